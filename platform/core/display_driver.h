@@ -12,8 +12,8 @@ namespace vwm {
 namespace gfx {
 class Framebuffer;
 class Region;
-struct IconImage;
 }  // namespace gfx
+struct IconImage;
 
 class DisplayDriver {
 public:
@@ -28,7 +28,7 @@ public:
     // Interrupts a wait_events in progress (or the next one).
     virtual void wake() = 0;
     virtual void set_title(std::string_view utf8) = 0;
-    virtual void set_icon(const gfx::IconImage* icon) = 0;
+    virtual void set_icon(const IconImage* icon) = 0;
     virtual void set_cursor(CursorShape shape) = 0;
     // False for drivers that never sleep (headless): waiting there would hang.
     virtual bool blocks() const = 0;
