@@ -1,0 +1,57 @@
+// What lives for the whole process behind the twenty operations: the
+// settings, the failure plan, the trace, and — while the anchor block is
+// open — the window manager with its driver and input script.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "automation/failure_plan.h"
+#include "automation/script_runner.h"
+#include "automation/settings.h"
+#include "core/window_manager.h"
+
+namespace vwm {
+
+class Session {
+public:
+    // The process's session; settings are read on first use. A bad setting
+    // is reported on standard error and ends the process with status 2.
+    static Session& get();
+
+    const Settings& settings() const { return settings_; }
+    bool should_fail(std::string_view operation) { return failures_.should_fail(operation); }
+
+    // Opens the window manager; false (after one line on standard error
+    // where the user must act) when it cannot start.
+    bool open();
+    void close();
+    WindowManager* wm() { return wm_.get(); }
+
+    HAB hab() const { return hab_; }
+    HMQ hmq() const { return hmq_; }
+    HAB new_hab() { return hab_ = next_hab_++; }
+    HMQ new_hmq() { return hmq_ = next_hmq_++; }
+    void clear_hmq() { hmq_ = 0; }
+    void clear_hab() { hab_ = 0; }
+
+    // Ends the process at once, leaving the trace complete.
+    [[noreturn]] void exit_now(int status);
+
+private:
+    Session();
+    bool run_idle_step();
+
+    Settings settings_;
+    FailurePlan failures_;
+    std::unique_ptr<WindowManager> wm_;
+    std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<AutomationHost> host_;
+    HAB hab_ = 0;
+    HMQ hmq_ = 0;
+    HAB next_hab_ = 0x0A000001;
+    HMQ next_hmq_ = 0x0B000001;
+};
+
+}  // namespace vwm

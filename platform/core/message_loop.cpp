@@ -1,0 +1,151 @@
+// Sent and posted messages, the wait for the next message, and modal loops.
+#include "core/tracer.h"
+#include "core/window_manager.h"
+
+namespace vwm {
+
+MRESULT WindowManager::call_procedure(const Window& w, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    const PFNWP proc = w.proc;
+    const HWND hwnd = w.handle;
+    if (!proc) return 0;
+    if (!w.traced_proc) return proc(hwnd, msg, mp1, mp2);
+    Tracer& tracer = Tracer::instance();
+    tracer.enter_procedure();
+    const MRESULT result = proc(hwnd, msg, mp1, mp2);
+    tracer.leave_procedure();
+    if (tracer.enabled()) {
+        tracer.write(trace_procedure_name(proc) + "(" + trace_hex32(hwnd) + ", " + trace_hex16(msg) + ", " +
+                     trace_hex32(mp1) + ", " + trace_hex32(mp2) + ") = " + trace_hex32(result));
+    }
+    return result;
+}
+
+MRESULT WindowManager::send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    const Window* w = find(hwnd);
+    return w ? call_procedure(*w, msg, mp1, mp2) : 0;
+}
+
+bool WindowManager::post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (!find(hwnd)) return false;
+    queue_.post(QMSG{hwnd, msg, mp1, mp2, time_, POINTL{mouse_.x, mouse_.y}});
+    driver_->wake();
+    return true;
+}
+
+bool WindowManager::get_message(QMSG& out) {
+    for (;;) {
+        if (auto m = queue_.take()) {
+            out = *m;
+            return out.msg != WM_QUIT;
+        }
+        if (const HWND h = find_paint_candidate()) {
+            out = QMSG{h, WM_PAINT, 0, 0, time_, POINTL{mouse_.x, mouse_.y}};
+            return true;
+        }
+        if (!idle()) {
+            // Nothing can ever arrive: end the loop rather than hang.
+            out = QMSG{0, WM_QUIT, 0, 0, time_, POINTL{mouse_.x, mouse_.y}};
+            return false;
+        }
+    }
+}
+
+bool WindowManager::idle() {
+    flush();
+    pending_input_.clear();
+    driver_->poll_events(pending_input_);
+    if (pending_input_.empty() && idle_handler_ && idle_handler_()) return true;
+    if (pending_input_.empty()) {
+        if (!driver_->blocks()) return false;
+        flush();
+        driver_->wait_events(pending_input_);
+    }
+    const std::vector<InputEvent> events = std::move(pending_input_);
+    pending_input_.clear();
+    for (const InputEvent& e : events) handle_input(e);
+    return true;
+}
+
+MRESULT WindowManager::dispatch(const QMSG& msg) {
+    Window* w = find(msg.hwnd);
+    if (!w) return 0;
+    if (msg.msg != WM_PAINT) return call_procedure(*w, msg.msg, msg.mp1, msg.mp2);
+    // A window that ignores WM_PAINT must not be asked again for the same
+    // area, or the loop would never become idle.
+    const gfx::Region pending = w->update;
+    const MRESULT result = call_procedure(*w, msg.msg, msg.mp1, msg.mp2);
+    if (Window* after = find(msg.hwnd)) after->update.subtract(pending);
+    return result;
+}
+
+MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    const Window* w = find(hwnd);
+    if (!w) return 0;
+    switch (msg) {
+        case WM_CLOSE:
+            post(hwnd, WM_QUIT, 0, 0);
+            return 0;
+        case WM_PAINT: {
+            RECTL unused{};
+            end_paint(begin_paint(hwnd, &unused));
+            return 0;
+        }
+        case WM_CHAR:
+        case WM_SYSCOMMAND:
+            // Keys and system commands nobody handled travel up to the frame.
+            if (w->parent != HWND_DESKTOP && w->parent != 0) return send(w->parent, msg, mp1, mp2);
+            return 0;
+        case WM_ACTIVATE:
+            if (SHORT1FROMMP(mp1) && !(focus_ && is_ancestor(hwnd, focus_))) set_focus(hwnd);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+USHORT WindowManager::run_modal(HWND window) {
+    if (!find(window)) return DID_ERROR;
+    modal_.push_back(ModalLoop{window, false, 0});
+    const std::size_t depth = modal_.size() - 1;
+    std::optional<QMSG> quit;
+    while (!modal_[depth].ended) {
+        QMSG msg{};
+        if (!get_message(msg)) {
+            quit = msg;
+            modal_[depth].ended = true;
+            modal_[depth].result = DID_ERROR;
+            break;
+        }
+        dispatch(msg);
+        if (!find(window) && !modal_[depth].ended) {
+            modal_[depth].ended = true;
+            modal_[depth].result = DID_ERROR;
+        }
+    }
+    const USHORT result = modal_[depth].result;
+    modal_.resize(depth);
+    // A quit request seen inside the dialog belongs to the loop outside.
+    if (quit) queue_.post(*quit);
+    return result;
+}
+
+bool WindowManager::end_modal(HWND window, USHORT result) {
+    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
+        if (it->window == window && !it->ended) {
+            it->ended = true;
+            it->result = result;
+            driver_->wake();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WindowManager::is_modal(HWND window) const {
+    for (const auto& loop : modal_) {
+        if (loop.window == window && !loop.ended) return true;
+    }
+    return false;
+}
+
+}  // namespace vwm

@@ -1,0 +1,200 @@
+// Placing, showing, hiding and enabling windows, and the repainting that
+// those changes cause: whatever a change newly exposes is invalidated, and
+// nothing else.
+#include <algorithm>
+
+#include "core/window_manager.h"
+
+namespace vwm {
+std::map<HWND, gfx::Region> WindowManager::snapshot_visible() const {
+    std::map<HWND, gfx::Region> out;
+    for (const auto& [hwnd, w] : windows_) {
+        if (!w->destroying) out.emplace(hwnd, visible_region(hwnd));
+    }
+    return out;
+}
+
+void WindowManager::invalidate_newly_visible(const std::map<HWND, gfx::Region>& before, HWND moved_subtree,
+                                             const gfx::Region& restored) {
+    std::vector<HWND> moved;
+    if (moved_subtree) subtree(moved_subtree, moved);
+    for (const auto& [hwnd, w] : windows_) {
+        if (w->destroying) continue;
+        gfx::Region now = visible_region(hwnd);
+        if (now.empty()) continue;
+        if (std::find(moved.begin(), moved.end(), hwnd) == moved.end()) {
+            if (auto it = before.find(hwnd); it != before.end()) now.subtract(it->second);
+            now.subtract(restored);
+        }
+        if (now.empty()) continue;
+        const Point origin = to_screen(hwnd, Point{0, 0});
+        now.translate(-origin.x, -origin.y);
+        invalidate(hwnd, now, false);
+    }
+}
+
+bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) {
+    Window* w = find(hwnd);
+    if (!w || hwnd == HWND_DESKTOP) return false;
+    if ((flags & SWP_ZORDER) && insert_behind != HWND_TOP && insert_behind != HWND_BOTTOM) {
+        const Window* behind = find(insert_behind);
+        if (!behind || behind->parent != w->parent) return false;
+    }
+
+    const Rect old_rect = w->rect;
+    Rect new_rect = old_rect;
+    if (flags & SWP_MOVE) {
+        new_rect.x = rect.x;
+        new_rect.y = rect.y;
+    }
+    if (flags & SWP_SIZE) {
+        new_rect.cx = std::max(0, rect.cx);
+        new_rect.cy = std::max(0, rect.cy);
+    }
+    const bool moved = new_rect.x != old_rect.x || new_rect.y != old_rect.y;
+    const bool sized = new_rect.cx != old_rect.cx || new_rect.cy != old_rect.cy;
+    const bool show = (flags & SWP_SHOW) && !w->visible();
+    const bool hide = (flags & SWP_HIDE) && w->visible();
+
+    bool restack = false;
+    if (flags & SWP_ZORDER) {
+        Window* parent = find(w->parent);
+        auto& sib = parent->children;
+        std::vector<HWND> order = sib;
+        std::erase(order, hwnd);
+        if (insert_behind == HWND_TOP) {
+            order.insert(order.begin(), hwnd);
+        } else if (insert_behind == HWND_BOTTOM) {
+            order.push_back(hwnd);
+        } else {
+            auto it = std::find(order.begin(), order.end(), insert_behind);
+            order.insert(it == order.end() ? order.end() : it + 1, hwnd);
+        }
+        restack = order != sib;
+        if (restack) {
+            if (w->visible()) {
+                const auto before = snapshot_visible();
+                sib = order;
+                invalidate_newly_visible(before, 0, gfx::Region());
+            } else {
+                sib = order;
+            }
+        }
+    }
+
+    if (moved || sized) {
+        gfx::Region restored;
+        gfx::Region stale;
+        if (saved_bits_.count(hwnd)) {
+            restored = restore_saved_bits(hwnd);
+            stale = gfx::Region(screen_rect(hwnd));
+            stale.subtract(restored);
+        }
+        const auto before = snapshot_visible();
+        w->rect = new_rect;
+        if (is_showing(hwnd)) {
+            if (sized && w->cls && (w->cls->style & CS_SIZEREDRAW)) invalidate_window(hwnd, true);
+            invalidate_newly_visible(before, moved ? hwnd : 0, restored);
+            if (w->saves_bits()) save_bits_under(*w, stale);
+        }
+        if (sized) {
+            send(hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(old_rect.cx), static_cast<USHORT>(old_rect.cy)),
+                 MPFROM2SHORT(static_cast<USHORT>(new_rect.cx), static_cast<USHORT>(new_rect.cy)));
+        }
+        w = find(hwnd);
+        if (!w) return true;
+        if (moved && w->cls && (w->cls->style & CS_MOVENOTIFY)) send(hwnd, WM_MOVE, 0, 0);
+        w = find(hwnd);
+        if (!w) return true;
+    }
+
+    if (show) show_window(hwnd, true);
+    if (hide) show_window(hwnd, false);
+    if ((flags & SWP_ACTIVATE) && find(hwnd)) {
+        const HWND top = top_level_of(hwnd);
+        if (top && is_showing(top)) activate(top);
+    }
+    return true;
+}
+
+bool WindowManager::show_window(HWND hwnd, bool show) {
+    Window* w = find(hwnd);
+    if (!w || hwnd == HWND_DESKTOP) return false;
+    if (w->visible() == show) return true;
+    const gfx::Region restored = show ? gfx::Region() : restore_saved_bits(hwnd);
+    const auto before = snapshot_visible();
+    if (show) {
+        w->style |= WS_VISIBLE;
+        if (w->saves_bits() && is_showing(hwnd)) save_bits_under(*w, gfx::Region());
+    } else {
+        w->style &= ~WS_VISIBLE;
+        std::vector<HWND> hidden;
+        subtree(hwnd, hidden);
+        for (HWND h : hidden) {
+            if (Window* x = find(h)) x->update.clear();
+        }
+    }
+    invalidate_newly_visible(before, 0, restored);
+    send(hwnd, WM_SHOW, show ? 1 : 0, 0);
+    if (!show && find(hwnd)) {
+        if (focus_ && is_ancestor(hwnd, focus_)) set_focus(0);
+        if (active_ == hwnd) {
+            active_ = 0;
+            for (HWND next : top_level_windows()) {
+                if (next != hwnd && is_showing(next) && accepts_input(next)) {
+                    activate(next);
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool WindowManager::enable_window(HWND hwnd, bool enable) {
+    Window* w = find(hwnd);
+    if (!w || hwnd == HWND_DESKTOP) return false;
+    if (w->disabled() == !enable) return true;
+    if (enable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+        if (focus_ && is_ancestor(hwnd, focus_)) set_focus(0);
+        if (capture_ && is_ancestor(hwnd, capture_)) capture_ = 0;
+    }
+    send(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+    return true;
+}
+
+void WindowManager::save_bits_under(Window& w, const gfx::Region& stale) {
+    const Rect r = screen_rect(w.handle).intersect(Rect{0, 0, screen_.cx, screen_.cy});
+    SavedBits saved{framebuffer_.save(r), gfx::Region(r)};
+    saved.valid.subtract(stale);
+    // Whatever beneath still waits for paint is not right in the framebuffer yet.
+    for (const auto& [h, other] : windows_) {
+        if (other->destroying || other->update.empty() || is_ancestor(w.handle, h)) continue;
+        gfx::Region pending = other->update;
+        const Point o = to_screen(h, Point{0, 0});
+        pending.translate(o.x, o.y);
+        saved.valid.subtract(pending);
+    }
+    saved_bits_.insert_or_assign(w.handle, std::move(saved));
+}
+
+gfx::Region WindowManager::restore_saved_bits(HWND hwnd) {
+    auto it = saved_bits_.find(hwnd);
+    if (it == saved_bits_.end()) return {};
+    SavedBits saved = std::move(it->second);
+    saved_bits_.erase(it);
+    // Restore only where nothing above the window covers the area.
+    gfx::Region where = saved.valid;
+    const HWND top = top_level_of(hwnd);
+    for (HWND above : top_level_windows()) {
+        if (above == top) break;
+        if (is_showing(above)) where.subtract(screen_rect(above));
+    }
+    if (!where.empty()) framebuffer_.restore(saved.bits, where);
+    return where;
+}
+
+}  // namespace vwm

@@ -1,0 +1,268 @@
+// Opening the host window, its input, title, icon and cursor. Drawing into
+// the window surface is in sdl_driver_present.cpp.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "api/vwm/wm.h"
+#include "base/icon_image.h"
+#include "drivers/sdl_driver.h"
+#include "drivers/sdl_keymap.h"
+
+namespace vwm {
+namespace {
+
+std::string sdl_error() {
+    std::string text = SDL_GetError();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text.empty() ? "unknown error" : text;
+}
+
+std::string no_display_line(const std::string& what) {
+    return "vantrel: " + what + " (SDL: " + sdl_error() + "); set VWM_DRIVER=headless to run without one";
+}
+
+// Window surfaces only: nothing may pull in GL, EGL or an accelerated
+// renderer, and SDL must not turn SIGINT/SIGTERM into a close request.
+void set_hints() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+SDL_SystemCursor system_cursor(CursorShape shape) {
+    switch (shape) {
+        case CursorShape::Arrow:
+            return SDL_SYSTEM_CURSOR_ARROW;
+        case CursorShape::Move:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case CursorShape::SizeNS:
+            return SDL_SYSTEM_CURSOR_SIZENS;
+        case CursorShape::SizeWE:
+            return SDL_SYSTEM_CURSOR_SIZEWE;
+        case CursorShape::SizeNWSE:
+            return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case CursorShape::SizeNESW:
+            return SDL_SYSTEM_CURSOR_SIZENESW;
+    }
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+// SDL numbers buttons left, middle, right; the window manager left, right, middle.
+std::optional<int> wm_button(std::uint8_t sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 3;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale) : screen_(screen), fixed_scale_(fixed_scale) {}
+
+std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
+                                           std::string* error) {
+    set_hints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = no_display_line("no display available");
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<SdlDriver> driver(new SdlDriver(screen, scale));
+    int factor = 1;
+    if (scale) {
+        factor = *scale;
+    } else {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            factor = fitting_scale(screen, Size{usable.w, usable.h}, kMaxAutoScale);
+        }
+    }
+    const long long width = static_cast<long long>(screen.cx) * factor;
+    const long long height = static_cast<long long>(screen.cy) * factor;
+    if (width > kMaxWindowSide || height > kMaxWindowSide) {
+        *error = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " + std::to_string(width) +
+                 "x" + std::to_string(height) + " pixels; the largest is " + std::to_string(kMaxWindowSide) + "x" +
+                 std::to_string(kMaxWindowSide);
+        return nullptr;
+    }
+    driver->window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
+                                       static_cast<int>(height), SDL_WINDOW_RESIZABLE);
+    if (driver->window_ == nullptr) {
+        *error = no_display_line("cannot open a window");
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(driver->window_, screen.cx * (scale ? *scale : 1), screen.cy * (scale ? *scale : 1));
+    // Keys arrive as key events; composing text would only add an input method.
+    SDL_StopTextInput();
+    driver->wake_event_ = SDL_RegisterEvents(1);
+    if (driver->wake_event_ == static_cast<std::uint32_t>(-1) || !driver->refresh_surface()) {
+        *error = no_display_line("cannot open a window surface");
+        return nullptr;
+    }
+    if (grab_keyboard) SDL_SetWindowKeyboardGrab(driver->window_, SDL_TRUE);
+    return driver;
+}
+
+SdlDriver::~SdlDriver() {
+    for (SDL_Cursor* c : cursors_) {
+        if (c != nullptr) SDL_FreeCursor(c);
+    }
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+std::uint32_t SdlDriver::window_id() const { return SDL_GetWindowID(window_); }
+
+void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::size_t first_new) {
+    InputEvent ev;
+    ev.time = e.common.timestamp;
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            ev.kind = InputKind::MouseMove;
+            ev.pos = box_.to_screen_clamped(Point{e.motion.x, e.motion.y});
+            // Only the latest position of a burst of motion matters.
+            if (out.size() > first_new && out.back().kind == InputKind::MouseMove) {
+                out.back() = ev;
+            } else {
+                out.push_back(ev);
+            }
+            return;
+        case SDL_MOUSEBUTTONDOWN: {
+            alt_.other_input();
+            const auto button = wm_button(e.button.button);
+            const auto pos = box_.to_screen(Point{e.button.x, e.button.y});
+            if (!button || !pos) return;
+            ev.kind = InputKind::ButtonDown;
+            ev.button = *button;
+            ev.pos = *pos;
+            ev.clicks = std::clamp<int>(e.button.clicks, 1, 2);
+            out.push_back(ev);
+            return;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            const auto button = wm_button(e.button.button);
+            if (!button) return;
+            ev.kind = InputKind::ButtonUp;
+            ev.button = *button;
+            ev.pos = box_.to_screen_clamped(Point{e.button.x, e.button.y});
+            out.push_back(ev);
+            return;
+        }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if (is_alt_key(sym)) {
+                if (e.key.repeat == 0) alt_.alt_down();
+                return;
+            }
+            if (is_modifier_key(sym)) return;
+            alt_.other_input();
+            if (auto key = translate_key(sym, e.key.keysym.mod)) {
+                key->time = ev.time;
+                out.push_back(*key);
+            }
+            return;
+        }
+        case SDL_KEYUP:
+            if (is_alt_key(e.key.keysym.sym) && alt_.alt_up()) {
+                ev.kind = InputKind::Key;
+                ev.vk = VK_ALT;
+                out.push_back(ev);
+            }
+            return;
+        case SDL_QUIT:
+            ev.kind = InputKind::HostClose;
+            out.push_back(ev);
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    ev.kind = InputKind::HostClose;
+                    out.push_back(ev);
+                    return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (refresh_surface() && needs_full_redraw_) redraw_all();
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    redraw_all();
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    alt_.other_input();  // the Alt release may go to another window
+                    return;
+                default:
+                    return;
+            }
+        default:
+            if (e.type == wake_event_) {
+                ev.kind = InputKind::Wake;
+                out.push_back(ev);
+            }
+            return;
+    }
+}
+
+void SdlDriver::poll_events(std::vector<InputEvent>& out) {
+    const std::size_t first_new = out.size();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, out, first_new);
+}
+
+void SdlDriver::wait_events(std::vector<InputEvent>& out) {
+    const std::size_t first_new = out.size();
+    // Events the window manager does not see (focus, expose) keep us waiting.
+    while (out.size() == first_new) {
+        SDL_Event e;
+        if (SDL_WaitEvent(&e) == 0) {
+            out.push_back(InputEvent{});  // the wait itself failed: let the caller look around
+            return;
+        }
+        handle(e, out, first_new);
+        while (SDL_PollEvent(&e)) handle(e, out, first_new);
+    }
+}
+
+void SdlDriver::wake() {
+    SDL_Event e{};
+    e.type = wake_event_;
+    SDL_PushEvent(&e);
+}
+
+void SdlDriver::set_title(std::string_view utf8) { SDL_SetWindowTitle(window_, std::string(utf8).c_str()); }
+
+void SdlDriver::set_icon(const IconImage* icon) {
+    if (icon == nullptr || !icon->valid()) return;
+    // Hosts cannot invert what lies behind an icon: inverted pixels show
+    // the background, like transparent ones.
+    std::vector<std::uint32_t> argb(icon->color.size());
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        argb[i] = icon->kind[i] == IconPixelKind::Opaque ? (0xFF000000u | icon->color[i]) : 0u;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
+                                                        icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
+void SdlDriver::set_cursor(CursorShape shape) {
+    if (cursor_ == shape) return;
+    const auto index = static_cast<std::size_t>(shape);
+    if (index >= cursors_.size()) return;
+    if (cursors_[index] == nullptr) cursors_[index] = SDL_CreateSystemCursor(system_cursor(shape));
+    if (cursors_[index] == nullptr) return;
+    SDL_SetCursor(cursors_[index]);
+    cursor_ = shape;
+}
+
+}  // namespace vwm
