@@ -2,4 +2,6 @@
 // the main procedure without it.
 #include "main.h"
 
-int main() { return VantrelMain(); }
+int main() {
+    return VantrelMain();
+}

@@ -9,7 +9,9 @@ namespace {
 
 // The sizing arithmetic runs on 64-bit intermediates; each result keeps only
 // its low 16 bits, as a signed 16-bit value.
-SHORT Low16(std::int64_t value) { return static_cast<SHORT>(value); }
+SHORT Low16(std::int64_t value) {
+    return static_cast<SHORT>(value);
+}
 
 }  // namespace
 
@@ -51,9 +53,9 @@ USHORT VantrelMain() {
     // The loop ends on the fetched message alone, not on WinGetMsg's result.
     if (AppData.hwndFrame != 0) {
         while (AppData.QuitFlag != 'Y') {
-            AppData.CallResult = static_cast<USHORT>(WinGetMsg(
-                AppData.hab, &AppData.qmsg, AppData.ZeroLong, AppData.ZeroShort, AppData.ZeroShort));
-            if (AppData.qmsg.msg == WM_QUIT) {
+            AppData.CallResult = static_cast<USHORT>(WinGetMsg(AppData.hab, &AppData.qmsg, AppData.ZeroLong,
+                                                               AppData.ZeroShort, AppData.ZeroShort));
+            if ((AppData.qmsg.msg & 0xFF) == WM_QUIT) {
                 AppData.QuitFlag = 'Y';
             } else {
                 AppData.CallResult = static_cast<USHORT>(WinDispatchMsg(AppData.hab, &AppData.qmsg));

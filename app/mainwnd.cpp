@@ -42,9 +42,9 @@ extern "C" MRESULT MainWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         // is no command of ours, and no command goes to the default procedure.
         if (mp1 == static_cast<MPARAM>(AppData.IDM_ABOUT)) {
             AppData.pfnAboutDlgProc = AboutDlgProc;
-            AppData.CallResult =
-                WinDlgBox(AppData.HwndDesktop, hwnd, AppData.pfnAboutDlgProc, AppData.ZeroShort,
-                          AppData.IDD_ABOUT, reinterpret_cast<void*>(static_cast<std::uintptr_t>(AppData.NullLong)));
+            AppData.CallResult = WinDlgBox(
+                AppData.HwndDesktop, hwnd, AppData.pfnAboutDlgProc, AppData.ZeroShort, AppData.IDD_ABOUT,
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(AppData.NullLong)));
         } else if (mp1 == static_cast<MPARAM>(AppData.IDM_EXIT)) {
             ConfirmExit();
         }

@@ -66,7 +66,8 @@ void WindowManager::route_mouse(const InputEvent& e) {
     USHORT msg = WM_MOUSEMOVE;
     if (e.kind == InputKind::ButtonDown) {
         const HWND top = top_level_of(target);
-        if (top && top != active_) activate(top);
+        const Window* tw = find(top);
+        if (top && top != active_ && tw && !tw->no_activate) activate(top);
         if (!find(target)) return;
         msg = e.clicks >= 2 ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN;
     } else if (e.kind == InputKind::ButtonUp) {
@@ -98,7 +99,7 @@ void WindowManager::route_key(const InputEvent& e) {
 
 void WindowManager::activate(HWND top_level) {
     Window* w = find(top_level);
-    if (!w || top_level == HWND_DESKTOP || w->parent != HWND_DESKTOP) return;
+    if (!w || top_level == HWND_DESKTOP || w->parent != HWND_DESKTOP || w->no_activate) return;
     if (top_level_windows().empty() || top_level_windows().front() != top_level) {
         set_window_pos(top_level, HWND_TOP, Rect{}, SWP_ZORDER);
     }
@@ -117,7 +118,8 @@ bool WindowManager::set_focus(HWND hwnd) {
     focus_ = hwnd;
     if (hwnd) {
         const HWND top = top_level_of(hwnd);
-        if (top && top != active_) activate(top);
+        const Window* tw = find(top);
+        if (top && top != active_ && tw && !tw->no_activate) activate(top);
         if (focus_ != hwnd) return true;  // activation moved the focus on
     }
     if (old && find(old)) send(old, WM_SETFOCUS, hwnd, 0);

@@ -27,6 +27,7 @@ struct Window {
     Rect rect;                    // relative to the parent's lower-left corner
     gfx::Region update;           // window coordinates
     bool destroying = false;
+    bool no_activate = false;     // menus and the like: clicking them leaves the active window as it is
     std::unique_ptr<WindowExtra> extra;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }

@@ -90,6 +90,7 @@ HWND WindowManager::create_window(CreateWindowParams params) {
     w->text = std::string(params.text);
     w->rect = params.rect;
     w->extra = std::move(params.extra);
+    w->no_activate = params.no_activate;
     const HWND hwnd = w->handle;
     windows_[hwnd] = std::move(w);
 

@@ -44,6 +44,7 @@ struct CreateWindowParams {
     PFNWP proc = nullptr;                // overrides the class's procedure
     bool traced_proc = false;
     HWND insert_behind = HWND_TOP;
+    bool no_activate = false;
 };
 
 class WindowManager {

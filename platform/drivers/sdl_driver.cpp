@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "api/vwm/wm.h"
 #include "base/icon_image.h"
+#include "drivers/host_video_choice.h"
 #include "drivers/sdl_driver.h"
 #include "drivers/sdl_keymap.h"
 
@@ -18,8 +20,24 @@ std::string sdl_error() {
     return text.empty() ? "unknown error" : text;
 }
 
-std::string no_display_line(const std::string& what) {
-    return "vantrel: " + what + " (SDL: " + sdl_error() + "); set VWM_DRIVER=headless to run without one";
+std::string headless_hint(const std::string& what, const std::string& why) {
+    return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
+}
+
+std::string no_display_line(const std::string& what) { return headless_hint(what, "SDL: " + sdl_error()); }
+
+// An explicit SDL_VIDEODRIVER is the user's choice and is left alone;
+// otherwise only drivers with a display behind them are tried.
+bool choose_video_driver(std::string* error) {
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const char* x11 = std::getenv("DISPLAY");
+    const std::string drivers = host_video_drivers(x11, std::getenv("WAYLAND_DISPLAY"));
+    if (drivers.empty()) {
+        *error = headless_hint("no display available", "neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
 }
 
 // Window surfaces only: nothing may pull in GL, EGL or an accelerated
@@ -73,8 +91,11 @@ SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale) : screen_(scre
 std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
                                            std::string* error) {
     set_hints();
+    if (!choose_video_driver(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = no_display_line("no display available");
+        const char* display = std::getenv("DISPLAY");
+        *error = headless_hint("no display available",
+                               "SDL: " + sdl_error() + (display ? std::string(", DISPLAY=") + display : ""));
         SDL_Quit();
         return nullptr;
     }

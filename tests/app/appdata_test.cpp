@@ -1,5 +1,7 @@
 // ApplicationData: its layout, the values the main procedure gives it before
 // its first call, and that the procedures never bring it back to them.
+#include "app/appdata.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <type_traits>
 
 #include "app/aboutdlg.h"
-#include "app/appdata.h"
 #include "app/main.h"
 #include "app/mainwnd.h"
 #include "recording_double.h"
@@ -44,27 +45,48 @@ static_assert(has_type<decltype(ApplicationData::ReturnCode), USHORT>);
 
 // The fields come in the record's documented order.
 constexpr std::array kFieldOffsets{
-    offsetof(ApplicationData, ID_RESOURCE),     offsetof(ApplicationData, IDM_FILE),
-    offsetof(ApplicationData, IDM_NEW),         offsetof(ApplicationData, IDM_OPEN),
-    offsetof(ApplicationData, IDM_SAVE),        offsetof(ApplicationData, IDM_SAVEAS),
-    offsetof(ApplicationData, IDM_EXIT),        offsetof(ApplicationData, IDM_HELP),
-    offsetof(ApplicationData, IDM_HELPFORHELP), offsetof(ApplicationData, IDM_EXTENDEDHELP),
-    offsetof(ApplicationData, IDM_KEYSHELP),    offsetof(ApplicationData, IDM_HELPINDEX),
-    offsetof(ApplicationData, IDM_ABOUT),       offsetof(ApplicationData, IDD_ABOUT),
-    offsetof(ApplicationData, CallResult),      offsetof(ApplicationData, QuitFlag),
-    offsetof(ApplicationData, QueueSize),       offsetof(ApplicationData, NullLong),
-    offsetof(ApplicationData, ZeroShort),       offsetof(ApplicationData, ZeroLong),
-    offsetof(ApplicationData, SvCxScreen),      offsetof(ApplicationData, SvCyScreen),
-    offsetof(ApplicationData, hab),             offsetof(ApplicationData, hmq),
-    offsetof(ApplicationData, hwndClient),      offsetof(ApplicationData, hwndFrame),
-    offsetof(ApplicationData, HwndDesktop),     offsetof(ApplicationData, HwndTop),
-    offsetof(ApplicationData, pfnMainWndProc),  offsetof(ApplicationData, pfnAboutDlgProc),
-    offsetof(ApplicationData, qmsg),            offsetof(ApplicationData, szClientClass),
-    offsetof(ApplicationData, flClassStyle),    offsetof(ApplicationData, flFrameFlags),
-    offsetof(ApplicationData, szTitle),         offsetof(ApplicationData, lFillColor),
-    offsetof(ApplicationData, fsSwp),           offsetof(ApplicationData, szExitCaption),
-    offsetof(ApplicationData, szExitText),      offsetof(ApplicationData, flMsgBoxStyle),
-    offsetof(ApplicationData, usMsgBoxResult),  offsetof(ApplicationData, ReturnCode),
+    offsetof(ApplicationData, ID_RESOURCE),
+    offsetof(ApplicationData, IDM_FILE),
+    offsetof(ApplicationData, IDM_NEW),
+    offsetof(ApplicationData, IDM_OPEN),
+    offsetof(ApplicationData, IDM_SAVE),
+    offsetof(ApplicationData, IDM_SAVEAS),
+    offsetof(ApplicationData, IDM_EXIT),
+    offsetof(ApplicationData, IDM_HELP),
+    offsetof(ApplicationData, IDM_HELPFORHELP),
+    offsetof(ApplicationData, IDM_EXTENDEDHELP),
+    offsetof(ApplicationData, IDM_KEYSHELP),
+    offsetof(ApplicationData, IDM_HELPINDEX),
+    offsetof(ApplicationData, IDM_ABOUT),
+    offsetof(ApplicationData, IDD_ABOUT),
+    offsetof(ApplicationData, CallResult),
+    offsetof(ApplicationData, QuitFlag),
+    offsetof(ApplicationData, QueueSize),
+    offsetof(ApplicationData, NullLong),
+    offsetof(ApplicationData, ZeroShort),
+    offsetof(ApplicationData, ZeroLong),
+    offsetof(ApplicationData, SvCxScreen),
+    offsetof(ApplicationData, SvCyScreen),
+    offsetof(ApplicationData, hab),
+    offsetof(ApplicationData, hmq),
+    offsetof(ApplicationData, hwndClient),
+    offsetof(ApplicationData, hwndFrame),
+    offsetof(ApplicationData, HwndDesktop),
+    offsetof(ApplicationData, HwndTop),
+    offsetof(ApplicationData, pfnMainWndProc),
+    offsetof(ApplicationData, pfnAboutDlgProc),
+    offsetof(ApplicationData, qmsg),
+    offsetof(ApplicationData, szClientClass),
+    offsetof(ApplicationData, flClassStyle),
+    offsetof(ApplicationData, flFrameFlags),
+    offsetof(ApplicationData, szTitle),
+    offsetof(ApplicationData, lFillColor),
+    offsetof(ApplicationData, fsSwp),
+    offsetof(ApplicationData, szExitCaption),
+    offsetof(ApplicationData, szExitText),
+    offsetof(ApplicationData, flMsgBoxStyle),
+    offsetof(ApplicationData, usMsgBoxResult),
+    offsetof(ApplicationData, ReturnCode),
 };
 static_assert(std::ranges::adjacent_find(kFieldOffsets, std::greater_equal<>()) == kFieldOffsets.end());
 
@@ -86,8 +108,8 @@ TEST(ApplicationData, HoldsItsInitialValuesBeforeTheFirstCall) {
 
     const ApplicationData& d = at_first_call;
     EXPECT_EQ(d.ID_RESOURCE, 100);
-    const USHORT command_ids[] = {d.IDM_FILE,    d.IDM_NEW,         d.IDM_OPEN,         d.IDM_SAVE,
-                                  d.IDM_SAVEAS,  d.IDM_EXIT,        d.IDM_HELP,         d.IDM_HELPFORHELP,
+    const USHORT command_ids[] = {d.IDM_FILE,         d.IDM_NEW,      d.IDM_OPEN,      d.IDM_SAVE,
+                                  d.IDM_SAVEAS,       d.IDM_EXIT,     d.IDM_HELP,      d.IDM_HELPFORHELP,
                                   d.IDM_EXTENDEDHELP, d.IDM_KEYSHELP, d.IDM_HELPINDEX, d.IDM_ABOUT};
     EXPECT_EQ(std::vector<USHORT>(std::begin(command_ids), std::end(command_ids)),
               (std::vector<USHORT>{110, 111, 112, 113, 114, 115, 190, 191, 192, 193, 194, 195}));
@@ -113,7 +135,8 @@ TEST(ApplicationData, HoldsItsInitialValuesBeforeTheFirstCall) {
     EXPECT_EQ(std::string(d.szClientClass, sizeof d.szClientClass), std::string("MainWndClass\0", 13));
     EXPECT_EQ(std::string(d.szTitle, sizeof d.szTitle), std::string("VANTREL Version 1.0  \0", 22));
     EXPECT_EQ(std::string(d.szExitCaption, sizeof d.szExitCaption), std::string("Exit Dialog\0", 12));
-    EXPECT_EQ(std::string(d.szExitText, sizeof d.szExitText), std::string("Are you sure you want to exit?\0", 31));
+    EXPECT_EQ(std::string(d.szExitText, sizeof d.szExitText),
+              std::string("Are you sure you want to exit?\0", 31));
 }
 
 TEST(ApplicationData, ProceduresLeaveTheRecordAsTheyFindIt) {

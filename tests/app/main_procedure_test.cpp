@@ -23,7 +23,7 @@ using vwm::test::Expected;
 const char kTitle[] = "VANTREL Version 1.0  ";
 
 class MainProcedure : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
 
     // A fresh double on a 1024 x 768 screen.
@@ -86,7 +86,8 @@ TEST_F(MainProcedure, FlagWordsAreStoredJustBeforeTheCallThatTakesThem) {
     using Seen = std::tuple<std::string, ULONG, ULONG, USHORT>;
     std::vector<Seen> seen;
     wm.on_call = [&](const Entry& call) {
-        if (call.name == "WinRegisterClass" || call.name == "WinCreateStdWindow" || call.name == "WinSetWindowPos") {
+        if (call.name == "WinRegisterClass" || call.name == "WinCreateStdWindow" ||
+            call.name == "WinSetWindowPos") {
             seen.emplace_back(call.name, AppData.flClassStyle, AppData.flFrameFlags, AppData.fsSwp);
         }
     };
@@ -123,13 +124,14 @@ TEST_F(MainProcedure, FrameFlagsOnlyWhenTheClassWasRegistered) {
 
         // Whatever the registration gave, the frame is created and the run
         // goes on as usual.
-        EXPECT_TRUE(check(wm.log.only({"WinCreateStdWindow", "WinSetWindowPos", "WinGetMsg", "WinTerminate"}),
-                          {
-                              {"WinCreateStdWindow", {1, 0, c.frame_flags, "MainWndClass", kTitle, 0, 0, 100}},
-                              {"WinSetWindowPos", {kFrame, 3, 205, 192, 614, 384, 0x8F}},
-                              {"WinGetMsg", {kHab, 0, 0, 0}},
-                              {"WinTerminate", {kHab}},
-                          }));
+        EXPECT_TRUE(
+            check(wm.log.only({"WinCreateStdWindow", "WinSetWindowPos", "WinGetMsg", "WinTerminate"}),
+                  {
+                      {"WinCreateStdWindow", {1, 0, c.frame_flags, "MainWndClass", kTitle, 0, 0, 100}},
+                      {"WinSetWindowPos", {kFrame, 3, 205, 192, 614, 384, 0x8F}},
+                      {"WinGetMsg", {kHab, 0, 0, 0}},
+                      {"WinTerminate", {kHab}},
+                  }));
     }
 }
 
@@ -204,8 +206,9 @@ TEST_F(MainProcedure, LoopEndsOnTheFirstFetchedQuitAlone) {
 
         EXPECT_TRUE(check(wm.log.only({"WinGetMsg", "WinDispatchMsg"}), c.calls));
         EXPECT_EQ(wm.queue.size(), c.left_queued);
-        EXPECT_TRUE(check(wm.log.only({"WinDestroyWindow", "WinDestroyMsgQueue", "WinTerminate"}),
-                          {{"WinDestroyWindow", {kFrame}}, {"WinDestroyMsgQueue", {kHmq}}, {"WinTerminate", {kHab}}}));
+        EXPECT_TRUE(check(
+            wm.log.only({"WinDestroyWindow", "WinDestroyMsgQueue", "WinTerminate"}),
+            {{"WinDestroyWindow", {kFrame}}, {"WinDestroyMsgQueue", {kHmq}}, {"WinTerminate", {kHab}}}));
     }
 }
 
@@ -275,7 +278,8 @@ TEST_F(MainProcedure, SizesTheFrameTo60By50PercentAndCentresIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.cx_screen << " x " << c.cy_screen);
         wm = {};
-        wm.script("WinQuerySysValue", {static_cast<std::uint32_t>(c.cx_screen), static_cast<std::uint32_t>(c.cy_screen)});
+        wm.script("WinQuerySysValue",
+                  {static_cast<std::uint32_t>(c.cx_screen), static_cast<std::uint32_t>(c.cy_screen)});
         wm.queue = {{kFrame, WM_QUIT}};
 
         VantrelMain();

@@ -22,12 +22,13 @@ constexpr HWND kCallWindow = 0x00020007;
 constexpr MRESULT kDefaultResult = 0xDEADBEEF;
 const RECTL kUpdate{-4, 7, 300, 201};
 
-const Expected kAskExit{"WinMessageBox", {1, kClient, "Are you sure you want to exit?", "Exit Dialog", 0, 0x4014}};
+const Expected kAskExit{"WinMessageBox",
+                        {1, kClient, "Are you sure you want to exit?", "Exit Dialog", 0, 0x4014}};
 const Expected kPostQuit{"WinPostMsg", {kFrame, WM_QUIT, 0, 0}};
 const Expected kOpenAbout{"WinDlgBox", {1, kCallWindow, "AboutDlgProc", 0, 900, 0}};
 
 class MainWindowProcedure : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitApplicationData();
         // As the main procedure leaves them before its loop.
@@ -56,7 +57,13 @@ TEST_F(MainWindowProcedure, AnswersEachMessageAsDocumented) {
         {"About", WM_COMMAND, 195, MPFROM2SHORT(CMDSRC_MENU, 0), 0, {kOpenAbout}, 0},
         {"About with a high word", WM_COMMAND, 0x000100C3, 0, 0, {}, 0},
         {"About with high word 0xFFFF", WM_COMMAND, 0xFFFF00C3, 0, 0, {}, 0},
-        {"Exit answered Yes", WM_COMMAND, 115, MPFROM2SHORT(CMDSRC_MENU, 0), MBID_YES, {kAskExit, kPostQuit}, 0},
+        {"Exit answered Yes",
+         WM_COMMAND,
+         115,
+         MPFROM2SHORT(CMDSRC_MENU, 0),
+         MBID_YES,
+         {kAskExit, kPostQuit},
+         0},
         {"Exit answered No", WM_COMMAND, 115, 0, MBID_NO, {kAskExit}, 0},
         {"Exit with a high word", WM_COMMAND, 0x00010073, 0, MBID_YES, {}, 0},
         {"close answered Yes", WM_CLOSE, 0, 0, MBID_YES, {kAskExit, kPostQuit}, 0},
@@ -204,42 +211,33 @@ TEST_F(MainWindowProcedure, PaintInsideTheExitQuestion) {
 }
 
 TEST_F(MainWindowProcedure, CloseInsideTheExitQuestionActsOnItsOwnAnswer) {
+    // The log marks where the nested call returns, so it shows which of the
+    // two confirmations posted.
     const Expected nested_close{"MainWndProc", {kClient, WM_CLOSE, 0, 0}};
+    const Expected nested_returned{"nested call returned", {}};
     struct Case {
         USHORT outer, inner;
         std::vector<Expected> calls;
     };
     const Case cases[] = {
-        {MBID_YES, MBID_NO, {kAskExit, nested_close, kAskExit, kPostQuit}},
-        {MBID_NO, MBID_YES, {kAskExit, nested_close, kAskExit, kPostQuit}},
-        {MBID_YES, MBID_YES, {kAskExit, nested_close, kAskExit, kPostQuit, kPostQuit}},
-        {MBID_NO, MBID_ERROR, {kAskExit, nested_close, kAskExit}},
+        {MBID_YES, MBID_NO, {kAskExit, nested_close, kAskExit, nested_returned, kPostQuit}},
+        {MBID_NO, MBID_YES, {kAskExit, nested_close, kAskExit, kPostQuit, nested_returned}},
+        {MBID_YES, MBID_YES, {kAskExit, nested_close, kAskExit, kPostQuit, nested_returned, kPostQuit}},
+        {MBID_NO, MBID_ERROR, {kAskExit, nested_close, kAskExit, nested_returned}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "outer answer " << c.outer << ", inner answer " << c.inner);
         reset();
         // Results go out in call order: the outer question is asked first.
         wm.script("WinMessageBox", {c.outer, c.inner});
-        // The inner Yes posts inside the outer question, the outer one after it.
-        std::vector<std::size_t> posts_at;
-        wm.on_call = [&](const vwm::test::Entry& call) {
-            if (call.name == "WinPostMsg") {
-                posts_at.push_back(wm.log.entries().size());
-            }
-        };
-        wm.during("WinMessageBox", [] { wm.send(MainWndProc, kClient, WM_CLOSE, 0, 0); });
+        wm.during("WinMessageBox", [] {
+            EXPECT_EQ(wm.send(MainWndProc, kClient, WM_CLOSE, 0, 0), 0u);
+            wm.log.add("nested call returned", {});
+        });
 
         EXPECT_EQ(MainWndProc(kCallWindow, WM_CLOSE, 0, 0), 0u);
 
         EXPECT_TRUE(check(wm.log, c.calls));
-        std::vector<std::size_t> expected_posts;
-        if (c.inner == MBID_YES) {
-            expected_posts.push_back(4);
-        }
-        if (c.outer == MBID_YES) {
-            expected_posts.push_back(expected_posts.size() + 4);
-        }
-        EXPECT_EQ(posts_at, expected_posts);
     }
 }
 

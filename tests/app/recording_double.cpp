@@ -16,12 +16,15 @@ namespace {
 // Results when nothing is scripted: every operation succeeds.
 const std::map<std::string, std::uint32_t, std::less<>>& usual_results() {
     static const std::map<std::string, std::uint32_t, std::less<>> results{
-        {"WinInitialize", kHab},    {"WinCreateMsgQueue", kHmq}, {"WinRegisterClass", 1},
-        {"WinCreateStdWindow", kFrame}, {"WinQuerySysValue", 0}, {"WinSetWindowPos", 1},
-        {"WinGetMsg", 1},           {"WinDispatchMsg", 0},       {"WinDestroyWindow", 1},
-        {"WinDestroyMsgQueue", 1},  {"WinTerminate", 1},         {"WinDlgBox", 0},
-        {"WinDefWindowProc", 0},    {"WinBeginPaint", kHps},     {"WinFillRect", 1},
-        {"WinEndPaint", 1},         {"WinMessageBox", MBID_NO},  {"WinPostMsg", 1},
+        {"WinInitialize", kHab},    {"WinCreateMsgQueue", kHmq},
+        {"WinRegisterClass", 1},    {"WinCreateStdWindow", kFrame},
+        {"WinQuerySysValue", 0},    {"WinSetWindowPos", 1},
+        {"WinGetMsg", 1},           {"WinDispatchMsg", 0},
+        {"WinDestroyWindow", 1},    {"WinDestroyMsgQueue", 1},
+        {"WinTerminate", 1},        {"WinDlgBox", 0},
+        {"WinDefWindowProc", 0},    {"WinBeginPaint", kHps},
+        {"WinFillRect", 1},         {"WinEndPaint", 1},
+        {"WinMessageBox", MBID_NO}, {"WinPostMsg", 1},
         {"WinDismissDlg", 1},       {"WinDefDlgProc", 0},
     };
     return results;
@@ -47,10 +50,18 @@ Value procedure_value(PFNWP procedure) {
     return name.empty() ? Value(reinterpret_cast<std::uintptr_t>(procedure)) : Value(name);
 }
 
-Value text_value(PCSZ text) { return text ? Value(text) : Value(0); }
-Value flags_value(const ULONG* flags) { return flags ? Value(*flags) : Value(0); }
-Value rect_value(const RECTL* rect) { return rect ? Value(rect_text(*rect)) : Value(0); }
-Value address_value(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+Value text_value(PCSZ text) {
+    return text ? Value(text) : Value(0);
+}
+Value flags_value(const ULONG* flags) {
+    return flags ? Value(*flags) : Value(0);
+}
+Value rect_value(const RECTL* rect) {
+    return rect ? Value(rect_text(*rect)) : Value(0);
+}
+Value address_value(const void* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
 
 }  // namespace
 
@@ -112,8 +123,12 @@ void RecordingDouble::run_action(std::string_view operation) {
 
 }  // namespace vantrel_test
 
+using vantrel_test::address_value;
+using vantrel_test::flags_value;
+using vantrel_test::procedure_value;
+using vantrel_test::rect_value;
+using vantrel_test::text_value;
 using vantrel_test::wm;
-using vwm::test::Value;
 
 extern "C" {
 
@@ -132,7 +147,8 @@ HMQ WinCreateMsgQueue(HAB hab, SHORT queueSize) {
 }
 
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP proc, ULONG classStyle, USHORT windowDataBytes) {
-    wm.record("WinRegisterClass", {hab, text_value(className), procedure_value(proc), classStyle, windowDataBytes});
+    wm.record("WinRegisterClass",
+              {hab, text_value(className), procedure_value(proc), classStyle, windowDataBytes});
     const BOOL result = wm.take_result("WinRegisterClass");
     if (result != 0) {
         wm.class_procedure = proc;
@@ -211,7 +227,8 @@ BOOL WinTerminate(HAB hab) {
     return result;
 }
 
-USHORT WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE module, USHORT dialogId, void* createParams) {
+USHORT WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE module, USHORT dialogId,
+                 void* createParams) {
     wm.record("WinDlgBox",
               {parent, owner, procedure_value(dlgProc), module, dialogId, address_value(createParams)});
     const auto result = static_cast<USHORT>(wm.take_result("WinDlgBox"));

@@ -36,7 +36,7 @@ struct QueuedMessage {
     USHORT msg;
     MPARAM mp1 = 0;
     MPARAM mp2 = 0;
-    std::optional<BOOL> result;
+    std::optional<BOOL> result = std::nullopt;
 };
 
 struct RecordingDouble {

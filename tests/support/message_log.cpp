@@ -56,7 +56,9 @@ std::string Value::to_string() const {
     return hex;
 }
 
-std::string to_string(const Entry& entry) { return call_text(entry.name, entry.fields); }
+std::string to_string(const Entry& entry) {
+    return call_text(entry.name, entry.fields);
+}
 
 std::string to_string(const Expected& expected) {
     return (expected.optional ? "[optional] " : "") + call_text(expected.name, expected.fields);
@@ -135,7 +137,8 @@ std::vector<Entry> MessageLog::only(std::initializer_list<std::string_view> name
     }
     mismatch_row = rows.size();
     while (i < ne || j < na) {
-        rows.push_back({i < ne ? to_string(expected[i++]) : "(end)", j < na ? to_string(actual[j++]) : "(end)"});
+        rows.push_back(
+            {i < ne ? to_string(expected[i++]) : "(end)", j < na ? to_string(actual[j++]) : "(end)"});
     }
     rows[mismatch_row].first_mismatch = true;
 
@@ -144,14 +147,14 @@ std::vector<Entry> MessageLog::only(std::initializer_list<std::string_view> name
         width = std::max(width, row.expected.size());
     }
     std::ostringstream out;
-    out << "sequences differ at row " << mismatch_row + 1 << ": expected "
-        << rows[mismatch_row].expected << ", actual " << rows[mismatch_row].actual << "\n";
+    out << "sequences differ at row " << mismatch_row + 1 << ": expected " << rows[mismatch_row].expected
+        << ", actual " << rows[mismatch_row].actual << "\n";
     out << "       " << padded("expected", width) << " | actual\n";
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%4zu ", r + 1);
-        out << (rows[r].first_mismatch ? "=>" : "  ") << number << padded(rows[r].expected, width) << " | "
-            << rows[r].actual << "\n";
+        std::string number = std::to_string(r + 1);
+        number.insert(0, number.size() < 4 ? 4 - number.size() : 0, ' ');
+        out << (rows[r].first_mismatch ? "=>" : "  ") << number << ' ' << padded(rows[r].expected, width)
+            << " | " << rows[r].actual << "\n";
     }
     return ::testing::AssertionFailure() << out.str();
 }

@@ -19,7 +19,7 @@ namespace vwm::test {
 
 // One field of an entry: a number (handles, flags, ids, results) or a text.
 class Value {
-public:
+  public:
     template <std::integral T>
     Value(T number) : number_(static_cast<std::int64_t>(number)) {}
     Value(std::string text) : text_(std::move(text)), is_text_(true) {}
@@ -28,7 +28,7 @@ public:
     bool operator==(const Value&) const = default;
     std::string to_string() const;
 
-private:
+  private:
     std::int64_t number_ = 0;
     std::string text_;
     bool is_text_ = false;
@@ -42,7 +42,7 @@ std::string to_string(const Entry& entry);
 
 // A field of an expected entry: one value, or any value at all.
 class Match {
-public:
+  public:
     template <std::integral T>
     Match(T number) : value_(Value(number)) {}
     Match(const char* text) : value_(Value(text)) {}
@@ -53,7 +53,7 @@ public:
     bool matches(const Value& value) const { return !value_ || *value_ == value; }
     std::string to_string() const { return value_ ? value_->to_string() : "*"; }
 
-private:
+  private:
     Match() = default;
     std::optional<Value> value_;
 };
@@ -70,14 +70,16 @@ bool matches(const Expected& expected, const Entry& actual);
 std::string to_string(const Expected& expected);
 
 class MessageLog {
-public:
-    void add(std::string name, std::vector<Value> fields) { entries_.push_back({std::move(name), std::move(fields)}); }
+  public:
+    void add(std::string name, std::vector<Value> fields) {
+        entries_.push_back({std::move(name), std::move(fields)});
+    }
     const std::vector<Entry>& entries() const { return entries_; }
     // The entries with one of the given names, in log order.
     std::vector<Entry> only(std::initializer_list<std::string_view> names) const;
     void clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

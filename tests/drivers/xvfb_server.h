@@ -1,0 +1,32 @@
+// A private X server for the SDL driver's tests: started on a free display
+// number (Xvfb picks it), stopped when the object goes away.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace vwm::testing {
+
+class XvfbServer {
+public:
+    // True when an Xvfb executable is on PATH.
+    static bool available();
+
+    XvfbServer() = default;
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts the server with one screen of the given size; on failure
+    // returns false with *error saying why.
+    bool start(int width, int height, std::string* error);
+    // ":N", valid after start().
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace vwm::testing

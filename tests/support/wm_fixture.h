@@ -1,0 +1,75 @@
+// A window manager on the headless driver for tests: real core, real
+// built-in controls, the test executable's embedded resources. Input and
+// checks are scheduled with at_idle(): each action runs when the window
+// manager is idle (waiting in a main or modal loop, nothing queued, nothing
+// to paint), exactly as an input script's commands do. When the actions are
+// used up, the loop that is waiting receives WM_QUIT, so no test can hang.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/window_manager.h"
+#include "drivers/headless_driver.h"
+#include "support/message_log.h"
+
+namespace vwm::test {
+
+class WmFixture : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Opens the window manager; tests call it first (or a fixture's SetUp does).
+    void start(Size screen = Size{1024, 768});
+    WindowManager& wm() { return *wm_; }
+    HeadlessDriver& driver() { return *driver_; }
+
+    // Runs when the window manager is next idle, after earlier actions.
+    void at_idle(std::function<void()> action);
+    // Input, delivered at the next idle like a script's commands.
+    void click(int x, int y);
+    void double_click(int x, int y);
+    void press(int x, int y);
+    void release(int x, int y);
+    void move(int x, int y);
+    void key(const std::string& chord);  // "Enter", "Alt+F4", "Tab", "y", ...
+
+    // Runs a message loop (like the application's) until it receives
+    // WM_QUIT, which comes once every scheduled action has run.
+    void run();
+    // Dispatches what is queued and paints what needs painting, now.
+    void pump();
+
+    // A window class whose procedure logs every message it receives as
+    // ("msg", hwnd, msg, mp1, mp2) into log() and answers with the default.
+    // `handler` may answer a message itself (return true and set *result).
+    using Handler = std::function<bool(HWND, USHORT, MPARAM, MPARAM, MRESULT*)>;
+    void register_logging_class(const std::string& name, ULONG class_style, Handler handler = {});
+    MessageLog& log() { return log_; }
+
+    // A frame with a logging client of class "TestClient", placed and shown.
+    HWND create_frame(ULONG frame_flags, Rect rect, HWND* client, const std::string& title = "Test");
+
+    Rect screen_rect(HWND hwnd) const { return wm_->screen_rect(hwnd); }
+    // The centre of a window on the screen, for clicking on it.
+    Point centre_of(HWND hwnd) const;
+
+private:
+    static MRESULT logging_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+    bool run_next_action();
+    void inject(InputEvent e);
+
+    std::unique_ptr<WindowManager> wm_;
+    HeadlessDriver* driver_ = nullptr;
+    std::deque<std::function<void()>> actions_;
+    MessageLog log_;
+    std::map<std::string, Handler> handlers_;
+    std::uint32_t clock_ = 1000;
+    static WmFixture* current_;
+};
+
+}  // namespace vwm::test
