@@ -55,7 +55,7 @@ USHORT VantrelMain() {
         while (AppData.QuitFlag != 'Y') {
             AppData.CallResult = static_cast<USHORT>(WinGetMsg(AppData.hab, &AppData.qmsg, AppData.ZeroLong,
                                                                AppData.ZeroShort, AppData.ZeroShort));
-            if ((AppData.qmsg.msg & 0xFF) == WM_QUIT) {
+            if (AppData.qmsg.msg == WM_QUIT) {
                 AppData.QuitFlag = 'Y';
             } else {
                 AppData.CallResult = static_cast<USHORT>(WinDispatchMsg(AppData.hab, &AppData.qmsg));

@@ -19,7 +19,7 @@ struct FailRule {
 };
 
 class FailurePlan {
-public:
+  public:
     FailurePlan() = default;
     explicit FailurePlan(std::vector<FailRule> rules);
 
@@ -27,7 +27,7 @@ public:
     // not one of the twenty operations never fail and are not counted.
     bool should_fail(std::string_view op);
 
-private:
+  private:
     std::vector<FailRule> rules_;
     std::array<std::uint64_t, kOperationNames.size()> calls_{};
 };

@@ -11,11 +11,15 @@
 namespace vwm {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (is_blank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (is_blank(s.front()) || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (is_blank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -23,21 +27,26 @@ std::string_view trim(std::string_view s) {
 // the single separating blank run.
 std::string_view next_word(std::string_view& rest) {
     std::size_t end = 0;
-    while (end < rest.size() && !is_blank(rest[end])) ++end;
+    while (end < rest.size() && !is_blank(rest[end]))
+        ++end;
     const std::string_view word = rest.substr(0, end);
     rest.remove_prefix(end);
-    while (!rest.empty() && is_blank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && is_blank(rest.front()))
+        rest.remove_prefix(1);
     return word;
 }
 
 std::optional<std::int32_t> parse_coordinate(std::string_view text, std::int32_t limit) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
     std::int32_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         value = value * 10 + (c - '0');
     }
-    if (value >= limit) return std::nullopt;
+    if (value >= limit)
+        return std::nullopt;
     return value;
 }
 
@@ -109,8 +118,10 @@ struct LineParser {
             ScriptCommandKind kind;
         };
         static constexpr PointCommand kPointCommands[] = {
-            {"move", ScriptCommandKind::Move},   {"press", ScriptCommandKind::Press},
-            {"release", ScriptCommandKind::Release}, {"click", ScriptCommandKind::Click},
+            {"move", ScriptCommandKind::Move},
+            {"press", ScriptCommandKind::Press},
+            {"release", ScriptCommandKind::Release},
+            {"click", ScriptCommandKind::Click},
             {"dblclick", ScriptCommandKind::DoubleClick},
         };
         for (const PointCommand& pc : kPointCommands) {
@@ -134,7 +145,8 @@ struct LineParser {
                 return false;
             }
             const auto ev = parse_key_chord(args, &error);
-            if (!ev) return false;
+            if (!ev)
+                return false;
             cmd->key = *ev;
             return true;
         }
@@ -173,12 +185,17 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         // Only the line's ends are trimmed: `type` keeps inner blanks.
-        while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
+        while (!line.empty() && is_blank(line.front()))
+            line.remove_prefix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
         const bool is_type = line.substr(0, 5) == "type " || line.substr(0, 5) == "type\t";
-        if (!is_type) line = trim(line);
-        if (line.empty()) continue;
+        if (!is_type)
+            line = trim(line);
+        if (line.empty())
+            continue;
         ScriptCommand cmd;
         cmd.line = line_number;
         if (!parser.parse(line, &cmd)) {
@@ -201,7 +218,8 @@ std::optional<InputScript> load_input_script(const std::string& path, Size scree
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxScriptBytes) {
-            *error = path + ": the input script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            *error =
+                path + ": the input script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
             return std::nullopt;
         }
     }

@@ -31,10 +31,10 @@ enum class ScriptCommandKind { Wait, Move, Press, Release, Click, DoubleClick, K
 
 struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Wait;
-    int line = 0;       // 1-based line in the file, for messages
-    Point pos{};        // Move, Press, Release, Click, DoubleClick
-    InputEvent key{};   // Key
-    std::string text;   // Type: code page 437 bytes; Screenshot, Dump: the path
+    int line = 0;      // 1-based line in the file, for messages
+    Point pos{};       // Move, Press, Release, Click, DoubleClick
+    InputEvent key{};  // Key
+    std::string text;  // Type: code page 437 bytes; Screenshot, Dump: the path
 };
 
 struct InputScript {

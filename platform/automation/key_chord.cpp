@@ -38,26 +38,33 @@ constexpr int kFunctionKeys = 12;
 
 std::string lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::optional<std::uint16_t> modifier_flag(std::string_view name) {
-    if (name == "shift") return KC_SHIFT;
-    if (name == "ctrl") return KC_CTRL;
-    if (name == "alt") return KC_ALT;
+    if (name == "shift")
+        return KC_SHIFT;
+    if (name == "ctrl")
+        return KC_CTRL;
+    if (name == "alt")
+        return KC_ALT;
     return std::nullopt;
 }
 
 // F1..F12 are consecutive virtual keys.
 std::optional<std::uint16_t> function_key(std::string_view name) {
-    if (name.size() < 2 || name.size() > 3 || name[0] != 'f') return std::nullopt;
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'f')
+        return std::nullopt;
     int n = 0;
     for (char c : name.substr(1)) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         n = n * 10 + (c - '0');
     }
-    if (name[1] == '0' || n < 1 || n > kFunctionKeys) return std::nullopt;
+    if (name[1] == '0' || n < 1 || n > kFunctionKeys)
+        return std::nullopt;
     return static_cast<std::uint16_t>(VK_F1 + n - 1);
 }
 
@@ -88,7 +95,8 @@ std::vector<std::string> split_on_plus(const std::string& text) {
     while (true) {
         const std::size_t plus = text.find('+', start);
         parts.push_back(text.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
-        if (plus == std::string::npos) return parts;
+        if (plus == std::string::npos)
+            return parts;
         start = plus + 1;
     }
 }
@@ -120,24 +128,30 @@ std::optional<InputEvent> parse_key_chord(std::string_view chord, std::string* e
     }
     auto ev = key_for_name(name);
     if (!ev) {
-        *error = "key \"" + original + "\": \"" + name +
-                 "\" is not a key name (Enter, Escape, Tab, Space, F1..F12, Up, Down, Left, Right, Home, End, "
-                 "PageUp, PageDown, Insert, Backspace, Delete, a letter or a digit, or Alt alone)";
+        *error =
+            "key \"" + original + "\": \"" + name +
+            "\" is not a key name (Enter, Escape, Tab, Space, F1..F12, Up, Down, Left, Right, Home, End, "
+            "PageUp, PageDown, Insert, Backspace, Delete, a letter or a digit, or Alt alone)";
         return std::nullopt;
     }
     ev->mods = mods;
-    if ((mods & KC_SHIFT) && ev->vk == VK_TAB) ev->vk = VK_BACKTAB;
-    if ((mods & KC_SHIFT) && ev->ch >= 'a' && ev->ch <= 'z') ev->ch = static_cast<std::uint8_t>(ev->ch - 'a' + 'A');
+    if ((mods & KC_SHIFT) && ev->vk == VK_TAB)
+        ev->vk = VK_BACKTAB;
+    if ((mods & KC_SHIFT) && ev->ch >= 'a' && ev->ch <= 'z')
+        ev->ch = static_cast<std::uint8_t>(ev->ch - 'a' + 'A');
     return ev;
 }
 
 std::optional<InputEvent> key_event_for_char(std::uint8_t cp437) {
-    if (cp437 < 0x20 || cp437 == 0x7F) return std::nullopt;
+    if (cp437 < 0x20 || cp437 == 0x7F)
+        return std::nullopt;
     InputEvent ev;
     ev.kind = InputKind::Key;
     ev.ch = cp437;
-    if (cp437 == ' ') ev.vk = VK_SPACE;
-    if (cp437 >= 'A' && cp437 <= 'Z') ev.mods = KC_SHIFT;
+    if (cp437 == ' ')
+        ev.vk = VK_SPACE;
+    if (cp437 >= 'A' && cp437 <= 'Z')
+        ev.mods = KC_SHIFT;
     return ev;
 }
 

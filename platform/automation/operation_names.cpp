@@ -4,7 +4,8 @@ namespace vwm {
 
 std::optional<std::size_t> operation_index(std::string_view name) {
     for (std::size_t i = 0; i < kOperationNames.size(); ++i) {
-        if (kOperationNames[i] == name) return i;
+        if (kOperationNames[i] == name)
+            return i;
     }
     return std::nullopt;
 }

@@ -9,10 +9,10 @@
 namespace vwm {
 
 inline constexpr std::array<std::string_view, 20> kOperationNames = {
-    "WinInitialize",   "WinCreateMsgQueue", "WinRegisterClass",   "WinCreateStdWindow", "WinQuerySysValue",
-    "WinSetWindowPos", "WinGetMsg",         "WinDispatchMsg",     "WinDestroyWindow",   "WinDestroyMsgQueue",
-    "WinTerminate",    "WinDlgBox",         "WinDefWindowProc",   "WinBeginPaint",      "WinFillRect",
-    "WinEndPaint",     "WinMessageBox",     "WinPostMsg",         "WinDismissDlg",      "WinDefDlgProc",
+    "WinInitialize",   "WinCreateMsgQueue", "WinRegisterClass", "WinCreateStdWindow", "WinQuerySysValue",
+    "WinSetWindowPos", "WinGetMsg",         "WinDispatchMsg",   "WinDestroyWindow",   "WinDestroyMsgQueue",
+    "WinTerminate",    "WinDlgBox",         "WinDefWindowProc", "WinBeginPaint",      "WinFillRect",
+    "WinEndPaint",     "WinMessageBox",     "WinPostMsg",       "WinDismissDlg",      "WinDefDlgProc",
 };
 
 // Position of `name` in kOperationNames (exact spelling), or nullopt.

@@ -27,8 +27,10 @@ void ScriptRunner::inject(AutomationHost& host, InputEvent event) {
 }
 
 ScriptRunner::Step ScriptRunner::run_next(AutomationHost& host) {
-    if (failed_) return Step::Failed;
-    if (next_ >= script_.commands.size()) return Step::Finished;
+    if (failed_)
+        return Step::Failed;
+    if (next_ >= script_.commands.size())
+        return Step::Finished;
     const ScriptCommand& cmd = script_.commands[next_++];
     std::string err;
     switch (cmd.kind) {
@@ -59,13 +61,15 @@ ScriptRunner::Step ScriptRunner::run_next(AutomationHost& host) {
         case ScriptCommandKind::Type:
             for (char c : cmd.text) {
                 // The parser let only typeable characters through.
-                if (const auto ev = key_event_for_char(static_cast<std::uint8_t>(c))) inject(host, *ev);
+                if (const auto ev = key_event_for_char(static_cast<std::uint8_t>(c)))
+                    inject(host, *ev);
             }
             break;
         case ScriptCommandKind::Screenshot:
             if (!host.screenshot(cmd.text, &err)) {
                 failed_ = true;
-                error_ = script_.file + ":" + std::to_string(cmd.line) + ": screenshot " + cmd.text + ": " + err;
+                error_ =
+                    script_.file + ":" + std::to_string(cmd.line) + ": screenshot " + cmd.text + ": " + err;
             }
             break;
         case ScriptCommandKind::Dump:

@@ -10,7 +10,7 @@
 namespace vwm {
 
 class ScriptRunner {
-public:
+  public:
     enum class Step {
         Ran,       // one command ran
         Finished,  // the script is used up; nothing ran
@@ -36,7 +36,7 @@ public:
     const std::string& error() const { return error_; }
     const std::string& file() const { return script_.file; }
 
-private:
+  private:
     void inject(AutomationHost& host, InputEvent event);
 
     InputScript script_;

@@ -8,21 +8,28 @@ namespace {
 
 // Digits only (no sign, no spaces), at most `max`; nullopt otherwise.
 std::optional<std::uint32_t> parse_decimal(std::string_view text, std::uint32_t max) {
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > max) return std::nullopt;
+        if (value > max)
+            return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 std::optional<DriverKind> parse_driver(std::string_view text, std::string* error) {
-    if (text == "sdl") return DriverKind::Sdl;
-    if (text == "headless") return DriverKind::Headless;
+    if (text == "sdl")
+        return DriverKind::Sdl;
+    if (text == "headless")
+        return DriverKind::Headless;
     *error = "VWM_DRIVER=" + quoted(text) + ": expected sdl or headless";
     return std::nullopt;
 }
@@ -30,15 +37,18 @@ std::optional<DriverKind> parse_driver(std::string_view text, std::string* error
 std::optional<int> parse_scale(std::string_view text, std::string* error) {
     const auto value = parse_decimal(text, kMaxScale);
     if (!value || *value < 1) {
-        *error = "VWM_SCALE=" + quoted(text) + ": expected a whole factor from 1 to " + std::to_string(kMaxScale);
+        *error =
+            "VWM_SCALE=" + quoted(text) + ": expected a whole factor from 1 to " + std::to_string(kMaxScale);
         return std::nullopt;
     }
     return static_cast<int>(*value);
 }
 
 std::optional<bool> parse_grab(std::string_view text, std::string* error) {
-    if (text == "1") return true;
-    if (text == "0") return false;
+    if (text == "1")
+        return true;
+    if (text == "0")
+        return false;
     *error = "VWM_GRAB=" + quoted(text) + ": expected 1 (grab the keyboard) or 0";
     return std::nullopt;
 }
@@ -48,7 +58,8 @@ std::optional<bool> parse_grab(std::string_view text, std::string* error) {
 EnvLookup process_environment() {
     return [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
-        if (value == nullptr) return std::nullopt;
+        if (value == nullptr)
+            return std::nullopt;
         return std::string(value);
     };
 }
@@ -56,7 +67,8 @@ EnvLookup process_environment() {
 EnvLookup map_environment(std::map<std::string, std::string> values) {
     return [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
         const auto it = values.find(name);
-        if (it == values.end()) return std::nullopt;
+        if (it == values.end())
+            return std::nullopt;
         return it->second;
     };
 }
@@ -64,14 +76,17 @@ EnvLookup map_environment(std::map<std::string, std::string> values) {
 std::optional<Size> parse_screen_size(std::string_view text, std::string* error) {
     const auto fail = [&]() -> std::optional<Size> {
         *error = "VWM_SCREEN=" + quoted(text) + ": expected WIDTHxHEIGHT, each from " +
-                 std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) + " (e.g. 1024x768)";
+                 std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) +
+                 " (e.g. 1024x768)";
         return std::nullopt;
     };
     const std::size_t x = text.find('x');
-    if (x == std::string_view::npos) return fail();
+    if (x == std::string_view::npos)
+        return fail();
     const auto width = parse_decimal(text.substr(0, x), kMaxScreenSide);
     const auto height = parse_decimal(text.substr(x + 1), kMaxScreenSide);
-    if (!width || !height || *width < kMinScreenSide || *height < kMinScreenSide) return fail();
+    if (!width || !height || *width < kMinScreenSide || *height < kMinScreenSide)
+        return fail();
     return Size{static_cast<std::int32_t>(*width), static_cast<std::int32_t>(*height)};
 }
 
@@ -96,14 +111,16 @@ std::optional<std::vector<FailRule>> parse_fail_list(std::string_view text, std:
             const std::string_view count = item.substr(at + 1);
             const auto nth = parse_decimal(count, 0x7FFFFFFF);
             if (!nth || *nth < 1) {
-                *error = "VWM_FAIL: " + quoted(item) + ": the call number after @ must be a whole number from 1 to " +
+                *error = "VWM_FAIL: " + quoted(item) +
+                         ": the call number after @ must be a whole number from 1 to " +
                          std::to_string(0x7FFFFFFF);
                 return std::nullopt;
             }
             rule.nth = *nth;
         }
         rules.push_back(rule);
-        if (comma == std::string_view::npos) break;
+        if (comma == std::string_view::npos)
+            break;
         start = comma + 1;
     }
     return rules;
@@ -113,32 +130,38 @@ std::optional<Settings> parse_settings(const EnvLookup& env, std::string* error)
     Settings settings;
     const auto get = [&](const char* name) -> std::optional<std::string> {
         auto value = env(name);
-        if (value && value->empty()) return std::nullopt;
+        if (value && value->empty())
+            return std::nullopt;
         return value;
     };
     if (const auto v = get("VWM_DRIVER")) {
         const auto driver = parse_driver(*v, error);
-        if (!driver) return std::nullopt;
+        if (!driver)
+            return std::nullopt;
         settings.driver = *driver;
     }
     if (const auto v = get("VWM_SCREEN")) {
         const auto screen = parse_screen_size(*v, error);
-        if (!screen) return std::nullopt;
+        if (!screen)
+            return std::nullopt;
         settings.screen = *screen;
     }
     if (const auto v = get("VWM_SCALE")) {
         const auto scale = parse_scale(*v, error);
-        if (!scale) return std::nullopt;
+        if (!scale)
+            return std::nullopt;
         settings.scale = *scale;
     }
     if (const auto v = get("VWM_GRAB")) {
         const auto grab = parse_grab(*v, error);
-        if (!grab) return std::nullopt;
+        if (!grab)
+            return std::nullopt;
         settings.grab_keyboard = *grab;
     }
     if (const auto v = get("VWM_FAIL")) {
         auto rules = parse_fail_list(*v, error);
-        if (!rules) return std::nullopt;
+        if (!rules)
+            return std::nullopt;
         settings.fail = std::move(*rules);
     }
     settings.font = get("VWM_FONT");

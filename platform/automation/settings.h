@@ -22,14 +22,14 @@ inline constexpr int kMaxScreenSide = 16384;
 inline constexpr int kMaxScale = 8;
 
 struct Settings {
-    DriverKind driver = DriverKind::Sdl;   // VWM_DRIVER
-    Size screen = kDefaultScreen;          // VWM_SCREEN
-    std::optional<int> scale;              // VWM_SCALE; unset: the driver picks
-    std::optional<std::string> font;       // VWM_FONT, a font pattern
-    std::optional<std::string> script;     // VWM_SCRIPT, a path
-    std::optional<std::string> trace;      // VWM_TRACE, a path
-    std::vector<FailRule> fail;            // VWM_FAIL
-    bool grab_keyboard = false;            // VWM_GRAB=1
+    DriverKind driver = DriverKind::Sdl;  // VWM_DRIVER
+    Size screen = kDefaultScreen;         // VWM_SCREEN
+    std::optional<int> scale;             // VWM_SCALE; unset: the driver picks
+    std::optional<std::string> font;      // VWM_FONT, a font pattern
+    std::optional<std::string> script;    // VWM_SCRIPT, a path
+    std::optional<std::string> trace;     // VWM_TRACE, a path
+    std::vector<FailRule> fail;           // VWM_FAIL
+    bool grab_keyboard = false;           // VWM_GRAB=1
 };
 
 // Returns the value of an environment variable, or nullopt when it is unset.

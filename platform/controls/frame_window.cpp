@@ -105,7 +105,10 @@ MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case WM_ACTIVATE: {
             // The border and title bar show whether the frame is active.
-            wm->invalidate_window(hwnd, true);
+            wm->invalidate_window(hwnd, false);
+            if (const HWND title = wm->child_by_id(hwnd, FID_TITLEBAR)) wm->invalidate_window(title, true);
+            // The client hears of the activation before it gets the focus.
+            if (const HWND client = frame_client(*wm, hwnd)) wm->send(client, WM_ACTIVATE, mp1, mp2);
             if (SHORT1FROMMP(mp1)) {
                 FrameExtra* extra = frame_extra(*wm, hwnd);
                 HWND target = extra && extra->focus_child && wm->find(extra->focus_child) ? extra->focus_child
@@ -115,7 +118,6 @@ MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             } else if (FrameExtra* extra = frame_extra(*wm, hwnd)) {
                 if (wm->focus() && wm->is_ancestor(hwnd, wm->focus())) extra->focus_child = wm->focus();
             }
-            if (const HWND client = frame_client(*wm, hwnd)) wm->send(client, WM_ACTIVATE, mp1, mp2);
             return 0;
         }
         case WM_SYSCOMMAND:

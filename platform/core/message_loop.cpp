@@ -34,6 +34,12 @@ bool WindowManager::post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 bool WindowManager::get_message(QMSG& out) {
     for (;;) {
+        // A modal loop ended from outside any window procedure (by an input
+        // script, say) must get the chance to see it.
+        if (!modal_.empty() && modal_.back().ended) {
+            out = QMSG{0, WM_NULL, 0, 0, time_, POINTL{mouse_.x, mouse_.y}};
+            return true;
+        }
         if (auto m = queue_.take()) {
             out = *m;
             return out.msg != WM_QUIT;

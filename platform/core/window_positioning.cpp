@@ -123,6 +123,12 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
     if (w->visible() == show) return true;
     const gfx::Region restored = show ? gfx::Region() : restore_saved_bits(hwnd);
     const auto before = snapshot_visible();
+    // WM_SHOW goes to every window of the subtree whose showing on the
+    // screen changes, parents first.
+    std::vector<HWND> affected;
+    subtree(hwnd, affected);
+    std::vector<bool> was_showing;
+    for (HWND h : affected) was_showing.push_back(is_showing(h));
     if (show) {
         w->style |= WS_VISIBLE;
         if (w->saves_bits() && is_showing(hwnd)) save_bits_under(*w, gfx::Region());
@@ -135,7 +141,11 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
         }
     }
     invalidate_newly_visible(before, 0, restored);
-    send(hwnd, WM_SHOW, show ? 1 : 0, 0);
+    for (std::size_t i = 0; i < affected.size(); ++i) {
+        if (find(affected[i]) && is_showing(affected[i]) != was_showing[i]) {
+            send(affected[i], WM_SHOW, was_showing[i] ? 0 : 1, 0);
+        }
+    }
     if (!show && find(hwnd)) {
         if (focus_ && is_ancestor(hwnd, focus_)) set_focus(0);
         if (active_ == hwnd) {

@@ -6,7 +6,7 @@
 namespace vwm {
 
 class AltTapDetector {
-public:
+  public:
     void alt_down() { pending_ = true; }
     // Any other key or mouse button pressed cancels the tap.
     void other_input() { pending_ = false; }
@@ -17,7 +17,7 @@ public:
         return tap;
     }
 
-private:
+  private:
     bool pending_ = false;
 };
 

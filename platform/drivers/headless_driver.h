@@ -11,7 +11,7 @@
 namespace vwm {
 
 class HeadlessDriver final : public DisplayDriver {
-public:
+  public:
     void present(const gfx::Framebuffer& fb, const gfx::Region& damage) override;
     void poll_events(std::vector<InputEvent>& out) override;
     // Returns at once with a Wake event: there is no one to wait for.
@@ -28,7 +28,7 @@ public:
     std::optional<CursorShape> last_cursor() const { return cursor_; }
     bool has_icon() const { return has_icon_; }
 
-private:
+  private:
     std::size_t presents_ = 0;
     std::string title_;
     std::optional<CursorShape> cursor_;

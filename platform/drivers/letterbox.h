@@ -42,7 +42,8 @@ Letterbox make_letterbox(Size screen, int scale, Size window);
 
 // The host rectangles to update for screen damage: each rectangle is cut to
 // the screen, mapped and cut to the window; empty results are left out.
-std::vector<HostRect> host_rects_for_damage(const Letterbox& box, const std::vector<Rect>& damage, Size window);
+std::vector<HostRect> host_rects_for_damage(const Letterbox& box, const std::vector<Rect>& damage,
+                                            Size window);
 
 // The bars around the screen inside the window (up to four rectangles).
 std::vector<HostRect> letterbox_bars(const Letterbox& box, Size window);

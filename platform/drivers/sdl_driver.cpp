@@ -1,5 +1,7 @@
 // Opening the host window, its input, title, icon and cursor. Drawing into
 // the window surface is in sdl_driver_present.cpp.
+#include "drivers/sdl_driver.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "api/vwm/wm.h"
 #include "base/icon_image.h"
 #include "drivers/host_video_choice.h"
-#include "drivers/sdl_driver.h"
 #include "drivers/sdl_keymap.h"
 
 namespace vwm {
@@ -24,12 +25,15 @@ std::string headless_hint(const std::string& what, const std::string& why) {
     return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
 }
 
-std::string no_display_line(const std::string& what) { return headless_hint(what, "SDL: " + sdl_error()); }
+std::string no_display_line(const std::string& what) {
+    return headless_hint(what, "SDL: " + sdl_error());
+}
 
 // An explicit SDL_VIDEODRIVER is the user's choice and is left alone;
 // otherwise only drivers with a display behind them are tried.
 bool choose_video_driver(std::string* error) {
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return true;
     const char* x11 = std::getenv("DISPLAY");
     const std::string drivers = host_video_drivers(x11, std::getenv("WAYLAND_DISPLAY"));
     if (drivers.empty()) {
@@ -86,12 +90,14 @@ std::optional<int> wm_button(std::uint8_t sdl_button) {
 
 }  // namespace
 
-SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale) : screen_(screen), fixed_scale_(fixed_scale) {}
+SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale)
+    : screen_(screen), fixed_scale_(fixed_scale) {}
 
 std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
                                            std::string* error) {
     set_hints();
-    if (!choose_video_driver(error)) return nullptr;
+    if (!choose_video_driver(error))
+        return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         *error = headless_hint("no display available",
@@ -112,18 +118,20 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     const long long width = static_cast<long long>(screen.cx) * factor;
     const long long height = static_cast<long long>(screen.cy) * factor;
     if (width > kMaxWindowSide || height > kMaxWindowSide) {
-        *error = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " + std::to_string(width) +
-                 "x" + std::to_string(height) + " pixels; the largest is " + std::to_string(kMaxWindowSide) + "x" +
-                 std::to_string(kMaxWindowSide);
+        *error = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " +
+                 std::to_string(width) + "x" + std::to_string(height) + " pixels; the largest is " +
+                 std::to_string(kMaxWindowSide) + "x" + std::to_string(kMaxWindowSide);
         return nullptr;
     }
-    driver->window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
-                                       static_cast<int>(height), SDL_WINDOW_RESIZABLE);
+    driver->window_ =
+        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
+                         static_cast<int>(height), SDL_WINDOW_RESIZABLE);
     if (driver->window_ == nullptr) {
         *error = no_display_line("cannot open a window");
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(driver->window_, screen.cx * (scale ? *scale : 1), screen.cy * (scale ? *scale : 1));
+    SDL_SetWindowMinimumSize(driver->window_, screen.cx * (scale ? *scale : 1),
+                             screen.cy * (scale ? *scale : 1));
     // Keys arrive as key events; composing text would only add an input method.
     SDL_StopTextInput();
     driver->wake_event_ = SDL_RegisterEvents(1);
@@ -131,20 +139,25 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
         *error = no_display_line("cannot open a window surface");
         return nullptr;
     }
-    if (grab_keyboard) SDL_SetWindowKeyboardGrab(driver->window_, SDL_TRUE);
+    if (grab_keyboard)
+        SDL_SetWindowKeyboardGrab(driver->window_, SDL_TRUE);
     return driver;
 }
 
 SdlDriver::~SdlDriver() {
     for (SDL_Cursor* c : cursors_) {
-        if (c != nullptr) SDL_FreeCursor(c);
+        if (c != nullptr)
+            SDL_FreeCursor(c);
     }
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
 
-std::uint32_t SdlDriver::window_id() const { return SDL_GetWindowID(window_); }
+std::uint32_t SdlDriver::window_id() const {
+    return SDL_GetWindowID(window_);
+}
 
 void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::size_t first_new) {
     InputEvent ev;
@@ -164,7 +177,8 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
             alt_.other_input();
             const auto button = wm_button(e.button.button);
             const auto pos = box_.to_screen(Point{e.button.x, e.button.y});
-            if (!button || !pos) return;
+            if (!button || !pos)
+                return;
             ev.kind = InputKind::ButtonDown;
             ev.button = *button;
             ev.pos = *pos;
@@ -174,7 +188,8 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
         }
         case SDL_MOUSEBUTTONUP: {
             const auto button = wm_button(e.button.button);
-            if (!button) return;
+            if (!button)
+                return;
             ev.kind = InputKind::ButtonUp;
             ev.button = *button;
             ev.pos = box_.to_screen_clamped(Point{e.button.x, e.button.y});
@@ -184,10 +199,12 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
         case SDL_KEYDOWN: {
             const SDL_Keycode sym = e.key.keysym.sym;
             if (is_alt_key(sym)) {
-                if (e.key.repeat == 0) alt_.alt_down();
+                if (e.key.repeat == 0)
+                    alt_.alt_down();
                 return;
             }
-            if (is_modifier_key(sym)) return;
+            if (is_modifier_key(sym))
+                return;
             alt_.other_input();
             if (auto key = translate_key(sym, e.key.keysym.mod)) {
                 key->time = ev.time;
@@ -213,7 +230,8 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
                     out.push_back(ev);
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (refresh_surface() && needs_full_redraw_) redraw_all();
+                    if (refresh_surface() && needs_full_redraw_)
+                        redraw_all();
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
                     redraw_all();
@@ -236,7 +254,8 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
 void SdlDriver::poll_events(std::vector<InputEvent>& out) {
     const std::size_t first_new = out.size();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, out, first_new);
+    while (SDL_PollEvent(&e))
+        handle(e, out, first_new);
 }
 
 void SdlDriver::wait_events(std::vector<InputEvent>& out) {
@@ -249,7 +268,8 @@ void SdlDriver::wait_events(std::vector<InputEvent>& out) {
             return;
         }
         handle(e, out, first_new);
-        while (SDL_PollEvent(&e)) handle(e, out, first_new);
+        while (SDL_PollEvent(&e))
+            handle(e, out, first_new);
     }
 }
 
@@ -259,10 +279,13 @@ void SdlDriver::wake() {
     SDL_PushEvent(&e);
 }
 
-void SdlDriver::set_title(std::string_view utf8) { SDL_SetWindowTitle(window_, std::string(utf8).c_str()); }
+void SdlDriver::set_title(std::string_view utf8) {
+    SDL_SetWindowTitle(window_, std::string(utf8).c_str());
+}
 
 void SdlDriver::set_icon(const IconImage* icon) {
-    if (icon == nullptr || !icon->valid()) return;
+    if (icon == nullptr || !icon->valid())
+        return;
     // Hosts cannot invert what lies behind an icon: inverted pixels show
     // the background, like transparent ones.
     std::vector<std::uint32_t> argb(icon->color.size());
@@ -271,17 +294,22 @@ void SdlDriver::set_icon(const IconImage* icon) {
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
                                                         icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (s == nullptr) return;
+    if (s == nullptr)
+        return;
     SDL_SetWindowIcon(window_, s);
     SDL_FreeSurface(s);
 }
 
 void SdlDriver::set_cursor(CursorShape shape) {
-    if (cursor_ == shape) return;
+    if (cursor_ == shape)
+        return;
     const auto index = static_cast<std::size_t>(shape);
-    if (index >= cursors_.size()) return;
-    if (cursors_[index] == nullptr) cursors_[index] = SDL_CreateSystemCursor(system_cursor(shape));
-    if (cursors_[index] == nullptr) return;
+    if (index >= cursors_.size())
+        return;
+    if (cursors_[index] == nullptr)
+        cursors_[index] = SDL_CreateSystemCursor(system_cursor(shape));
+    if (cursors_[index] == nullptr)
+        return;
     SDL_SetCursor(cursors_[index]);
     cursor_ = shape;
 }

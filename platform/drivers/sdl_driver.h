@@ -26,7 +26,7 @@ union SDL_Event;
 namespace vwm {
 
 class SdlDriver final : public DisplayDriver {
-public:
+  public:
     // Largest host window side we create; past it the window surface alone
     // would take gigabytes.
     static constexpr int kMaxWindowSide = 16384;
@@ -65,7 +65,7 @@ public:
     // The host rectangles the last present() pushed to the window.
     const std::vector<HostRect>& last_update() const { return last_update_; }
 
-private:
+  private:
     SdlDriver(Size screen, std::optional<int> fixed_scale);
 
     void handle(const SDL_Event& e, std::vector<InputEvent>& out, std::size_t first_new);

@@ -11,12 +11,15 @@
 namespace vwm {
 namespace {
 
-SDL_Rect to_sdl(const HostRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+SDL_Rect to_sdl(const HostRect& r) {
+    return SDL_Rect{r.x, r.y, r.w, r.h};
+}
 
 // True when surface pixels are 0x??RRGGBB words, so framebuffer pixels copy
 // straight across (the alpha bits, if any, set).
 bool is_xrgb(const SDL_PixelFormat* f) {
-    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 &&
+           f->Bmask == 0x000000FF;
 }
 
 std::uint32_t map_color(const SDL_PixelFormat* f, std::uint32_t xrgb) {
@@ -24,20 +27,24 @@ std::uint32_t map_color(const SDL_PixelFormat* f, std::uint32_t xrgb) {
                       static_cast<std::uint8_t>(xrgb));
 }
 
-void store_pixel(std::uint8_t* at, std::uint32_t value, int bytes) { std::memcpy(at, &value, bytes); }
+void store_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {
+    std::memcpy(at, &value, bytes);
+}
 
 class SurfaceLock {
-public:
+  public:
     explicit SurfaceLock(SDL_Surface* s) : s_(SDL_MUSTLOCK(s) ? s : nullptr) {
-        if (s_ != nullptr && SDL_LockSurface(s_) != 0) s_ = nullptr;
+        if (s_ != nullptr && SDL_LockSurface(s_) != 0)
+            s_ = nullptr;
     }
     ~SurfaceLock() {
-        if (s_ != nullptr) SDL_UnlockSurface(s_);
+        if (s_ != nullptr)
+            SDL_UnlockSurface(s_);
     }
     SurfaceLock(const SurfaceLock&) = delete;
     SurfaceLock& operator=(const SurfaceLock&) = delete;
 
-private:
+  private:
     SDL_Surface* s_;
 };
 
@@ -45,7 +52,8 @@ private:
 
 bool SdlDriver::refresh_surface() {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (s == nullptr) return false;
+    if (s == nullptr)
+        return false;
     const Size size{s->w, s->h};
     if (s != surface_ || size != window_size_) {
         surface_ = s;
@@ -68,7 +76,8 @@ void SdlDriver::fill(HostRect r, std::uint32_t color) {
 
 void SdlDriver::draw(const gfx::Framebuffer& fb, Rect on_screen) {
     const std::vector<HostRect> clipped = host_rects_for_damage(box_, {on_screen}, window_size_);
-    if (clipped.empty()) return;
+    if (clipped.empty())
+        return;
     const HostRect hr = clipped.front();
     const SDL_PixelFormat* format = surface_->format;
     const int bytes = format->BytesPerPixel;
@@ -87,47 +96,58 @@ void SdlDriver::draw(const gfx::Framebuffer& fb, Rect on_screen) {
             }
             built_row = row;
         }
-        std::uint8_t* dst = base + static_cast<std::size_t>(hy) * surface_->pitch + static_cast<std::size_t>(hr.x) * bytes;
+        std::uint8_t* dst =
+            base + static_cast<std::size_t>(hy) * surface_->pitch + static_cast<std::size_t>(hr.x) * bytes;
         if (bytes == 4) {
             std::memcpy(dst, line_.data(), line_.size() * 4);
         } else {
-            for (int i = 0; i < hr.w; ++i) store_pixel(dst + i * bytes, line_[static_cast<std::size_t>(i)], bytes);
+            for (int i = 0; i < hr.w; ++i)
+                store_pixel(dst + i * bytes, line_[static_cast<std::size_t>(i)], bytes);
         }
     }
 }
 
 void SdlDriver::redraw_all() {
-    if (!refresh_surface()) return;
+    if (!refresh_surface())
+        return;
     {
         SurfaceLock lock(surface_);
-        for (const HostRect& bar : letterbox_bars(box_, window_size_)) fill(bar, kBarColor);
-        if (last_fb_ != nullptr && last_fb_->size() == screen_) draw(*last_fb_, Rect{0, 0, screen_.cx, screen_.cy});
+        for (const HostRect& bar : letterbox_bars(box_, window_size_))
+            fill(bar, kBarColor);
+        if (last_fb_ != nullptr && last_fb_->size() == screen_)
+            draw(*last_fb_, Rect{0, 0, screen_.cx, screen_.cy});
     }
     last_update_ = {HostRect{0, 0, window_size_.cx, window_size_.cy}};
     SDL_UpdateWindowSurface(window_);
-    if (last_fb_ != nullptr) needs_full_redraw_ = false;
+    if (last_fb_ != nullptr)
+        needs_full_redraw_ = false;
 }
 
 void SdlDriver::present(const gfx::Framebuffer& fb, const gfx::Region& damage) {
     // A framebuffer of another size than the screen cannot be shown: the
     // rows would not line up with the letterbox.
-    if (fb.size() != screen_) return;
+    if (fb.size() != screen_)
+        return;
     last_fb_ = &fb;
-    if (!refresh_surface()) return;
+    if (!refresh_surface())
+        return;
     if (needs_full_redraw_) {
         redraw_all();
         return;
     }
     const std::vector<Rect> rects = damage.rects();
     last_update_ = host_rects_for_damage(box_, rects, window_size_);
-    if (last_update_.empty()) return;
+    if (last_update_.empty())
+        return;
     {
         SurfaceLock lock(surface_);
-        for (const Rect& r : rects) draw(fb, r.intersect(Rect{0, 0, screen_.cx, screen_.cy}));
+        for (const Rect& r : rects)
+            draw(fb, r.intersect(Rect{0, 0, screen_.cx, screen_.cy}));
     }
     std::vector<SDL_Rect> sdl_rects;
     sdl_rects.reserve(last_update_.size());
-    for (const HostRect& r : last_update_) sdl_rects.push_back(to_sdl(r));
+    for (const HostRect& r : last_update_)
+        sdl_rects.push_back(to_sdl(r));
     SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size()));
 }
 

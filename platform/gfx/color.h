@@ -10,13 +10,21 @@ using Color = std::uint32_t;
 constexpr Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (static_cast<Color>(r) << 16) | (static_cast<Color>(g) << 8) | b;
 }
-constexpr std::uint8_t red_of(Color c) { return static_cast<std::uint8_t>(c >> 16); }
-constexpr std::uint8_t green_of(Color c) { return static_cast<std::uint8_t>(c >> 8); }
-constexpr std::uint8_t blue_of(Color c) { return static_cast<std::uint8_t>(c); }
+constexpr std::uint8_t red_of(Color c) {
+    return static_cast<std::uint8_t>(c >> 16);
+}
+constexpr std::uint8_t green_of(Color c) {
+    return static_cast<std::uint8_t>(c >> 8);
+}
+constexpr std::uint8_t blue_of(Color c) {
+    return static_cast<std::uint8_t>(c);
+}
 
 // The colour with every channel inverted (used by inverted icon pixels and
 // the dotted focus rectangle, which must show on any background).
-constexpr Color inverted(Color c) { return ~c & 0x00FFFFFFu; }
+constexpr Color inverted(Color c) {
+    return ~c & 0x00FFFFFFu;
+}
 
 // Mixes `over` onto `under` with an 8-bit coverage (255 = only `over`),
 // rounding to nearest so the result is the same on every machine.

@@ -21,10 +21,13 @@ namespace {
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP;
 
 void set_error(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
+    if (error)
+        *error = std::move(message);
 }
 
-int ceil_26_6(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+int ceil_26_6(FT_Pos v) {
+    return static_cast<int>((v + 63) >> 6);
+}
 
 // Rounds num / den to nearest, halves away from zero; den > 0.
 std::int32_t div_round(std::int64_t num, std::int64_t den) {
@@ -38,7 +41,8 @@ std::int32_t div_round(std::int64_t num, std::int64_t den) {
 struct FontBuilder {
     static std::unique_ptr<Font> build(const FontRequest& request, std::string* error) {
         std::optional<FontLocation> where = locate_font(request, error);
-        if (!where) return nullptr;
+        if (!where)
+            return nullptr;
         if (where->pixel_size < Font::kMinPixelSize || where->pixel_size > Font::kMaxPixelSize) {
             set_error(error, "font size " + std::to_string(where->pixel_size) + " px is outside " +
                                  std::to_string(Font::kMinPixelSize) + ".." +
@@ -46,7 +50,8 @@ struct FontBuilder {
             return nullptr;
         }
         std::shared_ptr<FreeTypeLibrary> library = FreeTypeLibrary::shared(error);
-        if (!library) return nullptr;
+        if (!library)
+            return nullptr;
         std::unique_ptr<Font> font(new Font());
         font->library_ = library;
         FT_Face face = nullptr;
@@ -69,8 +74,8 @@ struct FontBuilder {
         font->ascent_ = std::max(1, ceil_26_6(m.ascender));
         font->descent_ = std::max(0, ceil_26_6(-m.descender));
         const FT_Pos underline = FT_MulFix(face->underline_position, m.y_scale);  // 26.6, negative
-        font->underline_offset_ = std::clamp(static_cast<int>((-underline + 32) >> 6), 1,
-                                             std::max(1, font->descent_));
+        font->underline_offset_ =
+            std::clamp(static_cast<int>((-underline + 32) >> 6), 1, std::max(1, font->descent_));
         std::int64_t sum = 0;
         for (char c = 'a'; c <= 'z'; ++c) {
             sum += font->glyph(static_cast<std::uint8_t>(c)).advance;
@@ -86,31 +91,37 @@ std::unique_ptr<Font> Font::load(std::string_view pattern, int pixel_size, std::
 }
 
 std::unique_ptr<Font> Font::system(std::string_view pattern_override, std::string* error) {
-    if (pattern_override.empty()) return load(kDefaultPattern, kDefaultPixelSize, error);
+    if (pattern_override.empty())
+        return load(kDefaultPattern, kDefaultPixelSize, error);
     return load(pattern_override, kDefaultPixelSize, error);
 }
 
 Font::~Font() {
     variants_.clear();
-    if (face_) FT_Done_Face(face_);
+    if (face_)
+        FT_Done_Face(face_);
 }
 
 std::int32_t Font::du_to_px_x(std::int32_t du) const {
     return div_round(std::int64_t{du} * average_char_width_, 4);
 }
 
-std::int32_t Font::du_to_px_y(std::int32_t du) const { return div_round(std::int64_t{du} * height(), 8); }
+std::int32_t Font::du_to_px_y(std::int32_t du) const {
+    return div_round(std::int64_t{du} * height(), 8);
+}
 
 std::int32_t Font::text_width(std::string_view cp437, bool mnemonics) const {
     const MnemonicText t = parse_mnemonic(cp437, mnemonics);
     std::int64_t width = 0;
-    for (char c : t.visible) width += glyph(static_cast<std::uint8_t>(c)).advance;
+    for (char c : t.visible)
+        width += glyph(static_cast<std::uint8_t>(c)).advance;
     return clamp_to_i32(width);
 }
 
 const Glyph& Font::glyph(std::uint8_t cp437) const {
     std::optional<Glyph>& slot = glyphs_[cp437];
-    if (!slot) slot = render(cp437);
+    if (!slot)
+        slot = render(cp437);
     return *slot;
 }
 
@@ -124,28 +135,33 @@ Glyph Font::render(std::uint8_t cp437) const {
     }
     FT_GlyphSlot slot = face_->glyph;
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return g;
     const FT_Bitmap& bm = slot->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return g;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0)
+        return g;
     g.width = static_cast<int>(bm.width);
     g.rows = static_cast<int>(bm.rows);
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
     for (int r = 0; r < g.rows; ++r) {
-        const unsigned char* src =
-            bm.pitch >= 0 ? bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch
-                          : bm.buffer + static_cast<std::ptrdiff_t>(g.rows - 1 - r) * -bm.pitch;
-        std::memcpy(&g.coverage[static_cast<std::size_t>(r) * g.width], src, static_cast<std::size_t>(g.width));
+        const unsigned char* src = bm.pitch >= 0
+                                       ? bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch
+                                       : bm.buffer + static_cast<std::ptrdiff_t>(g.rows - 1 - r) * -bm.pitch;
+        std::memcpy(&g.coverage[static_cast<std::size_t>(r) * g.width], src,
+                    static_cast<std::size_t>(g.width));
     }
     return g;
 }
 
 const Font* Font::variant(int pixel_size, bool bold) const {
-    if (pixel_size == pixel_size_ && bold == bold_) return this;
+    if (pixel_size == pixel_size_ && bold == bold_)
+        return this;
     const auto key = std::make_pair(pixel_size, bold);
     auto it = variants_.find(key);
-    if (it != variants_.end()) return it->second.get();
+    if (it != variants_.end())
+        return it->second.get();
     std::unique_ptr<Font> made = FontBuilder::build(FontRequest{pattern_, pixel_size, true, bold}, nullptr);
     const Font* result = made.get();
     variants_.emplace(key, std::move(made));  // a failure is remembered too

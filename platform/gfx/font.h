@@ -26,7 +26,7 @@ class FreeTypeLibrary;
 struct FontBuilder;
 
 class Font {
-public:
+  public:
     static constexpr std::string_view kDefaultPattern = "DejaVu Sans";
     static constexpr int kDefaultPixelSize = 12;
     static constexpr int kMinPixelSize = 4;
@@ -76,7 +76,7 @@ public:
     // kept by this font; nullptr if it cannot be loaded.
     const Font* variant(int pixel_size, bool bold) const;
 
-private:
+  private:
     friend struct FontBuilder;
     Font() = default;
     Glyph render(std::uint8_t cp437) const;

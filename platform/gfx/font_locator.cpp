@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 
+#include "gfx/leak_suppressions.h"
+
 namespace vwm::gfx {
 namespace {
 
@@ -17,7 +19,8 @@ struct PatternDeleter {
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 void set_error(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
+    if (error)
+        *error = std::move(message);
 }
 
 std::string lower(std::string_view s) {
@@ -28,8 +31,8 @@ std::string lower(std::string_view s) {
 
 // Names that stand for "whatever the system prefers" rather than a family.
 bool is_generic_family(std::string_view family) {
-    static constexpr std::array<std::string_view, 8> kGeneric = {
-        "sans", "sans-serif", "serif", "monospace", "mono", "system-ui", "cursive", "fantasy"};
+    static constexpr std::array<std::string_view, 8> kGeneric = {"sans", "sans-serif", "serif",   "monospace",
+                                                                 "mono", "system-ui",  "cursive", "fantasy"};
     const std::string l = lower(family);
     return std::find(kGeneric.begin(), kGeneric.end(), l) != kGeneric.end();
 }
@@ -38,15 +41,17 @@ bool match_has_family(FcPattern* match, std::string_view wanted) {
     const std::string w = lower(wanted);
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        if (lower(reinterpret_cast<const char*>(value)) == w) return true;
+        if (lower(reinterpret_cast<const char*>(value)) == w)
+            return true;
     }
     return false;
 }
 
 FcConfig* config(std::string* error) {
     // Loaded once for the process; fontconfig keeps it until exit.
-    static FcConfig* cfg = FcInitLoadConfigAndFonts();
-    if (!cfg) set_error(error, "fontconfig could not load its configuration");
+    static FcConfig* cfg = (leak_suppressions_anchor(), FcInitLoadConfigAndFonts());
+    if (!cfg)
+        set_error(error, "fontconfig could not load its configuration");
     return cfg;
 }
 
@@ -54,7 +59,8 @@ FcConfig* config(std::string* error) {
 
 std::optional<FontLocation> locate_font(const FontRequest& request, std::string* error) {
     FcConfig* cfg = config(error);
-    if (!cfg) return std::nullopt;
+    if (!cfg)
+        return std::nullopt;
     const std::string text(request.pattern);
     if (text.find('\0') != std::string::npos) {
         set_error(error, "font pattern contains a NUL byte");
@@ -68,11 +74,13 @@ std::optional<FontLocation> locate_font(const FontRequest& request, std::string*
 
     double size = request.pixel_size;
     double given = 0;
-    if (!request.force_size && (FcPatternGetDouble(pattern.get(), FC_PIXEL_SIZE, 0, &given) == FcResultMatch ||
-                                FcPatternGetDouble(pattern.get(), FC_SIZE, 0, &given) == FcResultMatch)) {
+    if (!request.force_size &&
+        (FcPatternGetDouble(pattern.get(), FC_PIXEL_SIZE, 0, &given) == FcResultMatch ||
+         FcPatternGetDouble(pattern.get(), FC_SIZE, 0, &given) == FcResultMatch)) {
         size = given;
     }
-    if (!std::isfinite(size) || size < 1 || size > 100000) size = 0;
+    if (!std::isfinite(size) || size < 1 || size > 100000)
+        size = 0;
     const int pixel_size = static_cast<int>(std::lround(size));
     FcPatternDel(pattern.get(), FC_PIXEL_SIZE);
     FcPatternDel(pattern.get(), FC_SIZE);
@@ -110,15 +118,16 @@ std::optional<FontLocation> locate_font(const FontRequest& request, std::string*
     const std::string found = found_family ? reinterpret_cast<const char*>(found_family) : "";
     if (!wanted_family.empty() && !is_generic_family(wanted_family) &&
         !match_has_family(match.get(), wanted_family)) {
-        set_error(error, "no installed font has the family \"" + wanted_family + "\" (closest: \"" + found +
-                             "\")");
+        set_error(error,
+                  "no installed font has the family \"" + wanted_family + "\" (closest: \"" + found + "\")");
         return std::nullopt;
     }
 
     FontLocation out;
     out.file = reinterpret_cast<const char*>(file);
     int index = 0;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch) out.face_index = index;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch)
+        out.face_index = index;
     out.family = found;
     out.pixel_size = pixel_size;
     int weight = FC_WEIGHT_REGULAR;

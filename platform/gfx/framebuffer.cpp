@@ -9,38 +9,46 @@
 namespace vwm::gfx {
 namespace {
 
-std::int32_t clamp_side(std::int32_t v) { return std::clamp(v, 0, Framebuffer::kMaxSide); }
+std::int32_t clamp_side(std::int32_t v) {
+    return std::clamp(v, 0, Framebuffer::kMaxSide);
+}
 
 }  // namespace
 
 Framebuffer::Framebuffer(Size size, Color initial)
     : size_{clamp_side(size.cx), clamp_side(size.cy)},
-      pixels_(static_cast<std::size_t>(size_.cx) * static_cast<std::size_t>(size_.cy), initial & 0x00FFFFFFu) {}
+      pixels_(static_cast<std::size_t>(size_.cx) * static_cast<std::size_t>(size_.cy),
+              initial & 0x00FFFFFFu) {}
 
 Color Framebuffer::pixel(std::int32_t x, std::int32_t y) const {
-    if (!bounds().contains(Point{x, y})) return 0;
+    if (!bounds().contains(Point{x, y}))
+        return 0;
     return row(flip_y(y))[x];
 }
 
 void Framebuffer::set_pixel(std::int32_t x, std::int32_t y, Color c) {
-    if (!bounds().contains(Point{x, y})) return;
+    if (!bounds().contains(Point{x, y}))
+        return;
     mutable_row(flip_y(y))[x] = c & 0x00FFFFFFu;
     add_damage(Rect{x, y, 1, 1});
 }
 
 const std::uint32_t* Framebuffer::row(std::int32_t r) const {
-    if (r < 0 || r >= size_.cy) return nullptr;
+    if (r < 0 || r >= size_.cy)
+        return nullptr;
     return pixels_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(size_.cx);
 }
 
 std::uint32_t* Framebuffer::mutable_row(std::int32_t r) {
-    if (r < 0 || r >= size_.cy) return nullptr;
+    if (r < 0 || r >= size_.cy)
+        return nullptr;
     return pixels_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(size_.cx);
 }
 
 void Framebuffer::fill(Rect r, Color c) {
     const Rect on_screen = r.intersect(bounds());
-    if (on_screen.empty()) return;
+    if (on_screen.empty())
+        return;
     c &= 0x00FFFFFFu;
     const std::int32_t top_row = flip_y(on_screen.top() - 1);
     if (!pixman_fill(pixels_.data(), size_.cx, 32, on_screen.x, top_row, on_screen.cx, on_screen.cy, c)) {
@@ -64,7 +72,9 @@ void Framebuffer::add_damage(const Region& r) {
     damage_.unite(on_screen);
 }
 
-void Framebuffer::add_damage(Rect r) { damage_.unite(r.intersect(bounds())); }
+void Framebuffer::add_damage(Rect r) {
+    damage_.unite(r.intersect(bounds()));
+}
 
 SavedBits Framebuffer::save(Rect r) const {
     SavedBits out;
@@ -81,7 +91,8 @@ SavedBits Framebuffer::save(Rect r) const {
 void Framebuffer::restore(const SavedBits& saved, const Region& where) {
     const Rect w = saved.where;
     // A SavedBits made up by hand may not match its own rectangle: refuse it.
-    if (w.empty() || saved.pixels.width != w.cx || saved.pixels.height != w.cy) return;
+    if (w.empty() || saved.pixels.width != w.cx || saved.pixels.height != w.cy)
+        return;
     Region area = where;
     area.intersect(w.intersect(bounds()));
     for (const Rect& part : area.rects()) {

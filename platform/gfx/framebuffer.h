@@ -18,7 +18,7 @@
 namespace vwm::gfx {
 
 class Framebuffer {
-public:
+  public:
     // Each side is clamped to 0..kMaxSide, so a bad screen size gives a small
     // (possibly empty) framebuffer instead of a huge allocation.
     static constexpr std::int32_t kMaxSide = 16384;
@@ -60,7 +60,7 @@ public:
     Image snapshot() const { return save(bounds()).pixels; }
     Image snapshot(Rect r) const { return save(r).pixels; }
 
-private:
+  private:
     Size size_;
     std::vector<std::uint32_t> pixels_;
     Region damage_;

@@ -10,8 +10,12 @@
 namespace vwm::gfx {
 namespace {
 
-void* ft_alloc(FT_Memory, long size) { return std::malloc(static_cast<std::size_t>(size)); }
-void ft_free(FT_Memory, void* block) { std::free(block); }
+void* ft_alloc(FT_Memory, long size) {
+    return std::malloc(static_cast<std::size_t>(size));
+}
+void ft_free(FT_Memory, void* block) {
+    std::free(block);
+}
 void* ft_realloc(FT_Memory, long, long new_size, void* block) {
     return std::realloc(block, static_cast<std::size_t>(new_size));
 }
@@ -19,7 +23,8 @@ void* ft_realloc(FT_Memory, long, long new_size, void* block) {
 FT_MemoryRec_ g_memory{nullptr, ft_alloc, ft_free, ft_realloc};
 
 void set_error(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
+    if (error)
+        *error = std::move(message);
 }
 
 }  // namespace
@@ -52,12 +57,14 @@ std::shared_ptr<FreeTypeLibrary> FreeTypeLibrary::create(std::string* error) {
 
 std::shared_ptr<FreeTypeLibrary> FreeTypeLibrary::shared(std::string* error) {
     static std::shared_ptr<FreeTypeLibrary> instance;
-    if (!instance) instance = create(error);
+    if (!instance)
+        instance = create(error);
     return instance;
 }
 
 FreeTypeLibrary::~FreeTypeLibrary() {
-    if (library_) FT_Done_Library(library_);
+    if (library_)
+        FT_Done_Library(library_);
 }
 
 }  // namespace vwm::gfx

@@ -11,7 +11,7 @@ struct FT_LibraryRec_;
 namespace vwm::gfx {
 
 class FreeTypeLibrary {
-public:
+  public:
     static std::shared_ptr<FreeTypeLibrary> create(std::string* error);
     // The one library shared by every font (created on first use).
     static std::shared_ptr<FreeTypeLibrary> shared(std::string* error);
@@ -22,7 +22,7 @@ public:
 
     FT_LibraryRec_* get() const { return library_; }
 
-private:
+  private:
     FreeTypeLibrary() = default;
     FT_LibraryRec_* library_ = nullptr;
 };

@@ -28,7 +28,8 @@ std::uint64_t overlap(std::int64_t d, std::int64_t i, std::int64_t src, std::int
 }  // namespace
 
 Color IconSample::over(Color background) const {
-    if (total == 0) return background;
+    if (total == 0)
+        return background;
     const auto channel = [&](std::uint64_t opaque, std::uint8_t bg) {
         const std::uint64_t v = opaque + transparent * bg + inverted * (255u - bg) + total / 2;
         return static_cast<Color>(std::min<std::uint64_t>(255, v / total));
@@ -47,7 +48,8 @@ IconSample IconSampler::sample(std::int32_t column, std::int32_t row) const {
         const std::uint64_t wy = overlap(row, sy, h, dest_.cy);
         for (std::int64_t sx = xs.first; sx <= xs.last; ++sx) {
             const std::uint64_t weight = wy * overlap(column, sx, w, dest_.cx);
-            if (weight == 0) continue;
+            if (weight == 0)
+                continue;
             const std::size_t at = static_cast<std::size_t>(sy * w + sx);
             switch (icon_.kind[at]) {
                 case IconPixelKind::Opaque: {
@@ -57,8 +59,12 @@ IconSample IconSampler::sample(std::int32_t column, std::int32_t row) const {
                     s.blue += weight * blue_of(c);
                     break;
                 }
-                case IconPixelKind::Transparent: s.transparent += weight; break;
-                case IconPixelKind::Inverted: s.inverted += weight; break;
+                case IconPixelKind::Transparent:
+                    s.transparent += weight;
+                    break;
+                case IconPixelKind::Inverted:
+                    s.inverted += weight;
+                    break;
             }
             s.total += weight;
         }

@@ -25,13 +25,13 @@ struct IconSample {
 };
 
 class IconSampler {
-public:
+  public:
     // `icon` must be valid() and `dest` positive on both sides.
     IconSampler(const IconImage& icon, Size dest) : icon_(icon), dest_(dest) {}
     // `column` from the left and `row` from the top of the destination.
     IconSample sample(std::int32_t column, std::int32_t row) const;
 
-private:
+  private:
     const IconImage& icon_;
     Size dest_;
 };

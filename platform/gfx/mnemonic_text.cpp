@@ -15,13 +15,15 @@ MnemonicText parse_mnemonic(std::string_view cp437, bool mnemonics) {
             out.visible.push_back(c);
             continue;
         }
-        if (i + 1 >= cp437.size()) break;  // a trailing "~" marks nothing
+        if (i + 1 >= cp437.size())
+            break;  // a trailing "~" marks nothing
         const char next = cp437[++i];
         if (next == '~') {
             out.visible.push_back('~');
             continue;
         }
-        if (!out.underlined) out.underlined = out.visible.size();
+        if (!out.underlined)
+            out.underlined = out.visible.size();
         out.visible.push_back(next);
     }
     return out;

@@ -13,8 +13,8 @@
 namespace vwm::gfx {
 
 struct MnemonicText {
-    std::string visible;                   // code page 437 bytes to draw
-    std::optional<std::size_t> underlined; // index into `visible`
+    std::string visible;                    // code page 437 bytes to draw
+    std::optional<std::size_t> underlined;  // index into `visible`
 };
 
 MnemonicText parse_mnemonic(std::string_view cp437, bool mnemonics);

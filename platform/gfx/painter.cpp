@@ -17,11 +17,18 @@ namespace {
 // Largest question icon drawn; keeps the disc arithmetic far from overflow.
 constexpr std::int32_t kMaxIconSide = 4096;
 
+// Spans are clamped to +-2^30: far beyond any screen, and near enough to zero
+// that a Rect can hold the whole width.
+constexpr std::int64_t kSpanLimit = std::int64_t{1} << 30;
+
 Rect span_rect(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
-    // Inclusive corners in any order, clamped to the int32 range.
+    // Inclusive corners in any order.
+    const auto lim = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp(v, -kSpanLimit, kSpanLimit));
+    };
     const std::int64_t l = std::min(x0, x1), r = std::max(x0, x1) + 1;
     const std::int64_t b = std::min(y0, y1), t = std::max(y0, y1) + 1;
-    return Rect::from_edges(clamp_to_i32(l), clamp_to_i32(b), clamp_to_i32(r), clamp_to_i32(t));
+    return Rect::from_edges(lim(l), lim(b), lim(r), lim(t));
 }
 
 }  // namespace
@@ -35,16 +42,19 @@ Painter::Painter(Framebuffer& target, Region clip, Point origin, const Font* fon
 
 template <typename F>
 void Painter::for_each_visible(Rect screen_rect, F&& f) const {
-    if (screen_rect.intersect(clip_bounds_).empty()) return;
+    if (screen_rect.intersect(clip_bounds_).empty())
+        return;
     for (const Rect& c : clip_rects_) {
         const Rect part = screen_rect.intersect(c);
-        if (!part.empty()) f(part);
+        if (!part.empty())
+            f(part);
     }
 }
 
 void Painter::damage_within(Rect screen_rect) {
     const Rect r = screen_rect.intersect(clip_bounds_);
-    if (r.empty()) return;
+    if (r.empty())
+        return;
     if (clip_rects_.size() == 1) {
         fb_.add_damage(r);
         return;
@@ -63,18 +73,23 @@ void Painter::invert_rect(Rect r) {
     for_each_visible(s, [&](Rect part) {
         for (std::int32_t y = part.y; y < part.top(); ++y) {
             std::uint32_t* p = fb_.mutable_row(fb_.flip_y(y)) + part.x;
-            for (std::int32_t i = 0; i < part.cx; ++i) p[i] = inverted(p[i]);
+            for (std::int32_t i = 0; i < part.cx; ++i)
+                p[i] = inverted(p[i]);
         }
     });
     damage_within(s);
 }
 
 void Painter::hline(std::int32_t x0, std::int32_t x1, std::int32_t y, Color c) {
-    fill_rect(span_rect(x0, x1, y, y), c);
+    const std::int64_t dx = origin_.x, sy = std::int64_t{y} + origin_.y;
+    const Rect s = span_rect(x0 + dx, x1 + dx, sy, sy);
+    for_each_visible(s, [&](Rect part) { fb_.fill(part, c); });
 }
 
 void Painter::vline(std::int32_t x, std::int32_t y0, std::int32_t y1, Color c) {
-    fill_rect(span_rect(x, x, y0, y1), c);
+    const std::int64_t sx = std::int64_t{x} + origin_.x, dy = origin_.y;
+    const Rect s = span_rect(sx, sx, y0 + dy, y1 + dy);
+    for_each_visible(s, [&](Rect part) { fb_.fill(part, c); });
 }
 
 void Painter::line(Point from, Point to, Color c) {
@@ -82,7 +97,8 @@ void Painter::line(Point from, Point to, Color c) {
     // whose major coordinate lies within the clip are visited.
     const std::int64_t ax = std::int64_t{from.x} + origin_.x, ay = std::int64_t{from.y} + origin_.y;
     const std::int64_t bx = std::int64_t{to.x} + origin_.x, by = std::int64_t{to.y} + origin_.y;
-    if (clip_rects_.empty()) return;
+    if (clip_rects_.empty())
+        return;
     const bool x_major = std::llabs(bx - ax) >= std::llabs(by - ay);
     const std::int64_t a_maj = x_major ? ax : ay, b_maj = x_major ? bx : by;
     const std::int64_t a_min = x_major ? ay : ax, b_min = x_major ? by : bx;
@@ -104,18 +120,22 @@ void Painter::line(Point from, Point to, Color c) {
         }
         const std::int64_t maj = a_maj + k * s_maj, mnr = a_min + offset * s_min;
         const std::int64_t x = x_major ? maj : mnr, y = x_major ? mnr : maj;
-        if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) continue;
+        if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+            continue;
         const Point p{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-        if (!clip_bounds_.contains(p) || !clip_.contains(p)) continue;
+        if (!clip_bounds_.contains(p) || !clip_.contains(p))
+            continue;
         fb_.mutable_row(fb_.flip_y(p.y))[p.x] = c & 0x00FFFFFFu;
         min_x = std::min(min_x, x), max_x = std::max(max_x, x);
         min_y = std::min(min_y, y), max_y = std::max(max_y, y);
     }
-    if (min_x <= max_x) damage_within(span_rect(min_x, max_x, min_y, max_y));
+    if (min_x <= max_x)
+        damage_within(span_rect(min_x, max_x, min_y, max_y));
 }
 
 void Painter::frame_rect(Rect r, Color c, int width) {
-    if (r.empty() || width <= 0) return;
+    if (r.empty() || width <= 0)
+        return;
     const std::int32_t w = std::min<std::int32_t>(width, (std::min(r.cx, r.cy) + 1) / 2);
     fill_rect(Rect{r.x, r.y, r.cx, w}, c);
     fill_rect(Rect{r.x, sat_sub(r.top(), w), r.cx, w}, c);
@@ -128,7 +148,8 @@ void Painter::draw_3d_edge(Rect r, Color light, Color dark, int width) {
     const std::int32_t rings = std::min<std::int32_t>(std::max(width, 0), (std::min(r.cx, r.cy) + 1) / 2);
     for (std::int32_t i = 0; i < rings; ++i) {
         const Rect ring = r.inset(i);
-        if (ring.empty()) break;
+        if (ring.empty())
+            break;
         // Dark owns the bottom row and the right column (both corners on the
         // right and the bottom-left one); light takes the rest.
         fill_rect(Rect{ring.x, ring.y, ring.cx, 1}, dark);
@@ -139,13 +160,16 @@ void Painter::draw_3d_edge(Rect r, Color light, Color dark, int width) {
 }
 
 void Painter::draw_focus_rect(Rect r) {
-    if (r.empty()) return;
+    if (r.empty())
+        return;
     // The four sides as disjoint strips, so no pixel is inverted twice.
     std::vector<Rect> sides{Rect{r.x, r.y, r.cx, 1}};
-    if (r.cy > 1) sides.push_back(Rect{r.x, r.top() - 1, r.cx, 1});
+    if (r.cy > 1)
+        sides.push_back(Rect{r.x, r.top() - 1, r.cx, 1});
     if (r.cy > 2) {
         sides.push_back(Rect{r.x, r.y + 1, 1, r.cy - 2});
-        if (r.cx > 1) sides.push_back(Rect{r.right() - 1, r.y + 1, 1, r.cy - 2});
+        if (r.cx > 1)
+            sides.push_back(Rect{r.right() - 1, r.y + 1, 1, r.cy - 2});
     }
     for (const Rect& side : sides) {
         const Rect s = to_screen(side);
@@ -155,7 +179,8 @@ void Painter::draw_focus_rect(Rect r) {
                 for (std::int32_t x = part.x; x < part.right(); ++x) {
                     // Parity in window coordinates keeps the dots still when the window moves.
                     const std::int64_t wx = std::int64_t{x} - origin_.x, wy = std::int64_t{y} - origin_.y;
-                    if (((wx + wy) & 1) == 0) row[x] = inverted(row[x]);
+                    if (((wx + wy) & 1) == 0)
+                        row[x] = inverted(row[x]);
                 }
             }
         });
@@ -164,7 +189,8 @@ void Painter::draw_focus_rect(Rect r) {
 }
 
 void Painter::draw_glyph(const Glyph& g, std::int64_t pen_x, std::int32_t baseline_y, Color c) {
-    if (g.width == 0 || g.rows == 0) return;
+    if (g.width == 0 || g.rows == 0)
+        return;
     const std::int64_t left = pen_x + g.left;
     const std::int64_t top_row_y = std::int64_t{baseline_y} + g.top - 1;  // platform y of bitmap row 0
     const Rect box = span_rect(left, left + g.width - 1, top_row_y - g.rows + 1, top_row_y);
@@ -186,13 +212,15 @@ void Painter::draw_glyph(const Glyph& g, std::int64_t pen_x, std::int32_t baseli
 }
 
 void Painter::draw_line_of_text(Point baseline_screen, const MnemonicText& text, Color c) {
-    if (!font_ || clip_rects_.empty()) return;
+    if (!font_ || clip_rects_.empty())
+        return;
     c &= 0x00FFFFFFu;
     std::int64_t pen = baseline_screen.x;
     const std::int64_t stop = std::int64_t{clip_bounds_.right()} + font_->pixel_size();
     for (std::size_t i = 0; i < text.visible.size() && pen < stop; ++i) {
         const Glyph& g = font_->glyph(static_cast<std::uint8_t>(text.visible[i]));
-        if (pen + g.advance + font_->pixel_size() >= clip_bounds_.left()) draw_glyph(g, pen, baseline_screen.y, c);
+        if (pen + g.advance + font_->pixel_size() >= clip_bounds_.left())
+            draw_glyph(g, pen, baseline_screen.y, c);
         if (text.underlined == i) {
             const std::int64_t y = std::int64_t{baseline_screen.y} - font_->underline_offset();
             const Rect bar = span_rect(pen, pen + std::max(1, g.advance) - 1, y, y);
@@ -208,10 +236,12 @@ void Painter::draw_text(Point baseline_left, std::string_view cp437, Color c, bo
 }
 
 void Painter::draw_text_in_rect(Rect r, std::string_view cp437, Color c, std::uint32_t dt_flags) {
-    if (!font_ || r.empty()) return;
+    if (!font_ || r.empty())
+        return;
     const MnemonicText text = parse_mnemonic(cp437, (dt_flags & kTextMnemonic) != 0);
     std::int64_t width = 0;
-    for (char ch : text.visible) width += font_->glyph(static_cast<std::uint8_t>(ch)).advance;
+    for (char ch : text.visible)
+        width += font_->glyph(static_cast<std::uint8_t>(ch)).advance;
     const LineMetrics metrics{clamp_to_i32(width), font_->ascent(), font_->descent()};
     const Point at = place_line(r, metrics, dt_flags);
     Region inside = clip_;
@@ -221,7 +251,8 @@ void Painter::draw_text_in_rect(Rect r, std::string_view cp437, Color c, std::ui
 }
 
 void Painter::draw_icon(const IconImage& icon, Rect dest) {
-    if (!icon.valid() || dest.empty()) return;
+    if (!icon.valid() || dest.empty())
+        return;
     const Rect s = to_screen(dest);
     // The destination's own edges, before any saturation of the screen rect.
     const std::int64_t left = std::int64_t{dest.x} + origin_.x;
@@ -257,7 +288,8 @@ void Painter::blend_disc(Rect square, Color c) {
                     const std::int64_t sy = py * 8 + 2 * j + 1 - centre;
                     for (int i = 0; i < 4; ++i) {
                         const std::int64_t sx = px * 8 + 2 * i + 1 - centre;
-                        if (sx * sx + sy * sy <= r2) ++inside;
+                        if (sx * sx + sy * sy <= r2)
+                            ++inside;
                     }
                 }
                 if (inside == 16) {
@@ -272,15 +304,18 @@ void Painter::blend_disc(Rect square, Color c) {
 }
 
 void Painter::draw_question_icon(Rect r) {
-    if (r.empty()) return;
+    if (r.empty())
+        return;
     const std::int32_t d = std::min({r.cx, r.cy, kMaxIconSide});
     const Rect square{sat_add(r.x, (r.cx - d) / 2), sat_add(r.y, (r.cy - d) / 2), d, d};
     const Rect s = to_screen(square);
     blend_disc(s, sys_color(SysColor::MessageIconBadge));
-    if (!font_ || d < 8) return;
+    if (!font_ || d < 8)
+        return;
     const int mark_size = std::clamp(d * 3 / 4, Font::kMinPixelSize, Font::kMaxPixelSize);
     const Font* bold = font_->variant(mark_size, true);
-    if (!bold) return;
+    if (!bold)
+        return;
     const Glyph& g = bold->glyph('?');
     // Centre the mark's ink, not its advance, in the badge.
     const std::int64_t pen = std::int64_t{s.x} + (d - g.width) / 2 - g.left;
@@ -290,7 +325,8 @@ void Painter::draw_question_icon(Rect r) {
 }
 
 void Painter::copy_from(const Framebuffer& source, Rect r) {
-    if (source.size() != fb_.size()) return;
+    if (source.size() != fb_.size())
+        return;
     const Rect s = to_screen(r);
     for_each_visible(s, [&](Rect part) {
         for (std::int32_t y = part.y; y < part.top(); ++y) {
@@ -304,7 +340,8 @@ void Painter::copy_from(const Framebuffer& source, Rect r) {
 
 void Painter::copy_rect(Rect src, Point dest) {
     const SavedBits saved = fb_.save(to_screen(src));  // only the on-screen part
-    if (saved.where.empty()) return;
+    if (saved.where.empty())
+        return;
     const std::int64_t dx = std::int64_t{dest.x} - src.x, dy = std::int64_t{dest.y} - src.y;
     const Rect target = span_rect(saved.where.x + dx, std::int64_t{saved.where.right()} - 1 + dx,
                                   saved.where.y + dy, std::int64_t{saved.where.top()} - 1 + dy);

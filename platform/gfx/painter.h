@@ -22,7 +22,7 @@ struct Glyph;
 struct MnemonicText;
 
 class Painter {
-public:
+  public:
     // `font` may be null: text operations then draw nothing.
     Painter(Framebuffer& target, Region clip, Point origin, const Font* font);
 
@@ -63,7 +63,7 @@ public:
     // corner lands on `dest`; overlapping areas are handled.
     void copy_rect(Rect src, Point dest);
 
-private:
+  private:
     Rect to_screen(Rect r) const { return r.translated(origin_.x, origin_.y); }
     // Calls f(part) for each non-empty part of `screen_rect` inside the clip.
     template <typename F>

@@ -31,7 +31,8 @@ void on_warning(png_structp, png_const_charp) {}
 
 void on_read(png_structp png, png_bytep out, png_size_t length) {
     auto* state = static_cast<DecodeState*>(png_get_io_ptr(png));
-    if (length > state->size - state->offset) png_error(png, "file is truncated");
+    if (length > state->size - state->offset)
+        png_error(png, "file is truncated");
     std::memcpy(out, state->data + state->offset, length);
     state->offset += length;
 }
@@ -59,14 +60,18 @@ bool decode_rows(DecodeState* state, Allocate allocate, void* context) {
     png_set_expand(png);  // palette and low-depth grey to 8 bits, tRNS to alpha
     png_set_strip_16(png);
     png_set_strip_alpha(png);
-    if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3) png_error(png, "unexpected row layout");
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3)
+        png_error(png, "unexpected row layout");
     std::uint8_t* buffer = allocate(context, static_cast<int>(width), static_cast<int>(height));
-    if (!buffer) png_error(png, "picture too large");
+    if (!buffer)
+        png_error(png, "picture too large");
     for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, buffer + static_cast<std::size_t>(y) * width * 3, nullptr);
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, buffer + static_cast<std::size_t>(y) * width * 3, nullptr);
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -81,7 +86,8 @@ struct Buffer {
 
 std::uint8_t* allocate_buffer(void* context, int width, int height) {
     auto* b = static_cast<Buffer*>(context);
-    if (width <= 0 || height <= 0 || width > kMaxPngSide || height > kMaxPngSide) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxPngSide || height > kMaxPngSide)
+        return nullptr;
     b->width = width;
     b->height = height;
     b->rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
@@ -92,13 +98,15 @@ std::uint8_t* allocate_buffer(void* context, int width, int height) {
 
 std::optional<Image> decode_png(std::span<const std::uint8_t> bytes, std::string* error) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-        if (error) *error = "not a PNG file";
+        if (error)
+            *error = "not a PNG file";
         return std::nullopt;
     }
     DecodeState state{bytes.data(), bytes.size(), 0, {}};
     Buffer buffer;
     if (!decode_rows(&state, allocate_buffer, &buffer)) {
-        if (error) *error = std::string("PNG decoding failed: ") + state.message;
+        if (error)
+            *error = std::string("PNG decoding failed: ") + state.message;
         return std::nullopt;
     }
     Image image(buffer.width, buffer.height);
@@ -111,13 +119,16 @@ std::optional<Image> decode_png(std::span<const std::uint8_t> bytes, std::string
 std::optional<Image> read_png(const std::string& path, std::string* error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        if (error) *error = "cannot open \"" + path + "\"";
+        if (error)
+            *error = "cannot open \"" + path + "\"";
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     std::string why;
     auto image = decode_png(bytes, &why);
-    if (!image && error) *error = "\"" + path + "\": " + why;
+    if (!image && error)
+        *error = "\"" + path + "\": " + why;
     return image;
 }
 

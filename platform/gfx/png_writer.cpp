@@ -74,14 +74,16 @@ std::optional<std::vector<std::uint8_t>> encode(int width, int height,
                                                 const std::vector<const std::uint32_t*>& rows,
                                                 std::string* error) {
     if (width <= 0 || height <= 0) {
-        if (error) *error = "cannot write an empty picture as PNG";
+        if (error)
+            *error = "cannot write an empty picture as PNG";
         return std::nullopt;
     }
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(width) * 3);
     EncodeState state{&out, {}};
     if (!encode_rows(width, height, rows.data(), scratch.data(), &state)) {
-        if (error) *error = std::string("PNG encoding failed: ") + state.message;
+        if (error)
+            *error = std::string("PNG encoding failed: ") + state.message;
         return std::nullopt;
     }
     return out;
@@ -89,10 +91,13 @@ std::optional<std::vector<std::uint8_t>> encode(int width, int height,
 
 bool save_bytes(const std::vector<std::uint8_t>& bytes, const std::string& path, std::string* error) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file) file.close();
+    if (file)
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (file)
+        file.close();
     if (!file) {
-        if (error) *error = "cannot write \"" + path + "\": " + std::strerror(errno);
+        if (error)
+            *error = "cannot write \"" + path + "\": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -101,13 +106,16 @@ bool save_bytes(const std::vector<std::uint8_t>& bytes, const std::string& path,
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image, std::string* error) {
-    if (image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-        if (error) *error = "image size does not match its pixels";
+    if (image.pixels.size() !=
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+        if (error)
+            *error = "image size does not match its pixels";
         return std::nullopt;
     }
     std::vector<const std::uint32_t*> rows;
     rows.reserve(static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) rows.push_back(&image.pixels[static_cast<std::size_t>(y) * image.width]);
+    for (int y = 0; y < image.height; ++y)
+        rows.push_back(&image.pixels[static_cast<std::size_t>(y) * image.width]);
     return encode(image.width, image.height, rows, error);
 }
 
@@ -124,7 +132,8 @@ bool write_png(const Framebuffer& screen, Rect area, const std::string& path, st
     const Rect r = area.intersect(screen.bounds());
     std::vector<const std::uint32_t*> rows;
     const std::int32_t top_row = r.empty() ? 0 : screen.flip_y(r.top() - 1);
-    for (std::int32_t i = 0; i < r.cy; ++i) rows.push_back(screen.row(top_row + i) + r.x);
+    for (std::int32_t i = 0; i < r.cy; ++i)
+        rows.push_back(screen.row(top_row + i) + r.x);
     const auto bytes = encode(r.cx, r.cy, rows, error);
     return bytes && save_bytes(*bytes, path, error);
 }

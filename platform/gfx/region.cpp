@@ -9,7 +9,8 @@ namespace {
 // The pixman box of a rectangle, with its far edges saturated; false when
 // the rectangle covers nothing.
 bool box_of(Rect r, pixman_box32_t& box) {
-    if (r.empty()) return false;
+    if (r.empty())
+        return false;
     box.x1 = r.left();
     box.y1 = r.bottom();
     box.x2 = r.right();
@@ -17,7 +18,9 @@ bool box_of(Rect r, pixman_box32_t& box) {
     return box.x2 > box.x1 && box.y2 > box.y1;
 }
 
-Rect rect_of(const pixman_box32_t& b) { return Rect::from_edges(b.x1, b.y1, b.x2, b.y2); }
+Rect rect_of(const pixman_box32_t& b) {
+    return Rect::from_edges(b.x1, b.y1, b.x2, b.y2);
+}
 
 bool init_from_rect(pixman_region32_t& out, Rect r) {
     pixman_box32_t box;
@@ -46,9 +49,13 @@ bool combine(pixman_region32_t& target, const pixman_region32_t& other, Op op) {
 
 }  // namespace
 
-Region::Region() { pixman_region32_init(&region_); }
+Region::Region() {
+    pixman_region32_init(&region_);
+}
 
-Region::Region(Rect r) { init_from_rect(region_, r); }
+Region::Region(Rect r) {
+    init_from_rect(region_, r);
+}
 
 Region::Region(const Region& other) {
     pixman_region32_init(&region_);
@@ -80,17 +87,22 @@ Region& Region::operator=(Region&& other) noexcept {
     return *this;
 }
 
-Region::~Region() { pixman_region32_fini(&region_); }
+Region::~Region() {
+    pixman_region32_fini(&region_);
+}
 
 void Region::adopt(pixman_region32_t& fresh) {
     pixman_region32_fini(&region_);
     region_ = fresh;
 }
 
-bool Region::unite(const Region& other) { return combine(region_, other.region_, pixman_region32_union); }
+bool Region::unite(const Region& other) {
+    return combine(region_, other.region_, pixman_region32_union);
+}
 
 bool Region::unite(Rect r) {
-    if (r.empty()) return true;
+    if (r.empty())
+        return true;
     return unite(Region(r));
 }
 
@@ -99,7 +111,8 @@ bool Region::subtract(const Region& other) {
 }
 
 bool Region::subtract(Rect r) {
-    if (r.empty()) return true;
+    if (r.empty())
+        return true;
     return subtract(Region(r));
 }
 
@@ -107,10 +120,13 @@ bool Region::intersect(const Region& other) {
     return combine(region_, other.region_, pixman_region32_intersect);
 }
 
-bool Region::intersect(Rect r) { return intersect(Region(r)); }
+bool Region::intersect(Rect r) {
+    return intersect(Region(r));
+}
 
 bool Region::translate(std::int32_t dx, std::int32_t dy) {
-    if (empty() || (dx == 0 && dy == 0)) return true;
+    if (empty() || (dx == 0 && dy == 0))
+        return true;
     const pixman_box32_t* e = pixman_region32_extents(&region_);
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
@@ -129,7 +145,8 @@ bool Region::translate(std::int32_t dx, std::int32_t dy) {
     for (int i = 0; i < n; ++i) {
         const pixman_box32_t b{sat_add(boxes[i].x1, dx), sat_add(boxes[i].y1, dy), sat_add(boxes[i].x2, dx),
                                sat_add(boxes[i].y2, dy)};
-        if (b.x2 > b.x1 && b.y2 > b.y1) moved.push_back(b);
+        if (b.x2 > b.x1 && b.y2 > b.y1)
+            moved.push_back(b);
     }
     pixman_region32_t fresh;
     if (!pixman_region32_init_rects(&fresh, moved.data(), static_cast<int>(moved.size()))) {
@@ -145,10 +162,13 @@ void Region::clear() {
     pixman_region32_init(&region_);
 }
 
-bool Region::empty() const { return !pixman_region32_not_empty(&region_); }
+bool Region::empty() const {
+    return !pixman_region32_not_empty(&region_);
+}
 
 Rect Region::bounds() const {
-    if (empty()) return Rect{};
+    if (empty())
+        return Rect{};
     return rect_of(*pixman_region32_extents(&region_));
 }
 
@@ -157,7 +177,8 @@ std::vector<Rect> Region::rects() const {
     const pixman_box32_t* boxes = pixman_region32_rectangles(&region_, &n);
     std::vector<Rect> out;
     out.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out.push_back(rect_of(boxes[i]));
+    for (int i = 0; i < n; ++i)
+        out.push_back(rect_of(boxes[i]));
     return out;
 }
 
@@ -183,9 +204,9 @@ bool operator==(const Region& a, const Region& b) {
     // pixman leaves arbitrary extents on an empty result; all empties are equal.
     const bool ea = a.empty();
     const bool eb = b.empty();
-    if (ea || eb) return ea == eb;
-    return pixman_region32_equal(&a.region_,
-                                 &b.region_);
+    if (ea || eb)
+        return ea == eb;
+    return pixman_region32_equal(&a.region_, &b.region_);
 }
 
 }  // namespace vwm::gfx

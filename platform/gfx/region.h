@@ -22,7 +22,7 @@
 namespace vwm::gfx {
 
 class Region {
-public:
+  public:
     Region();
     explicit Region(Rect r);
     Region(const Region& other);
@@ -54,7 +54,7 @@ public:
     // For code that hands the region to pixman directly.
     const pixman_region32_t* native() const { return &region_; }
 
-private:
+  private:
     void adopt(pixman_region32_t& fresh);
     pixman_region32_t region_;
 };

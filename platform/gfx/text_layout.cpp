@@ -5,7 +5,9 @@ namespace {
 
 // Floor division by 2 in 64 bits, so negative slack splits the same way as
 // positive slack.
-std::int64_t half_floor(std::int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+std::int64_t half_floor(std::int64_t v) {
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
 
 }  // namespace
 

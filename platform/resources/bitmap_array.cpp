@@ -67,6 +67,7 @@ std::optional<ParseError> read_bitmap(const ByteReader& file, std::size_t at, bo
         return ParseError{at + 10, std::string(what) + " bits lie outside the resource"};
     }
     bitmap.bits.assign(bits->begin(), bits->end());
+    bitmap.bits_offset = bits_offset;
     end = palette_at + palette->size();
     return std::nullopt;
 }
@@ -116,6 +117,20 @@ Parsed<PointerBitmaps> parse_pointer_resource(std::span<const std::uint8_t> byte
     }
     if (result.mask.width != result.color.width || result.mask.height != 2 * result.color.height) {
         return ParseError{color_at + 18, "mask bitmap is not the colour bitmap's width and twice its height"};
+    }
+    // The rows follow the headers, and the two bitmaps' rows do not overlap.
+    const std::uint64_t mask_start = result.mask.bits_offset;
+    const std::uint64_t mask_end = mask_start + result.mask.bits.size();
+    const std::uint64_t color_start = result.color.bits_offset;
+    const std::uint64_t color_end = color_start + result.color.bits.size();
+    if (mask_start < end) {
+        return ParseError{kBitmapArrayHeaderSize + 10, "mask bits overlap the headers"};
+    }
+    if (color_start < end || (color_start < mask_end && mask_start < color_end)) {
+        return ParseError{color_at + 10, "colour bits overlap the headers or the mask bits"};
+    }
+    if (result.next_entry != 0 && (result.next_entry < end || !in.contains(result.next_entry, kBitmapArrayHeaderSize))) {
+        return ParseError{6, "next bitmap array entry lies outside the resource"};
     }
     return result;
 }

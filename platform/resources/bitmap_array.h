@@ -37,6 +37,7 @@ struct Bitmap {
     std::uint16_t bits_per_pixel = 0;
     std::int16_t hotspot_x = 0;
     std::int16_t hotspot_y = 0;
+    std::uint32_t bits_offset = 0;  // where the rows start in the resource
     std::vector<PaletteEntry> palette;
     std::vector<std::uint8_t> bits;  // height rows of row_bytes(), bottom row first
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "resources/byte_reader.h"
 
@@ -22,17 +23,37 @@ std::string field_name(std::size_t index, const char* field) {
     return "dialog item " + std::to_string(index) + " " + field;
 }
 
-// Reads `length` bytes at `offset`, which must lie in the data area.
-std::optional<ParseError> read_data(const ByteReader& in, std::size_t data_start, std::size_t index,
+// A stretch of the data area and the item field that refers to it.
+struct Region {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t field_at = 0;
+};
+
+// Reads a text or class name of `length` bytes at `offset` in the data
+// area. Texts carry a NUL after them and none inside; an icon reference
+// (0xFF and a 16-bit id) is exactly three bytes and has no NUL.
+std::optional<ParseError> read_text(const ByteReader& in, std::size_t data_start, std::size_t index,
                                     const char* field, std::size_t field_at, std::uint16_t offset,
-                                    std::uint64_t length, std::string& out) {
-    if (offset < data_start || !in.contains(offset, length)) {
+                                    std::uint64_t length, bool icon_reference, std::string& out) {
+    const std::uint64_t stored = length + (icon_reference ? 0 : 1);
+    if (offset < data_start || !in.contains(offset, stored)) {
         return ParseError{field_at, field_name(index, field) + " (offset " + std::to_string(offset) +
                                         ", length " + std::to_string(length) +
                                         ") lies outside the data area"};
     }
-    const auto bytes = *in.sub_span(offset, length);
-    out.assign(bytes.begin(), bytes.end());
+    const auto bytes = *in.sub_span(offset, stored);
+    if (icon_reference && length != 3) {
+        return ParseError{field_at, field_name(index, field) + " is an icon reference but not 3 bytes long"};
+    }
+    if (!icon_reference) {
+        const auto nul = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+        if (nul != bytes.end() - 1) {
+            return ParseError{field_at, field_name(index, field) + " is not a NUL-terminated text of length " +
+                                            std::to_string(length)};
+        }
+    }
+    out.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
     return std::nullopt;
 }
 
@@ -137,13 +158,15 @@ Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes
         return ParseError{10, "dialog template's focus item " + std::to_string(dialog.focus_item) +
                                   " does not exist"};
     }
-    if (dialog.pres_params_offset != 0 && (dialog.pres_params_offset < data_start ||
-                                           dialog.pres_params_offset >= dialog.length)) {
+    if (dialog.pres_params_offset != 0 &&
+        (dialog.pres_params_offset < data_start || dialog.pres_params_offset >= dialog.length)) {
         return ParseError{12, "dialog template's presentation parameters lie outside the data area"};
     }
 
-    // Every offset into the data area, to bound each item's control data.
-    std::set<std::size_t> data_marks{dialog.length};
+    // The data area holds exactly what the items refer to, in one piece:
+    // regions may neither overlap nor leave gaps.
+    std::vector<Region> regions;
+    std::set<std::size_t> marks{dialog.length};
     for (std::size_t i = 0; i < dialog.items.size(); ++i) {
         DialogItem& item = dialog.items[i];
         const ItemRefs& ref = refs[i];
@@ -153,40 +176,70 @@ Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes
         if (ref.class_length == 0) {
             item.class_number = ref.class_offset;
         } else {
-            if (auto error = read_data(in, data_start, i, "class name", ref.at + 6, ref.class_offset,
-                                       ref.class_length, item.class_name)) {
+            if (auto error = read_text(in, data_start, i, "class name", ref.at + 6, ref.class_offset,
+                                       ref.class_length, false, item.class_name)) {
                 return *error;
             }
-            data_marks.insert(ref.class_offset);
+            regions.push_back({ref.class_offset, ref.class_offset + ref.class_length + 1u, ref.at + 6});
         }
         if (ref.text_length > 0) {
-            if (auto error = read_data(in, data_start, i, "text", ref.at + 10, ref.text_offset, ref.text_length,
-                                       item.text)) {
+            const bool icon = in.sub_span(ref.text_offset, 1) &&
+                              (*in.sub_span(ref.text_offset, 1))[0] == kIconReferenceMark;
+            if (auto error = read_text(in, data_start, i, "text", ref.at + 10, ref.text_offset, ref.text_length,
+                                       icon, item.text)) {
                 return *error;
             }
-            data_marks.insert(ref.text_offset);
+            regions.push_back({ref.text_offset, ref.text_offset + ref.text_length + (icon ? 0u : 1u), ref.at + 10});
         }
-        if (item.pres_params_offset != kNoOffset) {
-            if (item.pres_params_offset < data_start || item.pres_params_offset >= dialog.length) {
-                return ParseError{ref.at + 26, field_name(i, "presentation parameters lie outside the data area")};
+        for (const auto& [offset, field_at, what] :
+             {std::tuple{item.pres_params_offset, ref.at + 26, "presentation parameters"},
+              std::tuple{item.ctl_data_offset, ref.at + 28, "control data"}}) {
+            if (offset == kNoOffset) {
+                continue;
             }
-            data_marks.insert(item.pres_params_offset);
-        }
-        if (item.ctl_data_offset != kNoOffset) {
-            if (item.ctl_data_offset < data_start || item.ctl_data_offset >= dialog.length) {
-                return ParseError{ref.at + 28, field_name(i, "control data lies outside the data area")};
+            if (offset < data_start || offset >= dialog.length) {
+                return ParseError{field_at, field_name(i, what) + " lie outside the data area"};
             }
-            data_marks.insert(item.ctl_data_offset);
+            marks.insert(offset);
         }
+    }
+    for (const auto& region : regions) {
+        marks.insert(region.start);
+    }
+    if (dialog.pres_params_offset != 0) {
+        marks.insert(dialog.pres_params_offset);
+    }
+    // Presentation parameters and control data reach up to whatever follows.
+    const auto open_region = [&](std::size_t offset, std::size_t field_at) {
+        regions.push_back({offset, *marks.upper_bound(offset), field_at});
+    };
+    if (dialog.pres_params_offset != 0) {
+        open_region(dialog.pres_params_offset, 12);
     }
     for (std::size_t i = 0; i < dialog.items.size(); ++i) {
         DialogItem& item = dialog.items[i];
-        if (item.ctl_data_offset == kNoOffset) {
-            continue;
+        if (item.pres_params_offset != kNoOffset) {
+            open_region(item.pres_params_offset, refs[i].at + 26);
         }
-        const std::size_t end = *data_marks.upper_bound(item.ctl_data_offset);
-        const auto bytes = *in.sub_span(item.ctl_data_offset, end - item.ctl_data_offset);
-        item.ctl_data.assign(bytes.begin(), bytes.end());
+        if (item.ctl_data_offset != kNoOffset) {
+            open_region(item.ctl_data_offset, refs[i].at + 28);
+            const auto bytes = *in.sub_span(item.ctl_data_offset, regions.back().end - item.ctl_data_offset);
+            item.ctl_data.assign(bytes.begin(), bytes.end());
+        }
+    }
+    std::sort(regions.begin(), regions.end(),
+              [](const Region& a, const Region& b) { return a.start < b.start || (a.start == b.start && a.end < b.end); });
+    std::size_t covered = data_start;
+    for (const Region& region : regions) {
+        if (region.start != covered) {
+            return ParseError{region.field_at, region.start < covered
+                                                   ? "dialog data area entries overlap at offset " + std::to_string(region.start)
+                                                   : "dialog data area has unused bytes at offset " + std::to_string(covered)};
+        }
+        covered = region.end;
+    }
+    if (covered != dialog.length) {
+        return ParseError{0, "dialog data area has unused bytes at offset " + std::to_string(covered)};
     }
     return dialog;
 }

@@ -1,7 +1,11 @@
 // The compiled dialog template: a 14-byte header, the items (30 bytes
 // each, the first item and its descendants in pre-order, each followed by
 // its children), and a data area holding class names, texts, presentation
-// parameters and control data that the items point into.
+// parameters and control data that the items point into. The data area
+// starts right after the last item and holds exactly what the items refer
+// to: no gaps, no overlaps. Texts and class names end in NUL; an icon
+// reference (0xFF and a 16-bit id, text length 3) has none. Presentation
+// parameters and control data reach up to the next referenced entry.
 #pragma once
 
 #include <cstddef>

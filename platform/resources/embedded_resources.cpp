@@ -18,13 +18,13 @@ std::span<const std::uint8_t> embedded_resource_bytes() {
     return {start, static_cast<std::size_t>(stop - start)};
 }
 
-ResourceTable embedded_resources() {
-    const auto bytes = embedded_resource_bytes();
-    if (bytes.empty()) {
-        return {};
-    }
-    auto table = ResourceTable::parse(bytes);
-    return table ? std::move(table).value() : ResourceTable{};
+const ResourceTable& embedded_resources() {
+    static const ResourceTable table = [] {
+        const auto bytes = embedded_resource_bytes();
+        auto parsed = ResourceTable::parse(bytes);
+        return parsed ? std::move(parsed).value() : ResourceTable{};
+    }();
+    return table;
 }
 
 }  // namespace vwm::res

@@ -43,8 +43,8 @@ TEST(InputScript, EveryCommand) {
     ASSERT_EQ(script.commands.size(), 10u);
     const auto& c = script.commands;
     using K = ScriptCommandKind;
-    const K kinds[] = {K::Wait, K::Move, K::Press, K::Release, K::Click, K::DoubleClick, K::Key, K::Type,
-                       K::Screenshot, K::Dump};
+    const K kinds[] = {K::Wait,        K::Move, K::Press, K::Release,    K::Click,
+                       K::DoubleClick, K::Key,  K::Type,  K::Screenshot, K::Dump};
     for (std::size_t i = 0; i < c.size(); ++i) {
         EXPECT_EQ(c[i].kind, kinds[i]) << i;
         EXPECT_EQ(c[i].line, static_cast<int>(i) + 1);
@@ -144,7 +144,7 @@ TEST(InputScript, CoordinatesAreCheckedAgainstTheGivenScreen) {
 }
 
 class ScriptFile : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string write(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(dir_);
@@ -152,8 +152,8 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    std::string dir_ = std::filesystem::temp_directory_path().string() + "/vwm_script_test_" +
-                       std::to_string(::getpid());
+    std::string dir_ =
+        std::filesystem::temp_directory_path().string() + "/vwm_script_test_" + std::to_string(::getpid());
 };
 
 TEST_F(ScriptFile, LoadsAFile) {
@@ -191,7 +191,10 @@ TEST_F(ScriptFile, OversizedFilesAreRefused) {
 }
 
 TEST_F(ScriptFile, BinaryJunkIsRejectedNotRun) {
-    const std::string path = write("junk.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + "\n\xFF\xFE");
+    const std::string path = write("junk.bin", std::string("\x7F"
+                                                           "ELF\x02\x01\x01\0\0\0",
+                                                           10) +
+                                                   "\n\xFF\xFE");
     std::string error;
     EXPECT_FALSE(load_input_script(path, kScreen, &error));
     EXPECT_EQ(error.rfind(path + ":1: unknown command", 0), 0u) << error;

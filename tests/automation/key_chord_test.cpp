@@ -102,7 +102,8 @@ TEST(KeyChord, TypedCharacters) {
         std::uint16_t mods;
     };
     const Case cases[] = {
-        {'a', 0, 0}, {'Z', 0, KC_SHIFT}, {' ', VK_SPACE, 0}, {'~', 0, 0}, {'!', 0, 0}, {0x82, 0, 0}, {0xFF, 0, 0},
+        {'a', 0, 0}, {'Z', 0, KC_SHIFT}, {' ', VK_SPACE, 0}, {'~', 0, 0},
+        {'!', 0, 0}, {0x82, 0, 0},       {0xFF, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ch));

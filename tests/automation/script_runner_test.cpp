@@ -21,12 +21,14 @@ struct RecordingHost : AutomationHost {
     void inject(const InputEvent& e) override { events.push_back(e); }
     bool screenshot(const std::string& path, std::string* err) override {
         screenshots.push_back(path);
-        if (fail_writes) *err = "disk full";
+        if (fail_writes)
+            *err = "disk full";
         return !fail_writes;
     }
     bool dump(const std::string& path, std::string* err) override {
         dumps.push_back(path);
-        if (fail_writes) *err = "no such directory";
+        if (fail_writes)
+            *err = "no such directory";
         return !fail_writes;
     }
 };
@@ -79,7 +81,10 @@ TEST(ScriptRunner, MouseCommandsInjectButtonOneEvents) {
         {"release 7 8", {{InputKind::ButtonUp, 1}}},
         {"click 7 8", {{InputKind::ButtonDown, 1}, {InputKind::ButtonUp, 1}}},
         {"dblclick 7 8",
-         {{InputKind::ButtonDown, 1}, {InputKind::ButtonUp, 1}, {InputKind::ButtonDown, 2}, {InputKind::ButtonUp, 1}}},
+         {{InputKind::ButtonDown, 1},
+          {InputKind::ButtonUp, 1},
+          {InputKind::ButtonDown, 2},
+          {InputKind::ButtonUp, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -166,7 +171,8 @@ TEST(ScriptRunner, AFailedWriteStopsTheScriptWithAClearError) {
         RecordingHost host;
         host.fail_writes = true;
         Step step = Step::Ran;
-        while (step == Step::Ran) step = runner.run_next(host);
+        while (step == Step::Ran)
+            step = runner.run_next(host);
         EXPECT_EQ(step, Step::Failed);
         EXPECT_EQ(runner.error(), c.error);
         EXPECT_TRUE(runner.done());

@@ -28,7 +28,8 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
 
 TEST(Settings, EmptyValuesCountAsUnset) {
     std::string error;
-    const auto s = parse({{"VWM_DRIVER", ""}, {"VWM_SCREEN", ""}, {"VWM_SCRIPT", ""}, {"VWM_FAIL", ""}}, &error);
+    const auto s =
+        parse({{"VWM_DRIVER", ""}, {"VWM_SCREEN", ""}, {"VWM_SCRIPT", ""}, {"VWM_FAIL", ""}}, &error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->driver, DriverKind::Sdl);
     EXPECT_EQ(s->screen, kDefaultScreen);
@@ -152,7 +153,9 @@ TEST(Settings, ScaleAndGrabForms) {
     EXPECT_FALSE(off->grab_keyboard);
 }
 
-FailRule rule(const char* op, std::uint32_t nth) { return FailRule{*operation_index(op), nth}; }
+FailRule rule(const char* op, std::uint32_t nth) {
+    return FailRule{*operation_index(op), nth};
+}
 
 TEST(FailList, AcceptedForms) {
     struct Case {
@@ -231,14 +234,16 @@ TEST(FailurePlan, EveryCallOrOnlyTheNth) {
 TEST(FailurePlan, SeveralCallNumbersForOneOperation) {
     FailurePlan plan({rule("WinPostMsg", 1), rule("WinPostMsg", 4)});
     std::vector<bool> seen;
-    for (int i = 0; i < 5; ++i) seen.push_back(plan.should_fail("WinPostMsg"));
+    for (int i = 0; i < 5; ++i)
+        seen.push_back(plan.should_fail("WinPostMsg"));
     EXPECT_EQ(seen, (std::vector<bool>{true, false, false, true, false}));
 }
 
 TEST(FailurePlan, EmptyPlanAndUnknownNamesNeverFail) {
     FailurePlan empty;
     FailurePlan plan({rule("WinGetMsg", 0)});
-    for (std::string_view name : kOperationNames) EXPECT_FALSE(empty.should_fail(name));
+    for (std::string_view name : kOperationNames)
+        EXPECT_FALSE(empty.should_fail(name));
     EXPECT_FALSE(plan.should_fail("NotAnOperation"));
     EXPECT_FALSE(plan.should_fail("wingetmsg"));
     EXPECT_TRUE(plan.should_fail("WinGetMsg"));

@@ -1,5 +1,6 @@
 #include "drivers/sdl_keymap.h"
 
+#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include "api/vwm/wm.h"
@@ -60,8 +61,9 @@ TEST(SdlKeymap, KeysBecomeKeyEvents) {
 }
 
 TEST(SdlKeymap, UnknownAndModifierKeysGiveNothing) {
-    for (SDL_Keycode sym : {SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT, SDLK_LGUI, SDLK_CAPSLOCK, SDLK_PRINTSCREEN,
-                            SDLK_VOLUMEUP, SDLK_UNKNOWN, static_cast<SDL_Keycode>(0x20AC)}) {
+    const SDL_Keycode ignored[] = {SDLK_LSHIFT,      SDLK_RCTRL,    SDLK_LALT,    SDLK_LGUI, SDLK_CAPSLOCK,
+                                   SDLK_PRINTSCREEN, SDLK_VOLUMEUP, SDLK_UNKNOWN, 0x20AC /* euro sign */};
+    for (SDL_Keycode sym : ignored) {
         EXPECT_FALSE(translate_key(sym, 0)) << SDL_GetKeyName(sym);
     }
     EXPECT_TRUE(is_modifier_key(SDLK_RSHIFT));
@@ -79,10 +81,17 @@ TEST(SdlKeymap, AgreesWithScriptChords) {
         std::uint16_t sdl_mod;
     };
     const Case cases[] = {
-        {"Enter", SDLK_RETURN, 0},      {"Escape", SDLK_ESCAPE, 0},   {"Shift+Tab", SDLK_TAB, KMOD_LSHIFT},
-        {"Alt+F4", SDLK_F4, KMOD_LALT}, {"Alt+F", SDLK_f, KMOD_LALT}, {"Alt+Space", SDLK_SPACE, KMOD_LALT},
-        {"Down", SDLK_DOWN, 0},         {"q", SDLK_q, 0},             {"Shift+q", SDLK_q, KMOD_LSHIFT},
-        {"F10", SDLK_F10, 0},           {"Ctrl+x", SDLK_x, KMOD_LCTRL},
+        {"Enter", SDLK_RETURN, 0},
+        {"Escape", SDLK_ESCAPE, 0},
+        {"Shift+Tab", SDLK_TAB, KMOD_LSHIFT},
+        {"Alt+F4", SDLK_F4, KMOD_LALT},
+        {"Alt+F", SDLK_f, KMOD_LALT},
+        {"Alt+Space", SDLK_SPACE, KMOD_LALT},
+        {"Down", SDLK_DOWN, 0},
+        {"q", SDLK_q, 0},
+        {"Shift+q", SDLK_q, KMOD_LSHIFT},
+        {"F10", SDLK_F10, 0},
+        {"Ctrl+x", SDLK_x, KMOD_LCTRL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chord);

@@ -24,14 +24,17 @@ std::string find_on_path(const std::string& name) {
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
     return {};
 }
 
 }  // namespace
 
-bool XvfbServer::available() { return !find_on_path("Xvfb").empty(); }
+bool XvfbServer::available() {
+    return !find_on_path("Xvfb").empty();
+}
 
 bool XvfbServer::start(int width, int height, std::string* error) {
     const std::string exe = find_on_path("Xvfb");
@@ -48,9 +51,11 @@ bool XvfbServer::start(int width, int height, std::string* error) {
     // -displayfd: the server picks a free display number and writes it to us.
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {exe, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {exe,    "-displayfd", fd,    "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -68,7 +73,8 @@ bool XvfbServer::start(int width, int height, std::string* error) {
     pollfd p{fds[0], POLLIN, 0};
     char c = 0;
     // Bounded wait so a server that never comes up fails the test instead of hanging it.
-    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
     ::close(fds[0]);
     if (number.empty()) {
         *error = "Xvfb did not report a display number";

@@ -9,7 +9,7 @@
 namespace vwm::testing {
 
 class XvfbServer {
-public:
+  public:
     // True when an Xvfb executable is on PATH.
     static bool available();
 
@@ -24,7 +24,7 @@ public:
     // ":N", valid after start().
     const std::string& display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };

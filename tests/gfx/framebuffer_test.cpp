@@ -20,7 +20,8 @@ TEST(Framebuffer, PlatformYPointsUpRowsCountFromTheTop) {
 TEST(Framebuffer, OutOfRangeAccessIsHarmless) {
     Framebuffer fb(Size{2, 2}, 0x010101);
     fb.take_damage();
-    for (const Point p : {Point{-1, 0}, Point{0, -1}, Point{2, 0}, Point{0, 2}, Point{INT32_MIN, INT32_MAX}}) {
+    for (const Point p :
+         {Point{-1, 0}, Point{0, -1}, Point{2, 0}, Point{0, 2}, Point{INT32_MIN, INT32_MAX}}) {
         fb.set_pixel(p.x, p.y, 0xFFFFFF);
         EXPECT_EQ(fb.pixel(p.x, p.y), 0u);
     }
@@ -28,7 +29,8 @@ TEST(Framebuffer, OutOfRangeAccessIsHarmless) {
     EXPECT_EQ(fb.row(-1), nullptr);
     EXPECT_EQ(fb.row(2), nullptr);
     for (std::int32_t y = 0; y < 2; ++y) {
-        for (std::int32_t x = 0; x < 2; ++x) EXPECT_EQ(fb.pixel(x, y), 0x010101u);
+        for (std::int32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(fb.pixel(x, y), 0x010101u);
     }
 }
 
@@ -69,7 +71,8 @@ TEST(Framebuffer, SaveAndRestoreBringBackOnlyTheAskedPart) {
     for (std::int32_t y = 0; y < 8; ++y) {
         for (std::int32_t x = 0; x < 8; ++x) {
             Color expected = 0xFF0000;
-            if (x >= 1 && x < 4 && y >= 1 && y < 7) expected = (x >= 2 && y >= 2 && y < 6) ? 0x00FF00 : 0x000010;
+            if (x >= 1 && x < 4 && y >= 1 && y < 7)
+                expected = (x >= 2 && y >= 2 && y < 6) ? 0x00FF00 : 0x000010;
             EXPECT_EQ(fb.pixel(x, y), expected) << x << "," << y;
         }
     }

@@ -21,8 +21,8 @@ IconImage checker_icon() {
         for (int c = 0; c < 8; ++c) {
             const bool ring = r == 0 || r == 7 || c == 0 || c == 7;
             const bool centre = r >= 3 && r <= 4 && c >= 3 && c <= 4;
-            icon.kind[r * 8 + c] =
-                ring ? IconPixelKind::Opaque : (centre ? IconPixelKind::Inverted : IconPixelKind::Transparent);
+            icon.kind[r * 8 + c] = ring ? IconPixelKind::Opaque
+                                        : (centre ? IconPixelKind::Inverted : IconPixelKind::Transparent);
         }
     }
     return icon;
@@ -45,7 +45,8 @@ TEST(ReferenceRender, PanelWithTextEdgesAndIcons) {
     const Rect button{120, 10, 64, 22};
     p.fill_rect(button, sys_color(SysColor::ButtonFace));
     p.draw_3d_edge(button, sys_color(SysColor::ButtonLight), sys_color(SysColor::ButtonShadow), 1);
-    p.draw_text_in_rect(button, "~Yes", sys_color(SysColor::ButtonText), kTextCenter | kTextVCenter | kTextMnemonic);
+    p.draw_text_in_rect(button, "~Yes", sys_color(SysColor::ButtonText),
+                        kTextCenter | kTextVCenter | kTextMnemonic);
     p.draw_focus_rect(button.inset(3));
     p.draw_icon(checker_icon(), Rect{60, 12, 16, 16});
     p.line(Point{84, 12}, Point{110, 30}, sys_color(SysColor::WindowText));

@@ -15,7 +15,8 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 std::int64_t count_points(const Region& r, Rect window) {
     std::int64_t n = 0;
     for (std::int32_t y = window.y; y < window.top(); ++y) {
-        for (std::int32_t x = window.x; x < window.right(); ++x) n += r.contains(Point{x, y});
+        for (std::int32_t x = window.x; x < window.right(); ++x)
+            n += r.contains(Point{x, y});
     }
     return n;
 }
@@ -33,7 +34,8 @@ TEST(Region, RectMapsToItsPixels) {
 }
 
 TEST(Region, EmptyAndDegenerateRectsGiveEmptyRegions) {
-    for (const Rect& rect : {Rect{}, Rect{5, 5, 0, 3}, Rect{5, 5, 3, 0}, Rect{5, 5, -3, 4}, Rect{0, 0, 4, kMin}}) {
+    for (const Rect& rect :
+         {Rect{}, Rect{5, 5, 0, 3}, Rect{5, 5, 3, 0}, Rect{5, 5, -3, 4}, Rect{0, 0, 4, kMin}}) {
         const Region r(rect);
         EXPECT_TRUE(r.empty()) << rect.x << "," << rect.y << " " << rect.cx << "x" << rect.cy;
         EXPECT_EQ(r.bounds(), Rect{});
@@ -75,7 +77,8 @@ TEST(Region, RectsAreDisjointAndCoverTheRegion) {
     const auto parts = r.rects();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         total += std::int64_t{parts[i].cx} * parts[i].cy;
-        for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_TRUE(parts[i].intersect(parts[j]).empty());
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_TRUE(parts[i].intersect(parts[j]).empty());
     }
     EXPECT_EQ(total, 64 - 16);
     EXPECT_EQ(r.rect_count(), parts.size());
@@ -130,11 +133,11 @@ TEST_P(RegionExtremes, SaturatesInsteadOfWrapping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Region, RegionExtremes,
-    ::testing::Values(ExtremeCase{"past_max_x", Rect{kMax - 10, 0, 100, 5}, Point{kMax - 1, 2}, Point{kMax - 11, 2}},
-                      ExtremeCase{"past_max_y", Rect{0, kMax - 3, 5, kMax}, Point{2, kMax - 1}, Point{2, 0}},
-                      ExtremeCase{"from_min", Rect{kMin, kMin, kMax, kMax}, Point{kMin, kMin}, Point{0, 0}},
-                      ExtremeCase{"whole_positive", Rect{0, 0, kMax, kMax}, Point{kMax - 1, kMax - 1},
-                                  Point{-1, 0}}),
+    ::testing::Values(
+        ExtremeCase{"past_max_x", Rect{kMax - 10, 0, 100, 5}, Point{kMax - 1, 2}, Point{kMax - 11, 2}},
+        ExtremeCase{"past_max_y", Rect{0, kMax - 3, 5, kMax}, Point{2, kMax - 1}, Point{2, 0}},
+        ExtremeCase{"from_min", Rect{kMin, kMin, kMax, kMax}, Point{kMin, kMin}, Point{0, 0}},
+        ExtremeCase{"whole_positive", Rect{0, 0, kMax, kMax}, Point{kMax - 1, kMax - 1}, Point{-1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Region, TranslateSaturatesAtTheRangeEnds) {

@@ -12,8 +12,10 @@ namespace vwm::gfx::testing {
 
 inline const Font* test_font() {
     static std::string error;
-    static const std::unique_ptr<Font> font = Font::load(Font::kDefaultPattern, Font::kDefaultPixelSize, &error);
-    if (!font) ADD_FAILURE() << "default font not available: " << error;
+    static const std::unique_ptr<Font> font =
+        Font::load(Font::kDefaultPattern, Font::kDefaultPixelSize, &error);
+    if (!font)
+        ADD_FAILURE() << "default font not available: " << error;
     return font.get();
 }
 

@@ -38,14 +38,16 @@ std::string write_artifact(const gfx::Image& image, const std::string& name, std
     fs::create_directories(artifacts_dir(), ec);
     const std::string path = (fs::path(artifacts_dir()) / (name + std::string(suffix))).string();
     std::string error;
-    if (!gfx::write_png(image, path, &error)) return "(could not write " + path + ": " + error + ")";
+    if (!gfx::write_png(image, path, &error))
+        return "(could not write " + path + ": " + error + ")";
     return path;
 }
 
 }  // namespace
 
 std::string artifacts_dir() {
-    if (const char* dir = std::getenv("VWM_TEST_ARTIFACTS"); dir && *dir) return dir;
+    if (const char* dir = std::getenv("VWM_TEST_ARTIFACTS"); dir && *dir)
+        return dir;
     return VWM_DEFAULT_TEST_ARTIFACTS;
 }
 
@@ -56,7 +58,8 @@ std::string artifacts_dir() {
         fs::create_directories(fs::path(reference_png).parent_path(), ec);
         std::string error;
         if (!gfx::write_png(actual, reference_png, &error)) {
-            return ::testing::AssertionFailure() << "cannot update reference " << reference_png << ": " << error;
+            return ::testing::AssertionFailure()
+                   << "cannot update reference " << reference_png << ": " << error;
         }
         return ::testing::AssertionSuccess() << "updated reference " << reference_png;
     }
@@ -77,15 +80,17 @@ std::string artifacts_dir() {
     }
     std::size_t differing = 0;
     const gfx::Image diff = diff_image(actual, *reference, &differing);
-    if (differing == 0) return ::testing::AssertionSuccess();
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << differing << " of " << actual.pixels.size() << " pixels differ from " << reference_png << "; see "
-           << write_artifact(actual, name, ".actual.png") << ", "
+           << differing << " of " << actual.pixels.size() << " pixels differ from " << reference_png
+           << "; see " << write_artifact(actual, name, ".actual.png") << ", "
            << write_artifact(*reference, name, ".reference.png") << " and "
            << write_artifact(diff, name, ".diff.png");
 }
 
-::testing::AssertionResult matches_reference(const gfx::Framebuffer& actual, const std::string& reference_png) {
+::testing::AssertionResult matches_reference(const gfx::Framebuffer& actual,
+                                             const std::string& reference_png) {
     return matches_reference(actual.snapshot(), reference_png);
 }
 
@@ -93,7 +98,8 @@ std::string artifacts_dir() {
                                                  const std::string& reference_png) {
     std::string error;
     const std::optional<gfx::Image> actual = gfx::read_png(actual_png, &error);
-    if (!actual) return ::testing::AssertionFailure() << "cannot read actual image: " << error;
+    if (!actual)
+        return ::testing::AssertionFailure() << "cannot read actual image: " << error;
     return matches_reference(*actual, reference_png);
 }
 

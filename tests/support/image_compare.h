@@ -26,7 +26,8 @@ namespace vwm::test {
 std::string artifacts_dir();
 
 ::testing::AssertionResult matches_reference(const gfx::Image& actual, const std::string& reference_png);
-::testing::AssertionResult matches_reference(const gfx::Framebuffer& actual, const std::string& reference_png);
+::testing::AssertionResult matches_reference(const gfx::Framebuffer& actual,
+                                             const std::string& reference_png);
 ::testing::AssertionResult png_matches_reference(const std::string& actual_png,
                                                  const std::string& reference_png);
 

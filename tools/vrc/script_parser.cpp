@@ -175,8 +175,9 @@ private:
             } else if (keyword.text == "MENUITEM" || keyword.text == "SUBMENU") {
                 item.text = expect_string("the item's text").text;
                 item.id = static_cast<std::uint16_t>(field(0, 0xFFFF, "menu item id"));
-                const Token style_at = tokens_.peek();
-                item.style = static_cast<std::uint16_t>(field(0, 0xFFFF, "menu item style"));
+                expect_comma();
+                const SourceLocation style_at = tokens_.peek().where;
+                item.style = static_cast<std::uint16_t>(field(0, 0xFFFF, "menu item style", false));
                 item.attribute = static_cast<std::uint16_t>(field(0, 0xFFFF, "menu item attribute"));
                 if (keyword.text == "SUBMENU") {
                     item.style |= kMisSubmenu;
@@ -186,7 +187,7 @@ private:
                     const Token nested_begin = expect_begin("pull-down");
                     item.submenu = menu_items(nested_begin, depth + 1);
                 } else if ((item.style & (kMisSubmenu | kMisSeparator)) != 0) {
-                    throw CompileError(style_at.where,
+                    throw CompileError(style_at,
                                        "MENUITEM style may not hold MIS_SUBMENU or MIS_SEPARATOR "
                                        "(use SUBMENU or MENUITEM SEPARATOR)");
                 }

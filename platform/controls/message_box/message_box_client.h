@@ -1,0 +1,46 @@
+// The client area of a message box: it paints the icon and the text, holds
+// the buttons, and turns the user's choice into the end of the box's modal
+// loop.
+//
+// Keys (they reach it from the focused button):
+//   Enter               the focused button (the button itself handles it),
+//                       the default button if no button has the focus
+//   a mnemonic letter   its button, with or without Alt, either case
+//   Tab, Right, Down    focus to the next button (wrapping);
+//   Shift+Tab, Left, Up focus to the previous one. The default emphasis
+//                       moves along with the focus.
+//   Escape              the Cancel button where the style has one; nothing
+//                       for styles without (MB_YESNO, MB_OK, MB_ENTER)
+// WM_CLOSE (Alt+F4 through the frame) means what Escape means.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "controls/message_box/message_box_layout.h"
+#include "controls/message_box/message_box_style.h"
+#include "core/window_manager.h"
+
+namespace vwm::controls {
+
+inline constexpr std::string_view kMessageBoxClientClass = "WC_MSGBOXCLIENT";
+
+class MessageBoxClientExtra : public WindowExtra {
+public:
+    HWND frame = 0;
+    MessageBoxStyle style;
+    MessageBoxLayout layout;
+    std::vector<HWND> buttons;  // in the order of style.buttons
+
+    void dump(nlohmann::ordered_json& entry) const override;
+};
+
+MRESULT message_box_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// Creates the buttons that the client's extra describes, the default one
+// with BS_DEFAULT; false if one cannot be created.
+bool create_message_box_buttons(WindowManager& wm, HWND client);
+// The button that starts with the focus.
+HWND default_message_box_button(WindowManager& wm, HWND client);
+
+}  // namespace vwm::controls

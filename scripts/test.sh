@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the plain build, the sanitizer build (ASan and
+# UBSan), the fuzzers for a bounded time, and the real-window tests under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --test
+jobs=$(nproc)
+
+echo "== build (RelWithDebInfo)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+echo "== tests"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+echo "== build (sanitizers)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVWM_SANITIZE=ON -DVWM_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+echo "== tests (sanitizers)"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$jobs")
+
+if [[ -x fuzz/run.sh ]]; then
+  echo "== fuzzers"
+  fuzz/run.sh "${VWM_FUZZ_SECONDS:-15}"
+fi
+echo "== all tests passed"

@@ -1,0 +1,396 @@
+// The SDL driver against a private X server. Skipped when Xvfb is missing.
+#include "drivers/sdl_driver.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "api/vwm/wm.h"
+#include "drivers/create_driver.h"
+#include "gfx/framebuffer.h"
+#include "gfx/region.h"
+#include "xvfb_server.h"
+
+namespace vwm {
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class SdlDriverTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!testing::XvfbServer::available())
+            return;
+        server_ = std::make_unique<testing::XvfbServer>();
+        std::string error;
+        if (!server_->start(1280, 1024, &error)) {
+            ADD_FAILURE() << error;
+            server_.reset();
+            return;
+        }
+        ::setenv("DISPLAY", server_->display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        if (!server_)
+            GTEST_SKIP() << "Xvfb is not available";
+    }
+
+    std::unique_ptr<SdlDriver> open(Size screen, std::optional<int> scale) {
+        std::string error;
+        auto driver = SdlDriver::open(screen, scale, false, &error);
+        EXPECT_TRUE(driver) << error;
+        if (driver)
+            settle(*driver);
+        return driver;
+    }
+
+    // Lets the server's own events (map, expose, pointer enter) pass.
+    static void settle(SdlDriver& driver) {
+        std::vector<InputEvent> ignored;
+        for (int i = 0; i < 10; ++i) {
+            driver.poll_events(ignored);
+            SDL_Delay(5);
+        }
+    }
+
+    static std::vector<InputEvent> poll(SdlDriver& driver) {
+        std::vector<InputEvent> events;
+        driver.poll_events(events);
+        return events;
+    }
+
+    static std::vector<InputEvent> only(const std::vector<InputEvent>& events, InputKind kind) {
+        std::vector<InputEvent> out;
+        for (const InputEvent& e : events) {
+            if (e.kind == kind)
+                out.push_back(e);
+        }
+        return out;
+    }
+
+    static void push_button(const SdlDriver& driver, std::uint32_t type, int x, int y, int clicks = 1,
+                            std::uint8_t button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = driver.window_id();
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = static_cast<std::uint8_t>(clicks);
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    static void push_motion(const SdlDriver& driver, int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = driver.window_id();
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    static void push_key(const SdlDriver& driver, std::uint32_t type, SDL_Keycode sym, std::uint16_t mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = driver.window_id();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+
+    static void push_window_event(const SdlDriver& driver, std::uint8_t event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = driver.window_id();
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+
+    static std::unique_ptr<testing::XvfbServer> server_;
+};
+
+std::unique_ptr<testing::XvfbServer> SdlDriverTest::server_;
+
+TEST_F(SdlDriverTest, OpensAtTheGivenScaleOrTheLargestThatFitsTheDisplay) {
+    struct Case {
+        Size screen;
+        std::optional<int> scale;
+        int expected_scale;
+    };
+    // The X screen is 1280x1024.
+    const Case cases[] = {
+        {{320, 240}, 2, 2},
+        {{320, 240}, std::nullopt, 4},
+        {{1024, 768}, std::nullopt, 1},
+        {{640, 480}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy));
+        const auto driver = open(c.screen, c.scale);
+        ASSERT_TRUE(driver);
+        EXPECT_TRUE(driver->blocks());
+        EXPECT_EQ(driver->letterbox().scale, c.expected_scale);
+        EXPECT_EQ(driver->window_size(),
+                  (Size{c.screen.cx * c.expected_scale, c.screen.cy * c.expected_scale}));
+        EXPECT_EQ(driver->letterbox().offset, (Point{0, 0}));
+    }
+}
+
+TEST_F(SdlDriverTest, RefusesAHostWindowTooLargeToAllocate) {
+    std::string error;
+    EXPECT_FALSE(SdlDriver::open(Size{16384, 64}, 2, false, &error));
+    EXPECT_NE(error.find("VWM_SCALE=2"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST_F(SdlDriverTest, PresentsOnlyTheDamagedRectangles) {
+    const auto driver = open(Size{64, 64}, 2);
+    ASSERT_TRUE(driver);
+    gfx::Framebuffer fb(Size{64, 64}, 0x112233);
+    driver->present(fb, gfx::Region(fb.bounds()));
+    EXPECT_EQ(driver->host_pixel({0, 0}), 0x112233u);
+    EXPECT_EQ(driver->host_pixel({127, 127}), 0x112233u);
+
+    fb.fill(Rect{0, 0, 8, 8}, 0xAA0000);    // bottom-left: damaged below
+    fb.fill(Rect{32, 32, 8, 8}, 0x00BB00);  // changed but not reported as damage
+    driver->present(fb, gfx::Region(Rect{0, 0, 8, 8}));
+    EXPECT_EQ(driver->last_update(), (std::vector<HostRect>{{0, 112, 16, 16}}));
+    EXPECT_EQ(driver->host_pixel({0, 127}), 0xAA0000u);   // screen (0, 0), bottom-left
+    EXPECT_EQ(driver->host_pixel({15, 112}), 0xAA0000u);  // screen (7, 7)
+    EXPECT_EQ(driver->host_pixel({16, 112}), 0x112233u);  // screen (8, 7)
+    EXPECT_EQ(driver->host_pixel({64, 62}), 0x112233u);   // screen (32, 32): not presented
+
+    driver->present(fb, gfx::Region());
+    EXPECT_TRUE(driver->last_update().empty());
+    EXPECT_EQ(driver->host_pixel({64, 62}), 0x112233u);
+}
+
+TEST_F(SdlDriverTest, ExposeRedrawsEverythingFromTheLastFramebuffer) {
+    const auto driver = open(Size{64, 64}, 1);
+    ASSERT_TRUE(driver);
+    gfx::Framebuffer fb(Size{64, 64}, 0x000080);
+    driver->present(fb, gfx::Region(fb.bounds()));
+    fb.fill(fb.bounds(), 0x808000);
+    push_window_event(*driver, SDL_WINDOWEVENT_EXPOSED);
+    EXPECT_TRUE(poll(*driver).empty());  // nothing for the window manager
+    EXPECT_EQ(driver->host_pixel({0, 0}), 0x808000u);
+    EXPECT_EQ(driver->host_pixel({63, 63}), 0x808000u);
+}
+
+TEST_F(SdlDriverTest, MouseEventsAreMappedToScreenPixels) {
+    const auto driver = open(Size{64, 64}, 2);
+    ASSERT_TRUE(driver);
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 5, 7, 1);
+    push_button(*driver, SDL_MOUSEBUTTONUP, 5, 7);
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 127, 0, 2);
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 127, 0, 3);  // a triple click counts as a double
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 10, 10, 1, SDL_BUTTON_RIGHT);
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 10, 10, 1, SDL_BUTTON_X1);  // not a button we know
+    const auto events = poll(*driver);
+    const auto downs = only(events, InputKind::ButtonDown);
+    const auto ups = only(events, InputKind::ButtonUp);
+    ASSERT_EQ(downs.size(), 4u);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(downs[0].pos, (Point{2, 60}));
+    EXPECT_EQ(downs[0].clicks, 1);
+    EXPECT_EQ(downs[0].button, 1);
+    EXPECT_EQ(ups[0].pos, (Point{2, 60}));
+    EXPECT_EQ(downs[1].pos, (Point{63, 63}));
+    EXPECT_EQ(downs[1].clicks, 2);
+    EXPECT_EQ(downs[2].clicks, 2);
+    EXPECT_EQ(downs[3].button, 2);
+    EXPECT_EQ(downs[3].pos, (Point{5, 58}));
+}
+
+TEST_F(SdlDriverTest, BurstsOfMotionArriveAsTheLatestPosition) {
+    const auto driver = open(Size{64, 64}, 1);
+    ASSERT_TRUE(driver);
+    push_motion(*driver, 1, 1);
+    push_motion(*driver, 2, 2);
+    push_motion(*driver, 3, 4);
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 3, 4);
+    push_motion(*driver, 9, 9);
+    const auto events = poll(*driver);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, InputKind::MouseMove);
+    EXPECT_EQ(events[0].pos, (Point{3, 59}));
+    EXPECT_EQ(events[1].kind, InputKind::ButtonDown);
+    EXPECT_EQ(events[2].kind, InputKind::MouseMove);
+    EXPECT_EQ(events[2].pos, (Point{9, 54}));
+}
+
+TEST_F(SdlDriverTest, ResizingLetterboxesAndPressesOnTheBarsAreDropped) {
+    const auto driver = open(Size{64, 64}, std::nullopt);
+    ASSERT_TRUE(driver);
+    gfx::Framebuffer fb(Size{64, 64}, 0x123456);
+    driver->present(fb, gfx::Region(fb.bounds()));
+    SDL_SetWindowSize(SDL_GetWindowFromID(driver->window_id()), 200, 160);
+    for (int i = 0; i < 200 && driver->window_size() != Size{200, 160}; ++i) {
+        poll(*driver);
+        SDL_Delay(5);
+    }
+    ASSERT_EQ(driver->window_size(), (Size{200, 160}));
+    // The largest factor that fits 200x160 is 2: 128x128 centred.
+    EXPECT_EQ(driver->letterbox().scale, 2);
+    EXPECT_EQ(driver->letterbox().offset, (Point{36, 16}));
+    EXPECT_EQ(driver->host_pixel({0, 0}), SdlDriver::kBarColor);
+    EXPECT_EQ(driver->host_pixel({199, 159}), SdlDriver::kBarColor);
+    EXPECT_EQ(driver->host_pixel({36, 16}), 0x123456u);
+    EXPECT_EQ(driver->host_pixel({163, 143}), 0x123456u);
+
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 10, 10);  // on the bar: dropped
+    push_button(*driver, SDL_MOUSEBUTTONUP, 10, 10);    // released there: nearest screen pixel
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 37, 17);
+    const auto events = poll(*driver);
+    const auto downs = only(events, InputKind::ButtonDown);
+    const auto ups = only(events, InputKind::ButtonUp);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].pos, (Point{0, 63}));
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].pos, (Point{0, 63}));
+}
+
+TEST_F(SdlDriverTest, KeysAndTheAltTap) {
+    const auto driver = open(Size{64, 64}, 1);
+    ASSERT_TRUE(driver);
+    push_key(*driver, SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+    push_key(*driver, SDL_KEYUP, SDLK_LALT, 0);  // Alt alone
+    push_key(*driver, SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+    push_key(*driver, SDL_KEYDOWN, SDLK_f, KMOD_LALT);  // Alt+F
+    push_key(*driver, SDL_KEYUP, SDLK_LALT, 0);
+    push_key(*driver, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+    push_key(*driver, SDL_KEYDOWN, SDLK_TAB, KMOD_LSHIFT);
+    const auto keys = only(poll(*driver), InputKind::Key);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].vk, VK_ALT);
+    EXPECT_EQ(keys[1].ch, 'f');
+    EXPECT_EQ(keys[1].mods, KC_ALT);
+    EXPECT_EQ(keys[2].vk, VK_BACKTAB);
+}
+
+TEST_F(SdlDriverTest, CloseRequestsBecomeHostClose) {
+    const auto driver = open(Size{64, 64}, 1);
+    ASSERT_TRUE(driver);
+    push_window_event(*driver, SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    const auto closes = only(poll(*driver), InputKind::HostClose);
+    EXPECT_EQ(closes.size(), 2u);
+}
+
+TEST_F(SdlDriverTest, WakeInterruptsAWait) {
+    const auto driver = open(Size{64, 64}, 1);
+    ASSERT_TRUE(driver);
+    // Woken before the wait: the wait returns at once.
+    driver->wake();
+    std::vector<InputEvent> events;
+    driver->wait_events(events);
+    EXPECT_EQ(only(events, InputKind::Wake).size(), 1u);
+
+    // Woken from another thread while waiting.
+    events.clear();
+    std::thread waker([&driver] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        driver->wake();
+    });
+    driver->wait_events(events);
+    waker.join();
+    EXPECT_EQ(only(events, InputKind::Wake).size(), 1u);
+}
+
+TEST_F(SdlDriverTest, TitleAndCursorReachTheHostWindow) {
+    const auto driver = open(Size{64, 64}, 1);
+    ASSERT_TRUE(driver);
+    driver->set_title("VANTREL Version 1.0  \xC3\xA9");
+    EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(driver->window_id())),
+                 "VANTREL Version 1.0  \xC3\xA9");
+    SDL_Cursor* before = SDL_GetCursor();
+    driver->set_cursor(CursorShape::SizeWE);
+    SDL_Cursor* size_we = SDL_GetCursor();
+    EXPECT_NE(size_we, before);
+    driver->set_cursor(CursorShape::Arrow);
+    driver->set_cursor(CursorShape::SizeWE);
+    EXPECT_EQ(SDL_GetCursor(), size_we);  // cached, not created again
+}
+
+TEST_F(SdlDriverTest, NoDisplayIsOneLineNamingTheHeadlessSetting) {
+    struct Case {
+        const char* display;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {":4321", "DISPLAY=:4321"},  // nothing listens there
+        {nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "(unset)");
+        ScopedEnv display("DISPLAY", c.display);
+        std::string error;
+        EXPECT_FALSE(SdlDriver::open(Size{64, 64}, 1, false, &error));
+        EXPECT_EQ(error.rfind("vantrel: no display available (", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find("set VWM_DRIVER=headless"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST_F(SdlDriverTest, CreateDriverFollowsTheSettings) {
+    Settings settings;
+    settings.screen = Size{64, 64};
+    settings.scale = 1;
+    std::string error;
+    settings.driver = DriverKind::Headless;
+    const auto headless = create_driver(settings, &error);
+    ASSERT_TRUE(headless) << error;
+    EXPECT_FALSE(headless->blocks());
+
+    settings.driver = DriverKind::Sdl;
+    {
+        const auto sdl = create_driver(settings, &error);
+        ASSERT_TRUE(sdl) << error;
+        EXPECT_TRUE(sdl->blocks());
+    }
+    ScopedEnv display("DISPLAY", ":4321");
+    EXPECT_FALSE(create_driver(settings, &error));
+    EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace vwm
