@@ -1,7 +1,12 @@
 #include "controls/frame_window.h"
 
+#include <algorithm>
+
 #include "controls/class_names.h"
+#include "controls/frame/frame_border_painting.h"
+#include "controls/frame/frame_window_states.h"
 #include "controls/frame_metrics.h"
+#include "controls/menu/menu.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {
@@ -11,6 +16,7 @@ void FrameExtra::dump(nlohmann::ordered_json& entry) const {
     entry["state"] = state == FrameState::Minimized ? "minimized" : state == FrameState::Maximized ? "maximized"
                                                                                                   : "normal";
     entry["has_icon"] = icon.has_value();
+    if (icon_window) entry["icon_window"] = icon_window;
 }
 
 FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
@@ -20,14 +26,48 @@ FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
 
 HWND frame_client(WindowManager& wm, HWND frame) { return wm.child_by_id(frame, FID_CLIENT); }
 
-int frame_border_width(const WindowManager& wm, const Window& frame) {
+namespace {
+
+BorderKind border_kind(const Window& frame) {
     const auto* extra = frame.extra_as<FrameExtra>();
-    if (!extra) return 0;
+    if (!extra) return BorderKind::None;
+    if (extra->frame_flags & FCF_SIZEBORDER || extra->frame_style & FS_SIZEBORDER) return BorderKind::Sizing;
+    if (extra->frame_flags & FCF_DLGBORDER || extra->frame_style & FS_DLGBORDER) return BorderKind::Dialog;
+    if (extra->frame_flags & FCF_BORDER || extra->frame_style & FS_BORDER) return BorderKind::Thin;
+    return BorderKind::None;
+}
+
+}  // namespace
+
+int frame_border_width(const WindowManager& wm, const Window& frame) {
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
-    if (extra->frame_flags & FCF_SIZEBORDER || extra->frame_style & FS_SIZEBORDER) return m.sizing_border;
-    if (extra->frame_flags & FCF_DLGBORDER || extra->frame_style & FS_DLGBORDER) return m.dialog_border;
-    if (extra->frame_flags & FCF_BORDER || extra->frame_style & FS_BORDER) return m.thin_border;
+    switch (border_kind(frame)) {
+        case BorderKind::Sizing: return m.sizing_border;
+        case BorderKind::Dialog: return m.dialog_border;
+        case BorderKind::Thin: return m.thin_border;
+        case BorderKind::None: break;
+    }
     return 0;
+}
+
+bool frame_has_sizing_border(const Window& frame) { return border_kind(frame) == BorderKind::Sizing; }
+
+Size frame_minimum_size(WindowManager& wm, HWND frame) {
+    const Window* w = wm.find(frame);
+    if (!w) return Size{};
+    const FrameMetrics m = FrameMetrics::for_font(wm.font());
+    const int border = frame_border_width(wm, *w);
+    int strip = 0;
+    int height = 2 * border;
+    const HWND title = wm.child_by_id(frame, FID_TITLEBAR);
+    const HWND sysmenu = wm.child_by_id(frame, FID_SYSMENU);
+    const HWND minmax = wm.child_by_id(frame, FID_MINMAX);
+    if (title) strip += m.minimum_title_width();
+    if (sysmenu) strip += m.title_height;
+    if (const Window* mm = wm.find(minmax)) strip += std::max(mm->rect.cx, m.title_height);
+    if (title || sysmenu || minmax) height += m.title_height;
+    if (wm.child_by_id(frame, FID_MENU)) height += m.menu_height;
+    return Size{2 * border + std::max(strip, m.title_height), height};
 }
 
 void layout_frame(WindowManager& wm, HWND frame) {
@@ -76,19 +116,62 @@ void paint_frame(WindowManager& wm, HWND hwnd) {
     const HPS hps = wm.begin_paint(hwnd, &rcl);
     Window* w = wm.find(hwnd);
     if (auto p = wm.painter(hps); p && w) {
-        const int border = frame_border_width(wm, *w);
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(gfx::SysColor::DialogBackground));
-        if (border > 0) {
-            const bool active = wm.active() == hwnd;
-            p->frame_rect(all, gfx::sys_color(active ? gfx::SysColor::FrameActive : gfx::SysColor::Frame), border);
-            if (border > 1) {
-                p->draw_3d_edge(all, gfx::sys_color(gfx::SysColor::ButtonLight),
-                                gfx::sys_color(gfx::SysColor::ButtonDark), 1);
-            }
-        }
+        const FrameMetrics m = FrameMetrics::for_font(wm.font());
+        paint_frame_border(*p, all,
+                           BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(),
+                                      wm.active() == hwnd});
     }
     wm.end_paint(hps);
+}
+
+void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    // The border and title bar show whether the frame is active.
+    wm.invalidate_window(hwnd, true);
+    FrameExtra* extra = frame_extra(wm, hwnd);
+    if (SHORT1FROMMP(mp1)) {
+        HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child
+                                                                                 : frame_client(wm, hwnd);
+        if (!target) target = hwnd;
+        if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus()))) wm.set_focus(target);
+        // The host window wears the icon of the frame the user works in.
+        if (extra && extra->icon && wm.active() == hwnd) wm.driver().set_icon(&*extra->icon);
+    } else if (extra) {
+        if (extra->tracking.kind == TrackKind::KeyboardMove || extra->tracking.kind == TrackKind::KeyboardSize) {
+            extra->focus_child = extra->tracking.saved_focus;
+        } else if (wm.focus() && wm.is_ancestor(hwnd, wm.focus())) {
+            extra->focus_child = wm.focus();
+        }
+        end_tracking(wm, hwnd);
+    }
+    if (const HWND client = frame_client(wm, hwnd)) wm.send(client, WM_ACTIVATE, mp1, mp2);
+}
+
+void on_system_command(WindowManager& wm, HWND hwnd, USHORT command) {
+    switch (command) {
+        case SC_CLOSE: {
+            // The frame's Close command is a WM_CLOSE for its client.
+            const HWND client = frame_client(wm, hwnd);
+            wm.post(client ? client : hwnd, WM_CLOSE, 0, 0);
+            break;
+        }
+        case SC_MINIMIZE: minimize_frame(wm, hwnd, false); break;
+        case SC_MAXIMIZE: maximize_frame(wm, hwnd); break;
+        case SC_RESTORE: restore_frame(wm, hwnd); break;
+        case SC_MOVE: begin_keyboard_move(wm, hwnd); break;
+        case SC_SIZE: begin_keyboard_size(wm, hwnd); break;
+        default: break;
+    }
+}
+
+Point local_point(MPARAM mp1) {
+    return Point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+}
+
+bool mouse_tracking(WindowManager& wm, HWND hwnd) {
+    const FrameExtra* extra = frame_extra(wm, hwnd);
+    return extra && (extra->tracking.kind == TrackKind::MouseMove || extra->tracking.kind == TrackKind::MouseSize);
 }
 
 }  // namespace
@@ -96,6 +179,8 @@ void paint_frame(WindowManager& wm, HWND hwnd) {
 MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
     if (!wm) return 0;
+    // Keyboard moving and sizing own every key until Enter or Escape.
+    if (msg == WM_CHAR && tracking_key(*wm, hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return 1;
     switch (msg) {
         case WM_PAINT:
             paint_frame(*wm, hwnd);
@@ -103,31 +188,20 @@ MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_SIZE:
             layout_frame(*wm, hwnd);
             return 0;
-        case WM_ACTIVATE: {
-            // The border and title bar show whether the frame is active.
-            wm->invalidate_window(hwnd, false);
-            if (const HWND title = wm->child_by_id(hwnd, FID_TITLEBAR)) wm->invalidate_window(title, true);
-            // The client hears of the activation before it gets the focus.
-            if (const HWND client = frame_client(*wm, hwnd)) wm->send(client, WM_ACTIVATE, mp1, mp2);
-            if (SHORT1FROMMP(mp1)) {
-                FrameExtra* extra = frame_extra(*wm, hwnd);
-                HWND target = extra && extra->focus_child && wm->find(extra->focus_child) ? extra->focus_child
-                                                                                           : frame_client(*wm, hwnd);
-                if (!target) target = hwnd;
-                if (!(wm->focus() && wm->is_ancestor(hwnd, wm->focus()))) wm->set_focus(target);
-            } else if (FrameExtra* extra = frame_extra(*wm, hwnd)) {
-                if (wm->focus() && wm->is_ancestor(hwnd, wm->focus())) extra->focus_child = wm->focus();
+        case WM_ACTIVATE:
+            on_activate(*wm, hwnd, mp1, mp2);
+            return 0;
+        case WM_SETFOCUS:
+            // Keyboard tracking ends when the focus goes elsewhere.
+            if (!SHORT1FROMMP(mp2) && frame_is_tracking(*wm, hwnd) && !mouse_tracking(*wm, hwnd)) {
+                end_tracking(*wm, hwnd);
             }
             return 0;
-        }
         case WM_SYSCOMMAND:
-            if (SHORT1FROMMP(mp1) == SC_CLOSE) {
-                // The frame's Close command is a WM_CLOSE for its client.
-                const HWND client = frame_client(*wm, hwnd);
-                wm->post(client ? client : hwnd, WM_CLOSE, 0, 0);
-            }
+            on_system_command(*wm, hwnd, SHORT1FROMMP(mp1));
             return 0;
         case WM_CHAR: {
+            if (menu_handle_frame_key(*wm, hwnd, mp1, mp2)) return 1;
             const USHORT flags = SHORT1FROMMP(mp1);
             const USHORT vk = SHORT2FROMMP(mp2);
             if ((flags & KC_ALT) && (flags & KC_VIRTUALKEY) && vk == VK_F4) {
@@ -136,6 +210,32 @@ MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             }
             return 0;
         }
+        case WM_MOUSEMOVE:
+            if (mouse_tracking(*wm, hwnd)) {
+                track_pointer(*wm, hwnd, wm->mouse_position());
+            } else if (!frame_is_tracking(*wm, hwnd)) {
+                wm->set_cursor(frame_cursor_at(*wm, hwnd, local_point(mp1)));
+            }
+            return 0;
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1DBLCLK:
+            // A click while the keyboard moves or sizes the frame keeps the new place.
+            if (frame_is_tracking(*wm, hwnd)) {
+                end_tracking(*wm, hwnd);
+            } else {
+                begin_mouse_size(*wm, hwnd, local_point(mp1));
+            }
+            return 0;
+        case WM_BUTTON1UP:
+            if (mouse_tracking(*wm, hwnd)) end_tracking(*wm, hwnd);
+            return 0;
+        case WM_DESTROY:
+            if (FrameExtra* extra = frame_extra(*wm, hwnd); extra && extra->icon_window) {
+                const HWND icon = extra->icon_window;
+                extra->icon_window = 0;
+                wm->destroy_window(icon);
+            }
+            return 0;
         default:
             return wm->default_window_proc(hwnd, msg, mp1, mp2);
     }

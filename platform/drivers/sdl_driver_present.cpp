@@ -85,19 +85,32 @@ void SdlDriver::draw(const gfx::Framebuffer& fb, Rect on_screen) {
     const std::uint32_t alpha = format->Amask;
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
     line_.resize(static_cast<std::size_t>(hr.w));
+    const int first_col = (hr.x - box_.offset.x) / box_.scale;  // hr lies inside the screen
+    const int skip = (hr.x - box_.offset.x) % box_.scale;       // host pixels of first_col already cut
     int built_row = -1;
     for (int hy = hr.y; hy < hr.y + hr.h; ++hy) {
-        const int row = (hy - box_.offset.y) / box_.scale;  // storage row: hy is inside the screen
+        const int row = (hy - box_.offset.y) / box_.scale;
+        std::uint8_t* dst =
+            base + static_cast<std::size_t>(hy) * surface_->pitch + static_cast<std::size_t>(hr.x) * bytes;
+        const std::uint32_t* src = fb.row(row) + first_col;
+        if (direct && alpha == 0 && box_.scale == 1) {
+            std::memcpy(dst, src, static_cast<std::size_t>(hr.w) * 4);  // the common case: no conversion
+            continue;
+        }
         if (row != built_row) {
-            const std::uint32_t* src = fb.row(row);
+            // Each screen pixel becomes `scale` host pixels; the rows repeat below.
+            int col = 0;
+            int repeat = skip;
             for (int i = 0; i < hr.w; ++i) {
-                const std::uint32_t px = src[(hr.x + i - box_.offset.x) / box_.scale];
+                const std::uint32_t px = src[col];
                 line_[static_cast<std::size_t>(i)] = direct ? (px | alpha) : map_color(format, px);
+                if (++repeat == box_.scale) {
+                    repeat = 0;
+                    ++col;
+                }
             }
             built_row = row;
         }
-        std::uint8_t* dst =
-            base + static_cast<std::size_t>(hy) * surface_->pitch + static_cast<std::size_t>(hr.x) * bytes;
         if (bytes == 4) {
             std::memcpy(dst, line_.data(), line_.size() * 4);
         } else {

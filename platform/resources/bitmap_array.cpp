@@ -10,7 +10,9 @@ namespace {
 constexpr std::uint16_t kArrayType = 'B' | ('A' << 8);
 constexpr std::uint16_t kColorIconType = 'C' | ('I' << 8);
 
-bool supported_color_depth(std::uint16_t bits) { return bits == 1 || bits == 4 || bits == 8; }
+bool supported_color_depth(std::uint16_t bits) {
+    return bits == 1 || bits == 4 || bits == 8;
+}
 
 // Reads one file header, its info header and palette, starting at `at`;
 // returns the offset just past the palette in `end`.
@@ -60,7 +62,8 @@ std::optional<ParseError> read_bitmap(const ByteReader& file, std::size_t at, bo
     }
     for (std::size_t i = 0; i < palette_size; ++i) {
         // Stored blue, green, red.
-        bitmap.palette.push_back(PaletteEntry{(*palette)[i * 3 + 2], (*palette)[i * 3 + 1], (*palette)[i * 3]});
+        bitmap.palette.push_back(
+            PaletteEntry{(*palette)[i * 3 + 2], (*palette)[i * 3 + 1], (*palette)[i * 3]});
     }
     const auto bits = file.sub_span(bits_offset, std::uint64_t{bitmap.row_bytes()} * bitmap.height);
     if (!bits) {
@@ -129,7 +132,8 @@ Parsed<PointerBitmaps> parse_pointer_resource(std::span<const std::uint8_t> byte
     if (color_start < end || (color_start < mask_end && mask_start < color_end)) {
         return ParseError{color_at + 10, "colour bits overlap the headers or the mask bits"};
     }
-    if (result.next_entry != 0 && (result.next_entry < end || !in.contains(result.next_entry, kBitmapArrayHeaderSize))) {
+    if (result.next_entry != 0 &&
+        (result.next_entry < end || !in.contains(result.next_entry, kBitmapArrayHeaderSize))) {
         return ParseError{6, "next bitmap array entry lies outside the resource"};
     }
     return result;
@@ -139,9 +143,9 @@ IconImage to_icon_image(const PointerBitmaps& bitmaps) {
     const Bitmap& mask = bitmaps.mask;
     const Bitmap& color = bitmaps.color;
     if (!supported_color_depth(color.bits_per_pixel) || color.width == 0 || color.height == 0 ||
-        mask.width != color.width ||
-        mask.height != 2 * std::size_t{color.height} || mask.bits_per_pixel != 1 ||
-        mask.bits.size() < mask.row_bytes() * mask.height || color.bits.size() < color.row_bytes() * color.height ||
+        mask.width != color.width || mask.height != 2 * std::size_t{color.height} ||
+        mask.bits_per_pixel != 1 || mask.bits.size() < mask.row_bytes() * mask.height ||
+        color.bits.size() < color.row_bytes() * color.height ||
         color.palette.size() < (std::size_t{1} << color.bits_per_pixel)) {
         return {};
     }

@@ -14,7 +14,7 @@
 namespace vwm::res {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t size() const { return bytes_.size(); }
@@ -43,7 +43,7 @@ public:
     ParseError error(const std::string& what) const { return ParseError{fail_offset_, what}; }
     std::size_t fail_offset() const { return fail_offset_; }
 
-private:
+  private:
     bool fail(std::uint64_t offset) const;
 
     std::span<const std::uint8_t> bytes_;

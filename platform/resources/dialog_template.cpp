@@ -49,7 +49,8 @@ std::optional<ParseError> read_text(const ByteReader& in, std::size_t data_start
     if (!icon_reference) {
         const auto nul = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
         if (nul != bytes.end() - 1) {
-            return ParseError{field_at, field_name(index, field) + " is not a NUL-terminated text of length " +
+            return ParseError{field_at, field_name(index, field) +
+                                            " is not a NUL-terminated text of length " +
                                             std::to_string(length)};
         }
     }
@@ -67,7 +68,8 @@ std::optional<std::uint16_t> DialogItem::icon_reference() const {
                                       (static_cast<std::uint8_t>(text[2]) << 8));
 }
 
-Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes, const DialogLimits& limits) {
+Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes,
+                                             const DialogLimits& limits) {
     ByteReader in(bytes);
     DialogTemplate dialog;
     const auto length = in.u16();
@@ -81,7 +83,8 @@ Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes
         return in.error("dialog template header truncated");
     }
     if (*length < kDialogHeaderSize || *length > bytes.size()) {
-        return ParseError{0, "dialog template length " + std::to_string(*length) + " does not fit the resource"};
+        return ParseError{0,
+                          "dialog template length " + std::to_string(*length) + " does not fit the resource"};
     }
     if (*type != 0) {
         return ParseError{2, "dialog template type " + std::to_string(*type) + " is not 0"};
@@ -155,8 +158,8 @@ Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes
     }
     const std::size_t data_start = in.position();
     if (dialog.focus_item != kNoOffset && dialog.focus_item >= dialog.items.size()) {
-        return ParseError{10, "dialog template's focus item " + std::to_string(dialog.focus_item) +
-                                  " does not exist"};
+        return ParseError{
+            10, "dialog template's focus item " + std::to_string(dialog.focus_item) + " does not exist"};
     }
     if (dialog.pres_params_offset != 0 &&
         (dialog.pres_params_offset < data_start || dialog.pres_params_offset >= dialog.length)) {
@@ -185,11 +188,12 @@ Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes
         if (ref.text_length > 0) {
             const bool icon = in.sub_span(ref.text_offset, 1) &&
                               (*in.sub_span(ref.text_offset, 1))[0] == kIconReferenceMark;
-            if (auto error = read_text(in, data_start, i, "text", ref.at + 10, ref.text_offset, ref.text_length,
-                                       icon, item.text)) {
+            if (auto error = read_text(in, data_start, i, "text", ref.at + 10, ref.text_offset,
+                                       ref.text_length, icon, item.text)) {
                 return *error;
             }
-            regions.push_back({ref.text_offset, ref.text_offset + ref.text_length + (icon ? 0u : 1u), ref.at + 10});
+            regions.push_back(
+                {ref.text_offset, ref.text_offset + ref.text_length + (icon ? 0u : 1u), ref.at + 10});
         }
         for (const auto& [offset, field_at, what] :
              {std::tuple{item.pres_params_offset, ref.at + 26, "presentation parameters"},
@@ -227,14 +231,17 @@ Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes
             item.ctl_data.assign(bytes.begin(), bytes.end());
         }
     }
-    std::sort(regions.begin(), regions.end(),
-              [](const Region& a, const Region& b) { return a.start < b.start || (a.start == b.start && a.end < b.end); });
+    std::sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) {
+        return a.start < b.start || (a.start == b.start && a.end < b.end);
+    });
     std::size_t covered = data_start;
     for (const Region& region : regions) {
         if (region.start != covered) {
-            return ParseError{region.field_at, region.start < covered
-                                                   ? "dialog data area entries overlap at offset " + std::to_string(region.start)
-                                                   : "dialog data area has unused bytes at offset " + std::to_string(covered)};
+            return ParseError{
+                region.field_at,
+                region.start < covered
+                    ? "dialog data area entries overlap at offset " + std::to_string(region.start)
+                    : "dialog data area has unused bytes at offset " + std::to_string(covered)};
         }
         covered = region.end;
     }

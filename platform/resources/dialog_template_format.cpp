@@ -12,12 +12,18 @@ std::string class_text(const DialogItem& item) {
         return quoted_text(item.class_name);
     }
     switch (item.class_number) {
-        case WC_FRAME: return "WC_FRAME";
-        case WC_BUTTON: return "WC_BUTTON";
-        case WC_STATIC: return "WC_STATIC";
-        case WC_ENTRYFIELD: return "WC_ENTRYFIELD";
-        case WC_LISTBOX: return "WC_LISTBOX";
-        default: return "class " + std::to_string(item.class_number);
+        case WC_FRAME:
+            return "WC_FRAME";
+        case WC_BUTTON:
+            return "WC_BUTTON";
+        case WC_STATIC:
+            return "WC_STATIC";
+        case WC_ENTRYFIELD:
+            return "WC_ENTRYFIELD";
+        case WC_LISTBOX:
+            return "WC_LISTBOX";
+        default:
+            return "class " + std::to_string(item.class_number);
     }
 }
 
@@ -35,11 +41,11 @@ std::string offset_text(std::uint16_t offset) {
 }  // namespace
 
 std::string format_dialog_template(const DialogTemplate& dialog) {
-    std::string out = "DIALOG length " + std::to_string(dialog.length) + " type " + std::to_string(dialog.type) +
-                      " codepage " + std::to_string(dialog.codepage) + " items at " +
-                      std::to_string(dialog.items_offset) + " status " + std::to_string(dialog.status) +
-                      " focus " + offset_text(dialog.focus_item) + " presparams " +
-                      std::to_string(dialog.pres_params_offset) + "\n";
+    std::string out = "DIALOG length " + std::to_string(dialog.length) + " type " +
+                      std::to_string(dialog.type) + " codepage " + std::to_string(dialog.codepage) +
+                      " items at " + std::to_string(dialog.items_offset) + " status " +
+                      std::to_string(dialog.status) + " focus " + offset_text(dialog.focus_item) +
+                      " presparams " + std::to_string(dialog.pres_params_offset) + "\n";
     std::vector<std::size_t> depth(dialog.items.size(), 0);
     for (std::size_t i = 0; i < dialog.items.size(); ++i) {
         const DialogItem& item = dialog.items[i];
@@ -54,7 +60,7 @@ std::string format_dialog_template(const DialogTemplate& dialog) {
         if (!item.ctl_data.empty()) {
             out += " ctldata";
             for (const auto byte : item.ctl_data) {
-                out += " " + hex16(byte).substr(4);
+                out += " " + hex8(byte);
             }
         }
         out += "\n";

@@ -54,7 +54,7 @@ bool looks_like_elf(std::span<const std::uint8_t> file) {
 }
 
 Parsed<std::span<const std::uint8_t>> find_elf_section(std::span<const std::uint8_t> file,
-                                                      std::string_view name) {
+                                                       std::string_view name) {
     if (!looks_like_elf(file)) {
         return ParseError{0, "not an ELF file"};
     }
@@ -86,7 +86,8 @@ Parsed<std::span<const std::uint8_t>> find_elf_section(std::span<const std::uint
     if (!in.contains(*section_table, std::uint64_t{*count} * kSectionHeaderSize)) {
         return ParseError{0x28, "ELF section header table lies outside the file"};
     }
-    const auto names_header = read_section_header(in, *section_table + std::uint64_t{*names_index} * kSectionHeaderSize);
+    const auto names_header =
+        read_section_header(in, *section_table + std::uint64_t{*names_index} * kSectionHeaderSize);
     const auto names = names_header ? in.sub_span(names_header->offset, names_header->size) : std::nullopt;
     if (!names || names_header->type == kNoBits) {
         return ParseError{0x3E, "ELF section name table lies outside the file"};
@@ -104,7 +105,8 @@ Parsed<std::span<const std::uint8_t>> find_elf_section(std::span<const std::uint
             continue;
         }
         if (header->type == kNoBits) {
-            return ParseError{static_cast<std::size_t>(at), "ELF section " + std::string(name) + " has no bytes"};
+            return ParseError{static_cast<std::size_t>(at),
+                              "ELF section " + std::string(name) + " has no bytes"};
         }
         const auto contents = in.sub_span(header->offset, header->size);
         if (!contents) {

@@ -16,6 +16,6 @@ bool looks_like_elf(std::span<const std::uint8_t> file);
 // not a well-formed ELF64 little-endian image, or when the section is
 // missing or occupies no file bytes.
 Parsed<std::span<const std::uint8_t>> find_elf_section(std::span<const std::uint8_t> file,
-                                                      std::string_view name);
+                                                       std::string_view name);
 
 }  // namespace vwm::res

@@ -30,8 +30,8 @@ std::optional<ParseError> read_header(ByteReader& in, MenuTemplate& menu, std::s
         return ParseError{start + 2, "menu template version " + std::to_string(*version) + " is not 0"};
     }
     if (*length < kMenuHeaderSize || !in.contains(start, *length)) {
-        return ParseError{start, "menu template length " + std::to_string(*length) +
-                                     " does not fit the resource"};
+        return ParseError{start,
+                          "menu template length " + std::to_string(*length) + " does not fit the resource"};
     }
     if (*items > limits.max_items_per_menu) {
         return ParseError{start + 8, "menu template has too many items (" + std::to_string(*items) + ")"};

@@ -29,7 +29,7 @@ struct MenuItem {
     std::uint16_t style = 0;
     std::uint16_t attribute = 0;
     std::uint16_t id = 0;
-    std::string text;  // code page 437 bytes, no NUL; empty for a separator
+    std::string text;                       // code page 437 bytes, no NUL; empty for a separator
     std::unique_ptr<MenuTemplate> submenu;  // set exactly when style has MIS_SUBMENU
 };
 

@@ -16,7 +16,7 @@ struct ParseError {
 
 template <typename T>
 class Parsed {
-public:
+  public:
     Parsed(T value) : state_(std::move(value)) {}
     Parsed(ParseError error) : state_(std::move(error)) {}
 
@@ -33,7 +33,7 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-private:
+  private:
     std::variant<T, ParseError> state_;
 };
 

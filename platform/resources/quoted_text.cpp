@@ -24,6 +24,12 @@ std::string quoted_text(std::string_view cp437) {
     return out + "\"";
 }
 
+std::string hex8(unsigned value) {
+    char buffer[4];
+    std::snprintf(buffer, sizeof buffer, "%02X", value & 0xFFu);
+    return buffer;
+}
+
 std::string hex16(unsigned value) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "0x%04X", value & 0xFFFFu);

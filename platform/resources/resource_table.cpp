@@ -71,8 +71,8 @@ Parsed<ResourceTable> ResourceTable::parse(std::span<const std::uint8_t> contain
         }
         const auto bytes = body.sub_span(*offset, *size);
         if (!bytes) {
-            return ParseError{entry_offset + 8, "resource " + std::to_string(*type) + ":" + std::to_string(*id) +
-                                                    " lies outside the container"};
+            return ParseError{entry_offset + 8, "resource " + std::to_string(*type) + ":" +
+                                                    std::to_string(*id) + " lies outside the container"};
         }
         if (table.find(*type, *id) != nullptr) {
             return ParseError{entry_offset, "resource " + std::to_string(*type) + ":" + std::to_string(*id) +

@@ -31,7 +31,7 @@ struct Resource {
 };
 
 class ResourceTable {
-public:
+  public:
     static constexpr std::uint16_t kVersion = 1;
     static constexpr std::size_t kHeaderSize = 12;
     static constexpr std::size_t kEntrySize = 16;
@@ -46,7 +46,7 @@ public:
     const std::vector<Resource>& resources() const { return resources_; }
     bool empty() const { return resources_.empty(); }
 
-private:
+  private:
     std::vector<Resource> resources_;
 };
 

@@ -350,6 +350,17 @@ TEST_F(SdlDriverTest, TitleAndCursorReachTheHostWindow) {
     EXPECT_EQ(SDL_GetCursor(), size_we);  // cached, not created again
 }
 
+TEST_F(SdlDriverTest, GrabsTheKeyboardOnlyWhenAsked) {
+    for (bool grab : {false, true}) {
+        std::string error;
+        const auto driver = SdlDriver::open(Size{64, 64}, 1, grab, &error);
+        ASSERT_TRUE(driver) << error;
+        // The flag, not the grab itself: without a window manager the window never has focus.
+        const std::uint32_t flags = SDL_GetWindowFlags(SDL_GetWindowFromID(driver->window_id()));
+        EXPECT_EQ((flags & SDL_WINDOW_KEYBOARD_GRABBED) != 0, grab);
+    }
+}
+
 TEST_F(SdlDriverTest, NoDisplayIsOneLineNamingTheHeadlessSetting) {
     struct Case {
         const char* display;

@@ -17,23 +17,44 @@ struct FieldCase {
 };
 
 constexpr FieldCase kHeaderFields[] = {
-    {0, 16, 'B' | ('A' << 8)}, {2, 32, 40}, {6, 32, 0}, {10, 16, 0}, {12, 16, 0},
-    {14, 16, 'C' | ('I' << 8)}, {16, 32, 26}, {20, 16, 16}, {22, 16, 16}, {24, 32, 120},
-    {28, 32, 12}, {32, 16, 32}, {34, 16, 64}, {36, 16, 1}, {38, 16, 1},
-    {46, 16, 'C' | ('I' << 8)}, {48, 32, 26}, {52, 16, 16}, {54, 16, 16}, {56, 32, 376},
-    {60, 32, 12}, {64, 16, 32}, {66, 16, 32}, {68, 16, 1}, {70, 16, 4},
+    {0, 16, 'B' | ('A' << 8)},
+    {2, 32, 40},
+    {6, 32, 0},
+    {10, 16, 0},
+    {12, 16, 0},
+    {14, 16, 'C' | ('I' << 8)},
+    {16, 32, 26},
+    {20, 16, 16},
+    {22, 16, 16},
+    {24, 32, 120},
+    {28, 32, 12},
+    {32, 16, 32},
+    {34, 16, 64},
+    {36, 16, 1},
+    {38, 16, 1},
+    {46, 16, 'C' | ('I' << 8)},
+    {48, 32, 26},
+    {52, 16, 16},
+    {54, 16, 16},
+    {56, 32, 376},
+    {60, 32, 12},
+    {64, 16, 32},
+    {66, 16, 32},
+    {68, 16, 1},
+    {70, 16, 4},
 };
 
 constexpr PaletteEntry kPalette[16] = {
-    {0, 0, 0},     {254, 255, 0}, {255, 128, 0},  {255, 0, 146}, {255, 0, 0},     {128, 0, 128},
-    {128, 128, 0}, {128, 128, 128}, {204, 204, 204}, {0, 0, 255}, {0, 255, 0},     {0, 255, 255},
-    {0, 195, 255}, {0, 6, 255},   {225, 0, 255},  {255, 255, 255},
+    {0, 0, 0},     {254, 255, 0},   {255, 128, 0},   {255, 0, 146},   {255, 0, 0}, {128, 0, 128},
+    {128, 128, 0}, {128, 128, 128}, {204, 204, 204}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
+    {0, 195, 255}, {0, 6, 255},     {225, 0, 255},   {255, 255, 255},
 };
 
 // The palette index of pixel (x, row counted from the bottom), read
 // straight from the colour bits.
 unsigned pixel(const std::vector<std::uint8_t>& bytes, int x, int row) {
-    const std::uint8_t b = bytes.at(376 + static_cast<std::size_t>(row) * 16 + static_cast<std::size_t>(x) / 2);
+    const std::uint8_t b =
+        bytes.at(376 + static_cast<std::size_t>(row) * 16 + static_cast<std::size_t>(x) / 2);
     return x % 2 == 0 ? b >> 4 : b & 0x0F;
 }
 
@@ -41,7 +62,8 @@ TEST(CompiledIcon, HeadersMatchTheLayout) {
     const auto bytes = embedded(RT_POINTER, 100);
     ASSERT_EQ(bytes.size(), 888u);
     for (const auto& f : kHeaderFields) {
-        EXPECT_EQ(f.bits == 16 ? le16(bytes, f.offset) : le32(bytes, f.offset), f.value) << "offset " << f.offset;
+        EXPECT_EQ(f.bits == 16 ? le16(bytes, f.offset) : le32(bytes, f.offset), f.value)
+            << "offset " << f.offset;
     }
     EXPECT_EQ(text_at(bytes, 40, 6), std::string("\0\0\0\xFF\xFF\xFF", 6));  // mask palette: black, white
 }
@@ -93,7 +115,8 @@ TEST(CompiledIcon, EachBandUsesItsColoursInTheirCounts) {
             }
         }
     }
-    EXPECT_EQ(all, (std::map<unsigned, int>{{0, 545}, {1, 64}, {2, 72}, {3, 72}, {4, 8}, {11, 75}, {12, 122}, {13, 66}}));
+    EXPECT_EQ(all, (std::map<unsigned, int>{
+                       {0, 545}, {1, 64}, {2, 72}, {3, 72}, {4, 8}, {11, 75}, {12, 122}, {13, 66}}));
     for (const unsigned colour : {1u, 2u, 3u, 4u}) {
         EXPECT_EQ(upper[colour], all[colour]) << "colour " << colour << " outside the upper band";
     }

@@ -24,11 +24,13 @@ inline unsigned le16(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 inline unsigned long le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return at + 3 < b.size() ? le16(b, at) | (static_cast<unsigned long>(le16(b, at + 2)) << 16) : 0xDEAD0000ul;
+    return at + 3 < b.size() ? le16(b, at) | (static_cast<unsigned long>(le16(b, at + 2)) << 16)
+                             : 0xDEAD0000ul;
 }
 
 inline std::string text_at(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t length) {
-    return at + length <= b.size() ? std::string(b.begin() + at, b.begin() + at + length) : std::string("<out>");
+    return at + length <= b.size() ? std::string(b.begin() + at, b.begin() + at + length)
+                                   : std::string("<out>");
 }
 
 }  // namespace vwm::res::test

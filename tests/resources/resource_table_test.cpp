@@ -1,5 +1,7 @@
 // The resource container: building, parsing, lookup and rejection of bad
 // containers; and the ELF section reader on this very test program.
+#include "resources/resource_table.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 
 #include "resources/elf_section.h"
 #include "resources/embedded_resources.h"
-#include "resources/resource_table.h"
 
 namespace vwm::res {
 namespace {
@@ -27,7 +28,8 @@ TEST(ResourceTable, FindsEachResourceByTypeAndId) {
     ASSERT_EQ(table->resources().size(), 3u);
     const Resource* menu = table->find(RT_MENU, 7);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(std::vector<std::uint8_t>(menu->bytes.begin(), menu->bytes.end()), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<std::uint8_t>(menu->bytes.begin(), menu->bytes.end()),
+              (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(menu->flags, (LoadFlags{true, true, false}));
     EXPECT_TRUE(table->find(RT_DIALOG, 7)->bytes.empty());
     EXPECT_EQ(table->find(RT_POINTER, 0xFFFF)->bytes.size(), 1u);

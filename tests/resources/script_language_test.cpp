@@ -44,13 +44,14 @@ TEST(ScriptLanguage, DefinesExpressionsAndConditionalsGiveTheValues) {
 
 TEST(ScriptLanguage, IncludesAreFoundNextToTheScriptThenInSearchDirectories) {
     const std::string script = "#include \"a.h\"\n#include \"b.h\"\nDLGINCLUDE A + B \"b.h\"\n";
-    const auto result = compile({{"src/test.rc", script}, {"src/a.h", "#define A 1\n"}, {"inc/b.h", "#define B 2\n"}},
-                                {"inc"});
+    const auto result = compile(
+        {{"src/test.rc", script}, {"src/a.h", "#define A 1\n"}, {"inc/b.h", "#define B 2\n"}}, {"inc"});
     ASSERT_TRUE(result.ok()) << result.error->describe();
     EXPECT_EQ(result.resources.at(0).id, 3);
     EXPECT_EQ(result.resources.at(0).bytes, (std::vector<std::uint8_t>{'b', '.', 'h', 0}));
 
-    const auto without_dir = compile({{"src/test.rc", script}, {"src/a.h", "#define A 1\n"}, {"inc/b.h", ""}});
+    const auto without_dir =
+        compile({{"src/test.rc", script}, {"src/a.h", "#define A 1\n"}, {"inc/b.h", ""}});
     ASSERT_FALSE(without_dir.ok());
     EXPECT_EQ(without_dir.error->where().line, 2);
 }

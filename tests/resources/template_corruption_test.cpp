@@ -40,12 +40,18 @@ std::vector<std::size_t> dialog_fields() {
 
 const std::vector<ParserCase>& cases() {
     static const std::vector<ParserCase> kCases = {
-        {"menu", RT_MENU, 100, [](auto b) { return parse_menu_template(b).ok(); },
+        {"menu",
+         RT_MENU,
+         100,
+         [](auto b) { return parse_menu_template(b).ok(); },
          // each template's length and item count
          {0, 8, 22, 30, 124, 132},
          {}},
         {"dialog", RT_DIALOG, 900, [](auto b) { return parse_dialog_template(b).ok(); }, dialog_fields(), {}},
-        {"pointer", RT_POINTER, 100, [](auto b) { return parse_pointer_resource(b).ok(); },
+        {"pointer",
+         RT_POINTER,
+         100,
+         [](auto b) { return parse_pointer_resource(b).ok(); },
          // widths, heights, planes, depths
          {32, 34, 36, 38, 64, 66, 68, 70},
          // array size and next entry, file header sizes, bits offsets, info sizes
@@ -77,7 +83,8 @@ TEST(TemplateCorruption, EveryTruncationFails) {
         const auto good = embedded(c.type, c.id);
         for (std::size_t length = 0; length < good.size(); ++length) {
             // A copy of exactly `length` bytes, so ASan sees any read past it.
-            const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+            const std::vector<std::uint8_t> cut(good.begin(),
+                                                good.begin() + static_cast<std::ptrdiff_t>(length));
             EXPECT_FALSE(c.parse(cut)) << c.name << " cut to " << length;
         }
     }
@@ -88,7 +95,8 @@ TEST(TemplateCorruption, LengthAndOffsetFieldsOffByOneOrOutOfRangeFail) {
         const auto good = embedded(c.type, c.id);
         for (const std::size_t at : c.length_and_offset_fields) {
             const unsigned value = le16(good, at);
-            for (const unsigned bad : {value + 1, value - 1, 0xFFFFu, 0x8000u, static_cast<unsigned>(good.size())}) {
+            for (const unsigned bad :
+                 {value + 1, value - 1, 0xFFFFu, 0x8000u, static_cast<unsigned>(good.size())}) {
                 if ((bad & 0xFFFF) == value) {
                     continue;
                 }

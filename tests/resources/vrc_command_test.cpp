@@ -1,13 +1,13 @@
 // The vrc executable: compiling, --list, --extract and --dump, run as a
 // separate process the way the build and a person use it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "resource_bytes.h"
 #include "resources/resource_types.h"
@@ -38,7 +38,9 @@ VrcRun vrc(const std::string& args) {
     return run;
 }
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
 
 const std::string kContainer = VWM_RESOURCE_CONTAINER;
 
@@ -57,8 +59,8 @@ TEST(VrcCommand, ListsTheContainerAndTheExecutable) {
 
 TEST(VrcCommand, ExtractWritesTheResourcesPlainBytes) {
     for (const auto& [type_arg, type, id] :
-         {std::tuple{"RT_POINTER", RT_POINTER, 100}, std::tuple{"4", RT_DIALOG, 900}, std::tuple{"MENU", RT_MENU, 100},
-          std::tuple{"RT_DLGINCLUDE", RT_DLGINCLUDE, 1}}) {
+         {std::tuple{"RT_POINTER", RT_POINTER, 100}, std::tuple{"4", RT_DIALOG, 900},
+          std::tuple{"MENU", RT_MENU, 100}, std::tuple{"RT_DLGINCLUDE", RT_DLGINCLUDE, 1}}) {
         const VrcRun run = vrc("--extract " + quoted(kContainer) + " " + type_arg + " " + std::to_string(id));
         EXPECT_EQ(run.status, 0) << type_arg;
         const auto expected = embedded(type, static_cast<std::uint16_t>(id));
@@ -111,7 +113,8 @@ TEST(VrcCommand, BadCommandLinesAndFilesFail) {
     EXPECT_EQ(vrc("--list").status, 2);
     EXPECT_EQ(vrc("only-a-script.rc").status, 2);
     EXPECT_NE(vrc("--list /nonexistent/file.res").status, 0);
-    const VrcRun not_container = vrc("--list " + quoted(std::string(VWM_SOURCE_DIR) + "/resources/vantrel.rc"));
+    const VrcRun not_container =
+        vrc("--list " + quoted(std::string(VWM_SOURCE_DIR) + "/resources/vantrel.rc"));
     EXPECT_EQ(not_container.status, 1);
     EXPECT_NE(not_container.out.find("not a resource container"), std::string::npos) << not_container.out;
 }

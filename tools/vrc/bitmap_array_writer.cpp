@@ -12,7 +12,9 @@ constexpr std::uint32_t kFileHeaderSize = 14 + 12;  // with its info header
 constexpr std::uint32_t kArrayHeaderSize = 14 + kFileHeaderSize;
 constexpr std::uint16_t kColorBits = 4;
 
-std::size_t row_bytes(int width, int bits) { return (static_cast<std::size_t>(width) * bits + 31) / 32 * 4; }
+std::size_t row_bytes(int width, int bits) {
+    return (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+}
 
 void file_header(ByteWriter& out, const IconPicture& picture, std::uint32_t bits_offset, std::uint16_t height,
                  std::uint16_t bits_per_pixel) {

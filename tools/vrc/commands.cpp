@@ -50,7 +50,8 @@ bool load(const std::string& path, LoadedFile& loaded, std::ostream& err) {
     }
     auto table = ResourceTable::parse(container);
     if (!table) {
-        err << "vrc: " << path << ": at byte " << table.error().offset << ": " << table.error().message << "\n";
+        err << "vrc: " << path << ": at byte " << table.error().offset << ": " << table.error().message
+            << "\n";
         return false;
     }
     loaded.table = std::move(table).value();
@@ -98,14 +99,14 @@ int list_resources(const std::string& file, std::ostream& out, std::ostream& err
         return 1;
     }
     for (const Resource& resource : loaded.table.resources()) {
-        out << type_text(resource.type) << " id " << resource.id << " size " << resource.bytes.size() << " flags "
-            << flags_text(resource.flags) << "\n";
+        out << type_text(resource.type) << " id " << resource.id << " size " << resource.bytes.size()
+            << " flags " << flags_text(resource.flags) << "\n";
     }
     return 0;
 }
 
-int extract_resource(const std::string& file, const std::string& type, const std::string& id, std::ostream& out,
-                     std::ostream& err) {
+int extract_resource(const std::string& file, const std::string& type, const std::string& id,
+                     std::ostream& out, std::ostream& err) {
     LoadedFile loaded;
     const Resource* resource = find(file, type, id, loaded, err);
     if (resource == nullptr) {
@@ -126,7 +127,8 @@ int dump_resource(const std::string& file, const std::string& type, const std::s
     if (resource->type == vwm::res::RT_MENU) {
         const auto menu = vwm::res::parse_menu_template(resource->bytes);
         if (!menu) {
-            err << "vrc: menu template bad at byte " << menu.error().offset << ": " << menu.error().message << "\n";
+            err << "vrc: menu template bad at byte " << menu.error().offset << ": " << menu.error().message
+                << "\n";
             return 1;
         }
         out << vwm::res::format_menu_template(*menu);
@@ -135,8 +137,8 @@ int dump_resource(const std::string& file, const std::string& type, const std::s
     if (resource->type == vwm::res::RT_DIALOG) {
         const auto dialog = vwm::res::parse_dialog_template(resource->bytes);
         if (!dialog) {
-            err << "vrc: dialog template bad at byte " << dialog.error().offset << ": " << dialog.error().message
-                << "\n";
+            err << "vrc: dialog template bad at byte " << dialog.error().offset << ": "
+                << dialog.error().message << "\n";
             return 1;
         }
         out << vwm::res::format_dialog_template(*dialog);

@@ -14,7 +14,7 @@ struct SourceLocation {
 };
 
 class CompileError : public std::runtime_error {
-public:
+  public:
     CompileError(SourceLocation where, const std::string& message)
         : std::runtime_error(message), where_(std::move(where)) {}
     const SourceLocation& where() const { return where_; }
@@ -24,7 +24,7 @@ public:
                what();
     }
 
-private:
+  private:
     SourceLocation where_;
 };
 

@@ -32,8 +32,10 @@ std::int64_t term(TokenSource& tokens, const SymbolTable& symbols, int depth) {
     }
     const Token token = tokens.next();
     switch (token.kind) {
-        case TokenKind::Number: return token.number;
-        case TokenKind::Minus: return -term(tokens, symbols, depth + 1);
+        case TokenKind::Number:
+            return token.number;
+        case TokenKind::Minus:
+            return -term(tokens, symbols, depth + 1);
         case TokenKind::LeftParen: {
             const std::int64_t value = expression(tokens, symbols, depth + 1);
             const Token close = tokens.next();
@@ -52,7 +54,8 @@ std::int64_t term(TokenSource& tokens, const SymbolTable& symbols, int depth) {
             }
             return *symbol->value;
         }
-        default: throw CompileError(token.where, "expected a number or symbol but found " + describe(token));
+        default:
+            throw CompileError(token.where, "expected a number or symbol but found " + describe(token));
     }
 }
 

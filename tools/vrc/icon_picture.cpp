@@ -38,12 +38,13 @@ int number(const std::string& file, int line, const Word& word, int min, int max
     int value = 0;
     const auto [end, ec] = std::from_chars(word.text.data(), word.text.data() + word.text.size(), value);
     if (ec != std::errc{} || end != word.text.data() + word.text.size()) {
-        throw CompileError({file, line, word.column}, std::string("expected a number for the ") + what +
-                                                          ", found '" + word.text + "'");
+        throw CompileError({file, line, word.column},
+                           std::string("expected a number for the ") + what + ", found '" + word.text + "'");
     }
     if (value < min || value > max) {
-        throw CompileError({file, line, word.column}, std::string(what) + " " + word.text + " is out of range (" +
-                                                          std::to_string(min) + " to " + std::to_string(max) + ")");
+        throw CompileError({file, line, word.column}, std::string(what) + " " + word.text +
+                                                          " is out of range (" + std::to_string(min) +
+                                                          " to " + std::to_string(max) + ")");
     }
     return value;
 }
@@ -86,11 +87,12 @@ IconPicture parse_icon_picture(const std::string& file, const std::string& text)
             if (picture.width == 0) {
                 picture.width = static_cast<int>(first.size());
                 if (picture.width > kMaxPictureSize) {
-                    throw CompileError(at, "picture is wider than " + std::to_string(kMaxPictureSize) + " pixels");
+                    throw CompileError(
+                        at, "picture is wider than " + std::to_string(kMaxPictureSize) + " pixels");
                 }
             } else if (static_cast<int>(first.size()) != picture.width) {
-                throw CompileError(at, "picture row is " + std::to_string(first.size()) + " pixels wide, the first row " +
-                                           std::to_string(picture.width));
+                throw CompileError(at, "picture row is " + std::to_string(first.size()) +
+                                           " pixels wide, the first row " + std::to_string(picture.width));
             }
             if (++picture.height > kMaxPictureSize) {
                 throw CompileError(at, "picture is taller than " + std::to_string(kMaxPictureSize) + " rows");
@@ -109,8 +111,10 @@ IconPicture parse_icon_picture(const std::string& file, const std::string& text)
             if (words.size() != 3) {
                 throw CompileError(at, "hotspot needs two numbers, x and y");
             }
-            picture.hotspot_x = static_cast<std::int16_t>(number(file, line_number, words[1], 0, 255, "hot spot x"));
-            picture.hotspot_y = static_cast<std::int16_t>(number(file, line_number, words[2], 0, 255, "hot spot y"));
+            picture.hotspot_x =
+                static_cast<std::int16_t>(number(file, line_number, words[1], 0, 255, "hot spot x"));
+            picture.hotspot_y =
+                static_cast<std::int16_t>(number(file, line_number, words[2], 0, 255, "hot spot y"));
             have_hotspot = true;
         } else if (first == "palette" && words.size() == 1 && section == Section::Header) {
             section = Section::Palette;

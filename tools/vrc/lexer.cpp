@@ -7,9 +7,15 @@
 namespace vrc {
 namespace {
 
-bool is_identifier_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_identifier_char(char c) { return is_identifier_start(c) || is_digit(c); }
+bool is_identifier_start(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_identifier_char(char c) {
+    return is_identifier_start(c) || is_digit(c);
+}
 
 constexpr std::int64_t kMaxNumber = 0xFFFFFFFF;
 constexpr std::size_t kMaxStringBytes = 4096;
@@ -18,17 +24,28 @@ constexpr std::size_t kMaxStringBytes = 4096;
 
 std::string describe(const Token& token) {
     switch (token.kind) {
-        case TokenKind::Identifier: return "'" + token.text + "'";
-        case TokenKind::Number: return "number " + token.raw;
-        case TokenKind::String: return "string \"" + token.raw + "\"";
-        case TokenKind::Comma: return "','";
-        case TokenKind::Pipe: return "'|'";
-        case TokenKind::Plus: return "'+'";
-        case TokenKind::Minus: return "'-'";
-        case TokenKind::LeftParen: return "'('";
-        case TokenKind::RightParen: return "')'";
-        case TokenKind::Hash: return "'#'";
-        case TokenKind::End: return "end of file";
+        case TokenKind::Identifier:
+            return "'" + token.text + "'";
+        case TokenKind::Number:
+            return "number " + token.raw;
+        case TokenKind::String:
+            return "string \"" + token.raw + "\"";
+        case TokenKind::Comma:
+            return "','";
+        case TokenKind::Pipe:
+            return "'|'";
+        case TokenKind::Plus:
+            return "'+'";
+        case TokenKind::Minus:
+            return "'-'";
+        case TokenKind::LeftParen:
+            return "'('";
+        case TokenKind::RightParen:
+            return "')'";
+        case TokenKind::Hash:
+            return "'#'";
+        case TokenKind::End:
+            return "end of file";
     }
     return "token";
 }
@@ -108,8 +125,8 @@ Token Lexer::next() {
         TokenKind kind;
     };
     static constexpr Punctuation kPunctuation[] = {
-        {',', TokenKind::Comma},     {'|', TokenKind::Pipe},       {'+', TokenKind::Plus},
-        {'-', TokenKind::Minus},     {'(', TokenKind::LeftParen}, {')', TokenKind::RightParen},
+        {',', TokenKind::Comma}, {'|', TokenKind::Pipe},      {'+', TokenKind::Plus},
+        {'-', TokenKind::Minus}, {'(', TokenKind::LeftParen}, {')', TokenKind::RightParen},
     };
     for (const auto& p : kPunctuation) {
         if (c == p.c) {
@@ -183,7 +200,7 @@ Token Lexer::string_token() {
     Token token;
     token.kind = TokenKind::String;
     token.where = here();
-    advance();  // opening quote
+    advance();                            // opening quote
     std::vector<SourceLocation> columns;  // where each byte of raw was written
     for (;;) {
         if (pos_ >= text_.size() || peek() == '\n') {

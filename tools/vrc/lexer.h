@@ -11,13 +11,13 @@
 namespace vrc {
 
 class Lexer {
-public:
+  public:
     Lexer(std::string file_name, std::string text);
 
     Token next();
     const std::string& file_name() const { return file_; }
 
-private:
+  private:
     SourceLocation here() const { return SourceLocation{file_, line_, column_}; }
     char peek(std::size_t ahead = 0) const;
     void advance();

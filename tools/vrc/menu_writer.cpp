@@ -31,8 +31,8 @@ void write_template(ByteWriter& out, const std::vector<MenuItemDef>& items, cons
         out.u16(item.id);
         if ((item.style & kMisSeparator) == 0) {
             if (item.text.size() > kMaxTextLength) {
-                throw CompileError(item.where, "menu item text longer than " + std::to_string(kMaxTextLength) +
-                                                   " characters");
+                throw CompileError(item.where, "menu item text longer than " +
+                                                   std::to_string(kMaxTextLength) + " characters");
             }
             out.text(item.text);
             out.u8(0);

@@ -30,7 +30,9 @@ Token Preprocessor::raw_next() {
     return file.lexer->next();
 }
 
-void Preprocessor::push_back(Token token) { open_.back().pushed_back.push_back(std::move(token)); }
+void Preprocessor::push_back(Token token) {
+    open_.back().pushed_back.push_back(std::move(token));
+}
 
 std::vector<Token> Preprocessor::rest_of_line(int line) {
     std::vector<Token> tokens;
@@ -56,7 +58,8 @@ Token Preprocessor::fetch() {
         }
         if (token.kind == TokenKind::End) {
             if (conditionals_.size() > open_.back().conditionals_at_open) {
-                throw CompileError(conditionals_.back().opened_at, "#if block is never closed (missing #endif)");
+                throw CompileError(conditionals_.back().opened_at,
+                                   "#if block is never closed (missing #endif)");
             }
             if (open_.size() == 1) {
                 return token;  // keep the main file open so End repeats
@@ -125,7 +128,8 @@ void Preprocessor::directive(const Token& hash) {
             TokenList value(std::vector<Token>(args.begin() + 1, args.end()), end);
             definition.value = evaluate_expression(value, symbols_).number;
             if (value.peek().kind != TokenKind::End) {
-                throw CompileError(value.peek().where, "unexpected " + describe(value.peek()) + " in #define");
+                throw CompileError(value.peek().where,
+                                   "unexpected " + describe(value.peek()) + " in #define");
             }
         }
         symbols_.define(symbol.text, definition);
@@ -146,8 +150,8 @@ void Preprocessor::directive(const Token& hash) {
         if (!found) {
             throw CompileError(args[0].where, "cannot find include file \"" + args[0].raw + "\"");
         }
-        open_.push_back(OpenFile{std::make_unique<Lexer>(found->first, std::move(found->second)), {},
-                                 conditionals_.size()});
+        open_.push_back(OpenFile{
+            std::make_unique<Lexer>(found->first, std::move(found->second)), {}, conditionals_.size()});
         return;
     }
     throw CompileError(name.where, "unknown directive #" + name.text);

@@ -15,7 +15,7 @@
 namespace vrc {
 
 class Preprocessor : public TokenSource {
-public:
+  public:
     static constexpr std::size_t kMaxIncludeDepth = 16;
 
     Preprocessor(SourceFiles& files, std::vector<std::string> search_dirs, SymbolTable& symbols);
@@ -31,7 +31,7 @@ public:
     std::optional<std::pair<std::string, std::string>> find(const std::string& name,
                                                             const std::string& including_file);
 
-private:
+  private:
     struct OpenFile {
         std::unique_ptr<Lexer> lexer;
         std::vector<Token> pushed_back;

@@ -23,7 +23,7 @@ bool is_resource_keyword(const Token& token) {
 }
 
 class Parser {
-public:
+  public:
     Parser(Preprocessor& tokens, SymbolTable& symbols) : tokens_(tokens), symbols_(symbols) {}
 
     Script script() {
@@ -32,8 +32,9 @@ public:
         while (tokens_.peek().kind != TokenKind::End) {
             ResourceDef resource = resource_statement();
             if (!seen.insert({resource.type, resource.id}).second) {
-                throw CompileError(resource.where, "resource " + std::string(vwm::res::resource_type_name(resource.type)) +
-                                                       " " + std::to_string(resource.id) + " is defined twice");
+                throw CompileError(resource.where,
+                                   "resource " + std::string(vwm::res::resource_type_name(resource.type)) +
+                                       " " + std::to_string(resource.id) + " is defined twice");
             }
             if (script.resources.size() >= kMaxResources) {
                 throw CompileError(resource.where, "too many resources");
@@ -43,12 +44,14 @@ public:
         return script;
     }
 
-private:
+  private:
     ResourceDef resource_statement() {
         const Token keyword = tokens_.next();
         if (keyword.kind != TokenKind::Identifier) {
-            throw CompileError(keyword.where, "expected a resource keyword (MENU, DLGTEMPLATE, POINTER or DLGINCLUDE) "
-                                              "but found " + describe(keyword));
+            throw CompileError(keyword.where,
+                               "expected a resource keyword (MENU, DLGTEMPLATE, POINTER or DLGINCLUDE) "
+                               "but found " +
+                                   describe(keyword));
         }
         ResourceDef resource;
         resource.where = keyword.where;
@@ -64,8 +67,8 @@ private:
             throw CompileError(keyword.where, "unknown keyword '" + keyword.text +
                                                   "' (expected MENU, DLGTEMPLATE, POINTER or DLGINCLUDE)");
         }
-        resource.id = static_cast<std::uint16_t>(
-            evaluate_in_range(tokens_, symbols_, 0, 0xFFFF, "resource id"));
+        resource.id =
+            static_cast<std::uint16_t>(evaluate_in_range(tokens_, symbols_, 0, 0xFFFF, "resource id"));
         resource.flags = load_flags();
         if (resource.type == vwm::res::RT_MENU) {
             const Token begin = expect_begin("MENU");
@@ -110,8 +113,8 @@ private:
     Token expect_begin(const char* what) {
         Token token = tokens_.next();
         if (token.kind != TokenKind::Identifier || token.text != "BEGIN") {
-            throw CompileError(token.where, std::string("expected BEGIN to open the ") + what + " but found " +
-                                                describe(token));
+            throw CompileError(token.where, std::string("expected BEGIN to open the ") + what +
+                                                " but found " + describe(token));
         }
         return token;
     }
@@ -119,7 +122,8 @@ private:
     Token expect_string(const char* what) {
         Token token = tokens_.next();
         if (token.kind != TokenKind::String) {
-            throw CompileError(token.where, std::string("expected ") + what + " in quotes but found " + describe(token));
+            throw CompileError(token.where,
+                               std::string("expected ") + what + " in quotes but found " + describe(token));
         }
         return token;
     }
@@ -140,8 +144,9 @@ private:
 
     // Reports the block a missing END leaves open.
     [[noreturn]] void missing_end(const Token& begin, const Token& found) {
-        throw CompileError(found.where, "missing END for the BEGIN at line " + std::to_string(begin.where.line) +
-                                            " column " + std::to_string(begin.where.column) + " (found " +
+        throw CompileError(found.where, "missing END for the BEGIN at line " +
+                                            std::to_string(begin.where.line) + " column " +
+                                            std::to_string(begin.where.column) + " (found " +
                                             describe(found) + ")");
     }
 
@@ -155,7 +160,8 @@ private:
             return true;
         }
         if (token.kind != TokenKind::Identifier) {
-            throw CompileError(token.where, std::string("expected ") + expected + " but found " + describe(token));
+            throw CompileError(token.where,
+                               std::string("expected ") + expected + " but found " + describe(token));
         }
         return false;
     }
@@ -182,7 +188,8 @@ private:
                 if (keyword.text == "SUBMENU") {
                     item.style |= kMisSubmenu;
                     if (depth + 1 > kMaxMenuDepth) {
-                        throw CompileError(keyword.where, "menus nested deeper than " + std::to_string(kMaxMenuDepth));
+                        throw CompileError(keyword.where,
+                                           "menus nested deeper than " + std::to_string(kMaxMenuDepth));
                     }
                     const Token nested_begin = expect_begin("pull-down");
                     item.submenu = menu_items(nested_begin, depth + 1);
@@ -220,7 +227,8 @@ private:
         children(dialog.frame, 1);
         if (!at_end_of_block(begin, "END after the dialog")) {
             const Token& extra = tokens_.peek();
-            throw CompileError(extra.where, "a DLGTEMPLATE holds one DIALOG; expected END but found " + describe(extra));
+            throw CompileError(extra.where,
+                               "a DLGTEMPLATE holds one DIALOG; expected END but found " + describe(extra));
         }
         return dialog;
     }
@@ -247,8 +255,8 @@ private:
         while (!at_end_of_block(begin, "CONTROL or END")) {
             const Token keyword = tokens_.next();
             if (keyword.text != "CONTROL") {
-                throw CompileError(keyword.where,
-                                   "unknown keyword '" + keyword.text + "' in a dialog (expected CONTROL or END)");
+                throw CompileError(keyword.where, "unknown keyword '" + keyword.text +
+                                                      "' in a dialog (expected CONTROL or END)");
             }
             ControlDef control;
             control.where = keyword.where;
@@ -265,8 +273,10 @@ private:
         const Token& token = tokens_.peek();
         if (token.kind == TokenKind::Identifier && token.text == "ICON") {
             tokens_.next();
-            const auto id = static_cast<std::uint16_t>(evaluate_in_range(tokens_, symbols_, 0, 0xFFFF, "icon id"));
-            return std::string{static_cast<char>(0xFF), static_cast<char>(id & 0xFF), static_cast<char>(id >> 8)};
+            const auto id =
+                static_cast<std::uint16_t>(evaluate_in_range(tokens_, symbols_, 0, 0xFFFF, "icon id"));
+            return std::string{static_cast<char>(0xFF), static_cast<char>(id & 0xFF),
+                               static_cast<char>(id >> 8)};
         }
         return expect_string("the control's text (or ICON id)").text;
     }
@@ -286,6 +296,8 @@ private:
 
 }  // namespace
 
-Script parse_script(Preprocessor& tokens, SymbolTable& symbols) { return Parser(tokens, symbols).script(); }
+Script parse_script(Preprocessor& tokens, SymbolTable& symbols) {
+    return Parser(tokens, symbols).script();
+}
 
 }  // namespace vrc

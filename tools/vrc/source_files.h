@@ -12,23 +12,23 @@ namespace vrc {
 inline constexpr std::size_t kMaxSourceFileSize = 1 << 20;
 
 class SourceFiles {
-public:
+  public:
     virtual ~SourceFiles() = default;
     // The file's contents, nullopt when it cannot be read (or is too large).
     virtual std::optional<std::string> read(const std::string& path) = 0;
 };
 
 class DiskFiles : public SourceFiles {
-public:
+  public:
     std::optional<std::string> read(const std::string& path) override;
 };
 
 class MemoryFiles : public SourceFiles {
-public:
+  public:
     explicit MemoryFiles(std::map<std::string, std::string> files) : files_(std::move(files)) {}
     std::optional<std::string> read(const std::string& path) override;
 
-private:
+  private:
     std::map<std::string, std::string> files_;
 };
 

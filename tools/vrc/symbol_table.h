@@ -17,7 +17,7 @@ struct Symbol {
 };
 
 class SymbolTable {
-public:
+  public:
     // Starts with the built-in symbols.
     SymbolTable();
 
@@ -26,7 +26,7 @@ public:
     void define(const std::string& name, Symbol symbol);
     void undefine(const std::string& name) { symbols_.erase(name); }
 
-private:
+  private:
     std::map<std::string, Symbol> symbols_;
 };
 

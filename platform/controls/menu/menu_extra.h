@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/icon_image.h"
 #include "controls/menu/menu_model.h"
 #include "core/window_manager.h"
 
@@ -30,6 +31,7 @@ public:
     std::optional<MenuSession> session;  // bar windows only
     bool swallow_release = false;        // a click outside closed the menus: its release goes nowhere
     HWND bar = 0;                        // pull-downs: the bar window that opened it
+    std::optional<IconImage> icon;       // system-menu button: shown when the frame has none
 
     bool is_bar() const { return kind != MenuKind::PullDown; }
     const MenuEntry* highlighted() const;

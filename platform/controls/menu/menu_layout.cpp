@@ -84,7 +84,7 @@ Rect place_pulldown(Rect item, Size size, Size screen) {
     return Rect{x, y, size.cx, size.cy};
 }
 
-int item_at(const std::vector<Rect>& items, Point local) {
+int menu_item_at(const std::vector<Rect>& items, Point local) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].contains(local)) return static_cast<int>(i);
     }

@@ -36,6 +36,6 @@ Size pulldown_size(const gfx::Font& font, const MenuModel& model, int min_width)
 Rect place_pulldown(Rect item, Size size, Size screen);
 
 // The item at `local`, or -1.
-int item_at(const std::vector<Rect>& items, Point local);
+int menu_item_at(const std::vector<Rect>& items, Point local);
 
 }  // namespace vwm::controls

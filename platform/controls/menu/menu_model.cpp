@@ -30,7 +30,7 @@ std::shared_ptr<MenuModel> menu_model_from_template(const res::MenuTemplate& men
     return model;
 }
 
-std::uint8_t mnemonic_of(std::string_view cp437) {
+std::uint8_t item_mnemonic(std::string_view cp437) {
     for (std::size_t i = 0; i + 1 < cp437.size(); ++i) {
         if (cp437[i] == '\t') break;
         if (cp437[i] == '~') return ascii_lower(static_cast<std::uint8_t>(cp437[i + 1]));
@@ -38,17 +38,17 @@ std::uint8_t mnemonic_of(std::string_view cp437) {
     return 0;
 }
 
-int find_by_mnemonic(const MenuModel& menu, std::uint8_t ch) {
+int find_item_by_mnemonic(const MenuModel& menu, std::uint8_t ch) {
     if (ch == 0) return -1;
     const std::uint8_t wanted = ascii_lower(ch);
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         const MenuEntry& e = menu.items[i];
-        if (!e.is_separator() && mnemonic_of(e.text) == wanted) return static_cast<int>(i);
+        if (!e.is_separator() && item_mnemonic(e.text) == wanted) return static_cast<int>(i);
     }
     return -1;
 }
 
-int next_highlightable(const MenuModel& menu, int from, int step) {
+int next_highlightable_item(const MenuModel& menu, int from, int step) {
     const int n = static_cast<int>(menu.items.size());
     if (n == 0) return -1;
     int i = from;

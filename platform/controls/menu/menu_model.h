@@ -47,14 +47,14 @@ ItemText split_item_text(std::string_view cp437);
 std::shared_ptr<MenuModel> menu_model_from_template(const res::MenuTemplate& menu);
 
 // The lower-case mnemonic character of a text, 0 if it has none.
-std::uint8_t mnemonic_of(std::string_view cp437);
+std::uint8_t item_mnemonic(std::string_view cp437);
 
 // The first item whose mnemonic is `ch` (either case), or -1.
-int find_by_mnemonic(const MenuModel& menu, std::uint8_t ch);
+int find_item_by_mnemonic(const MenuModel& menu, std::uint8_t ch);
 
 // The next item after `from` in direction `step` (+1 or -1) that the
 // keyboard may highlight, wrapping around; -1 if there is none. `from` may
 // be -1 to start before the first (step +1) or after the last (step -1).
-int next_highlightable(const MenuModel& menu, int from, int step);
+int next_highlightable_item(const MenuModel& menu, int from, int step);
 
 }  // namespace vwm::controls

@@ -1,0 +1,32 @@
+// The frame's menu bar, loaded from the program's RT_MENU resource.
+#include "controls/class_names.h"
+#include "controls/menu/menu.h"
+#include "controls/menu/menu_extra.h"
+#include "resources/menu_template.h"
+#include "resources/resource_types.h"
+
+namespace vwm::controls {
+
+HWND create_menu_bar(WindowManager& wm, HWND frame, HMODULE module, USHORT resource_id) {
+    // Only the program's own executable carries resources.
+    if (module != 0 || !wm.find(frame)) return 0;
+    const res::Resource* resource = wm.resources().find(res::RT_MENU, resource_id);
+    if (!resource) return 0;
+    const auto parsed = res::parse_menu_template(resource->bytes);
+    if (!parsed) return 0;
+
+    auto extra = std::make_unique<MenuExtra>();
+    extra->kind = MenuKind::Bar;
+    extra->model = menu_model_from_template(*parsed);
+    extra->frame = frame;
+    CreateWindowParams params;
+    params.parent = frame;
+    params.owner = frame;
+    params.class_name = kMenuClass;
+    params.style = WS_VISIBLE;
+    params.id = FID_MENU;
+    params.extra = std::move(extra);
+    return wm.create_window(std::move(params));
+}
+
+}  // namespace vwm::controls

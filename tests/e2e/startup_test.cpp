@@ -1,0 +1,112 @@
+// build/vantrel from start to its first idle: where its window appears, what
+// it writes, and how bad settings and scripts are refused.
+#include <gtest/gtest.h>
+
+#include "vantrel_runner.h"
+
+namespace vwm::test {
+namespace {
+
+struct ScreenCase {
+    const char* screen;
+    int x, y, cx, cy;  // the frame
+};
+
+class FrameGeometry : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(FrameGeometry, TheFrameIsCentredAtSixtyByFiftyPercent) {
+    const ScreenCase& c = GetParam();
+    const VantrelRun run = run_vantrel({.script = {"dump d.json"}, .env = {{"VWM_SCREEN", c.screen}}});
+    EXPECT_EQ(run.exit_status, 3) << run.standard_error;
+    const auto dump = run.dump("d.json");
+    const auto frame = find_window(dump["desktop"], "WC_FRAME", "VANTREL Version 1.0  ");
+    ASSERT_TRUE(frame) << dump.dump(2);
+    EXPECT_EQ((*frame)["rect"], (nlohmann::json{{"x", c.x}, {"y", c.y}, {"cx", c.cx}, {"cy", c.cy}}));
+    EXPECT_TRUE((*frame)["visible"].get<bool>());
+    EXPECT_EQ(dump["active"], (*frame)["hwnd"]);
+    EXPECT_EQ(dump["window_list"][0]["hwnd"], (*frame)["hwnd"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FrameGeometry,
+                         ::testing::Values(ScreenCase{"640x480", 128, 120, 384, 240},
+                                           ScreenCase{"800x600", 160, 150, 480, 300},
+                                           ScreenCase{"1024x768", 205, 192, 614, 384},
+                                           ScreenCase{"1023x767", 205, 192, 613, 383},
+                                           ScreenCase{"64x64", 13, 16, 38, 32}));
+
+TEST(Startup, TheTraceShowsEveryCallInOrderAndTheApplicationWritesNothing) {
+    const VantrelRun run = run_vantrel({.script = {"wait"}});
+    EXPECT_EQ(run.exit_status, 3);
+    EXPECT_EQ(run.standard_output, "");
+    const auto lines = run.trace_lines();
+    std::vector<std::string> top;  // calls of the main procedure itself: no indentation
+    for (const auto& l : lines) {
+        if (l.rfind("Win", 0) == 0 && l.rfind("WinGetMsg", 0) != 0 && l.rfind("WinDispatchMsg", 0) != 0) {
+            top.push_back(l.substr(0, l.find('(')));
+        }
+    }
+    EXPECT_EQ(top, (std::vector<std::string>{"WinInitialize", "WinCreateMsgQueue", "WinRegisterClass",
+                                             "WinCreateStdWindow", "WinQuerySysValue", "WinQuerySysValue",
+                                             "WinSetWindowPos"}));
+    auto has = [&](const std::string& prefix, const std::string& suffix) {
+        for (const auto& l : lines) {
+            if (l.rfind(prefix, 0) == 0 && l.size() >= suffix.size() &&
+                l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(has("WinRegisterClass(0x", ", \"MainWndClass\", 0x")) << run.trace();
+    EXPECT_TRUE(has("WinCreateStdWindow(0x00000001, 0x00000000, 0x00004c3f, \"MainWndClass\", "
+                    "\"VANTREL Version 1.0  \", 0x00000000, 0, 100, {0x",
+                    "}) = 0x00010001"))
+        << run.trace();
+    EXPECT_TRUE(has("WinSetWindowPos(0x00010001, 0x00000003, 205, 192, 614, 384, 0x0000008f)", " = 1"));
+    // The client paints through the three painting calls, nested one level.
+    EXPECT_TRUE(has("  WinFillRect(0x", ", 0) = 1")) << run.trace();
+    EXPECT_TRUE(has("MainWndProc(0x", ", 0x0023, 0x00000000, 0x00000000) = 0x00000000")) << run.trace();
+}
+
+TEST(Startup, TheEndOfTheScriptEndsTheProcessWithStatusThree) {
+    const VantrelRun run = run_vantrel({.script = {"# nothing but a comment", "", "wait"}});
+    EXPECT_EQ(run.exit_status, 3);
+    EXPECT_NE(run.standard_error.find("script.txt"), std::string::npos) << run.standard_error;
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1);
+}
+
+TEST(Startup, BadSettingsAndScriptsStopBeforeAnyWindow) {
+    struct Case {
+        const char* what;
+        VantrelOptions options;
+        const char* message_part;
+    };
+    const std::vector<Case> cases = {
+        {"screen too small", {.script = {"wait"}, .env = {{"VWM_SCREEN", "63x480"}}}, "VWM_SCREEN"},
+        {"screen junk", {.script = {"wait"}, .env = {{"VWM_SCREEN", "big"}}}, "VWM_SCREEN"},
+        {"unknown operation", {.script = {"wait"}, .env = {{"VWM_FAIL", "WinFly"}}}, "WinFly"},
+        {"bad script line", {.script = {"wait", "click 10"}}, "script.txt:2:"},
+        {"point off the screen", {.script = {"click 5000 10"}}, "script.txt:1:"},
+        {"unknown driver", {.script = {"wait"}, .env = {{"VWM_DRIVER", "vga"}}}, "VWM_DRIVER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VantrelRun run = run_vantrel(c.options);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
+        EXPECT_EQ(run.trace().find("WinCreateStdWindow"), std::string::npos);
+    }
+}
+
+TEST(Startup, WithoutADisplayTheWindowDriverSaysWhichSettingToUse) {
+    const VantrelRun run =
+        run_vantrel({.env = {{"DISPLAY", ":93"}, {"SDL_VIDEODRIVER", "x11"}}, .headless = false});
+    EXPECT_EQ(run.standard_error.find("VWM_DRIVER=headless") != std::string::npos, true) << run.standard_error;
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1) << run.standard_error;
+    // WinInitialize failed, so WinTerminate has nothing to release.
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.trace().find("WinInitialize(0) = 0x00000000"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vwm::test

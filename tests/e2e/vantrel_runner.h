@@ -1,0 +1,39 @@
+// Runs build/vantrel with settings and an input script in a scratch
+// directory, and collects what it left: exit status, standard error, the
+// trace, dumps and screenshots.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vwm::test {
+
+struct VantrelRun {
+    int exit_status = -1;
+    std::string standard_error;
+    std::string standard_output;
+    std::filesystem::path dir;  // where the script's files were written
+    std::string trace() const;  // the VWM_TRACE file, if one was asked for
+    nlohmann::json dump(const std::string& name) const;
+    std::vector<std::string> trace_lines() const;
+};
+
+struct VantrelOptions {
+    std::vector<std::string> script;  // lines of the input script; none: no VWM_SCRIPT
+    std::map<std::string, std::string> env;  // more VWM_* settings
+    bool trace = true;
+    bool headless = true;
+};
+
+VantrelRun run_vantrel(const VantrelOptions& options);
+
+// Finds a window in a dump by class (and optionally text), depth first.
+std::optional<nlohmann::json> find_window(const nlohmann::json& node, const std::string& cls,
+                                          const std::string& text = "");
+
+}  // namespace vwm::test

@@ -1,0 +1,60 @@
+// A frame with a logging client ("TestClient") that owns the message boxes
+// the tests open, and ways to find the open box and its buttons from inside
+// its modal loop (at_idle actions).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "controls/class_names.h"
+#include "controls/controls.h"
+#include "controls/message_box/message_box_client.h"
+#include "support/wm_fixture.h"
+
+namespace vwm::test {
+
+inline constexpr USHORT kExitStyle = MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE;  // 0x4014
+inline constexpr const char* kExitText = "Are you sure you want to exit?";
+inline constexpr const char* kExitCaption = "Exit Dialog";
+
+class MessageBoxTest : public WmFixture {
+protected:
+    void start_with_owner(Size screen = Size{1024, 768}, Rect owner = Rect{212, 184, 600, 400}) {
+        start(screen);
+        owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SIZEBORDER, owner, &owner_client_, "Owner");
+        pump();
+        log().clear();
+    }
+
+    USHORT ask(USHORT style = kExitStyle, std::optional<HWND> owner = std::nullopt, const char* text = kExitText,
+               const char* caption = kExitCaption) {
+        return controls::message_box(wm(), HWND_DESKTOP, owner.value_or(owner_client_), text, caption, 0, style);
+    }
+
+    // The open message box: the active frame whose client is a message box's.
+    HWND box() {
+        const HWND active = wm().active();
+        const Window* client = wm().find(wm().child_by_id(active, controls::FID_CLIENT));
+        return client && client->cls && client->cls->name == controls::kMessageBoxClientClass ? active : 0;
+    }
+    HWND box_client() { return wm().child_by_id(box(), controls::FID_CLIENT); }
+    HWND box_button(USHORT id) { return wm().child_by_id(box_client(), id); }
+    Point button_centre(USHORT id) { return centre_of(box_button(id)); }
+
+    // The window's entry in the window manager's dump.
+    nlohmann::ordered_json dump_entry(HWND hwnd) {
+        std::vector<nlohmann::ordered_json> stack{wm().dump()["desktop"]};
+        while (!stack.empty()) {
+            nlohmann::ordered_json e = std::move(stack.back());
+            stack.pop_back();
+            if (e["hwnd"] == hwnd) return e;
+            for (auto& c : e["children"]) stack.push_back(c);
+        }
+        return {};
+    }
+
+    HWND owner_frame_ = 0;
+    HWND owner_client_ = 0;
+};
+
+}  // namespace vwm::test

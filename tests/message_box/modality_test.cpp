@@ -1,0 +1,135 @@
+// While a message box is open the rest of the application takes no input
+// but still repaints; afterwards everything is as it was. Boxes nest.
+#include "message_box_fixture.h"
+
+namespace vwm::test {
+namespace {
+
+bool is_input_message(const Entry& e) {
+    const Value msg = e.fields.at(1);
+    for (USHORT m : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_MOUSEMOVE, WM_CHAR}) {
+        if (msg == Value(m)) return true;
+    }
+    return false;
+}
+
+TEST_F(MessageBoxTest, OwnerTakesNoInputWhileOpenAndIsEnabledAfterwards) {
+    start_with_owner();
+    bool owner_enabled_in_dump = true;
+    HWND active_while_open = 0;
+    at_idle([&] {
+        owner_enabled_in_dump = dump_entry(owner_frame_).at("enabled").get<bool>();
+        const Point c = centre_of(owner_client_);
+        click(c.x, c.y);
+        double_click(c.x, c.y);
+        at_idle([&] { active_while_open = wm().active(); });
+        key("y");
+    });
+    EXPECT_EQ(ask(), MBID_YES);
+    EXPECT_FALSE(owner_enabled_in_dump);
+    EXPECT_NE(active_while_open, 0u);
+    EXPECT_NE(active_while_open, owner_frame_) << "a click on the owner must leave the box in front";
+    for (const Entry& e : log().entries()) EXPECT_FALSE(is_input_message(e)) << to_string(e);
+    EXPECT_TRUE(dump_entry(owner_frame_).at("enabled").get<bool>());
+    EXPECT_EQ(wm().active(), owner_frame_);
+    EXPECT_EQ(wm().focus(), owner_client_);
+}
+
+TEST_F(MessageBoxTest, EveryOtherTopLevelWindowIsDisabledAndOnlyThoseAreEnabledAgain) {
+    start_with_owner();
+    HWND other_client = 0;
+    const HWND other = create_frame(FCF_TITLEBAR, Rect{10, 10, 150, 100}, &other_client, "Other");
+    HWND off_client = 0;
+    const HWND already_off = create_frame(FCF_TITLEBAR, Rect{800, 10, 150, 100}, &off_client, "Off");
+    wm().enable_window(already_off, false);
+    controls::set_window_pos(wm(), owner_frame_, HWND_TOP, Rect{}, SWP_ZORDER | SWP_ACTIVATE);
+    pump();
+    std::vector<bool> enabled_while_open;
+    at_idle([&] {
+        for (HWND h : {owner_frame_, other, already_off, box()}) enabled_while_open.push_back(!wm().find(h)->disabled());
+        key("n");
+    });
+    EXPECT_EQ(ask(), MBID_NO);
+    EXPECT_EQ(enabled_while_open, (std::vector<bool>{false, false, false, true}));
+    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
+    EXPECT_FALSE(wm().find(other)->disabled());
+    EXPECT_TRUE(wm().find(already_off)->disabled());
+}
+
+// Records the rectangle each WM_PAINT of the owner's client is asked to paint.
+class PaintWhileOpenTest : public MessageBoxTest {
+protected:
+    void SetUp() override {
+        start();
+        register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
+                               [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+                                   if (msg != WM_PAINT) return false;
+                                   RECTL r{};
+                                   const HPS hps = wm().begin_paint(hwnd, &r);
+                                   wm().fill_rect(hps, r, CLR_BACKGROUND);
+                                   wm().end_paint(hps);
+                                   log().add("painted", {r.xLeft, r.yBottom, r.xRight, r.yTop});
+                                   *result = 0;
+                                   return true;
+                               });
+        owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SIZEBORDER, Rect{212, 184, 600, 400}, &owner_client_);
+        pump();
+        log().clear();
+    }
+};
+
+TEST_F(PaintWhileOpenTest, MovingTheBoxAwayRepaintsWhatItUncoveredBeforeTheAnswer) {
+    Rect expected{};
+    at_idle([&] {
+        const Rect was = screen_rect(box());
+        const Rect client = screen_rect(owner_client_);
+        const Rect uncovered = was.intersect(client);
+        expected = uncovered.translated(-client.x, -client.y);
+        log().clear();
+        controls::set_window_pos(wm(), box(), 0, Rect{0, 0, 0, 0}, SWP_MOVE);
+        key("y");
+    });
+    const USHORT answer = ask();
+    log().add("answered", {answer});
+    EXPECT_TRUE(check(log().only({"painted", "answered"}),
+                      {
+                          {"painted", {expected.x, expected.y, expected.right(), expected.top()}},
+                          {"answered", {MBID_YES}},
+                      }));
+}
+
+TEST_F(MessageBoxTest, NestedBoxesUnwindInOrder) {
+    start_with_owner();
+    std::vector<std::string> order;
+    HWND outer = 0;
+    bool outer_enabled_during_inner = true;
+    at_idle([&] {
+        outer = box();
+        at_idle([&] {
+            outer_enabled_during_inner = !wm().find(outer)->disabled();
+            key("n");  // answers the inner box
+            key("y");  // then the outer one
+        });
+        const USHORT inner = ask(MB_YESNO, owner_client_, "Inner?", "Inner");
+        order.push_back("inner " + std::to_string(inner));
+        EXPECT_EQ(wm().active(), outer);
+        EXPECT_EQ(wm().focus(), box_button(MBID_YES));
+    });
+    const USHORT result = ask();
+    order.push_back("outer " + std::to_string(result));
+    EXPECT_EQ(order, (std::vector<std::string>{"inner 7", "outer 6"}));
+    EXPECT_FALSE(outer_enabled_during_inner);
+    EXPECT_EQ(wm().find(outer), nullptr);
+    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
+}
+
+TEST_F(MessageBoxTest, DestroyingTheOwnerWhileOpenEndsTheBoxWithAnError) {
+    start_with_owner();
+    at_idle([&] { wm().destroy_window(owner_frame_); });
+    EXPECT_EQ(ask(), MBID_ERROR);
+    EXPECT_EQ(box(), 0u);
+    EXPECT_TRUE(wm().top_level_windows().empty());
+}
+
+}  // namespace
+}  // namespace vwm::test
