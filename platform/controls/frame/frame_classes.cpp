@@ -1,0 +1,14 @@
+#include "controls/frame/frame_classes.h"
+
+#include "controls/class_names.h"
+#include "controls/frame/frame_buttons.h"
+#include "controls/frame/minimized_icon.h"
+
+namespace vwm::controls {
+
+void register_frame_classes(WindowManager& wm) {
+    wm.classes().add(WindowClass{std::string(kFrameButtonClass), frame_buttons_proc, CS_SIZEREDRAW, 0, false});
+    wm.classes().add(WindowClass{std::string(kIconClass), minimized_icon_proc, CS_SIZEREDRAW, 0, false});
+}
+
+}  // namespace vwm::controls
