@@ -1,9 +1,11 @@
 #include "controls/class_names.h"
 #include "controls/controls.h"
+#include "controls/frame/frame_classes.h"
 #include "controls/frame_window.h"
 #include "controls/menu/menu.h"
 #include "controls/message_box/message_box_client.h"
 #include "controls/push_button.h"
+#include "controls/static_control.h"
 #include "controls/title_bar.h"
 
 namespace vwm::controls {
@@ -14,8 +16,10 @@ void register_builtin_classes(WindowManager& wm) {
     };
     add(kFrameClass, frame_window_proc, CS_CLIPCHILDREN | CS_SIZEREDRAW | CS_FRAME);
     add(kTitleBarClass, title_bar_proc, CS_SIZEREDRAW);
+    register_frame_classes(wm);
     register_menu_class(wm);
     add(kButtonClass, push_button_proc, 0);
+    add(kStaticClass, static_control_proc, CS_SIZEREDRAW);
     add(kMessageBoxClientClass, message_box_client_proc, CS_CLIPCHILDREN);
 }
 

@@ -68,7 +68,10 @@ HWND create_std_window(WindowManager& wm, HWND parent, ULONG frame_style, ULONG 
         wm.show_window(c, true);
         if (client) *client = c;
     }
-    if (frame_flags & FCF_TASKLIST) wm.add_to_window_list(frame);
+    if (frame_flags & FCF_TASKLIST) {
+        wm.add_to_window_list(frame);
+        if (FrameExtra* extra = frame_extra(wm, frame)) extra->in_window_list = true;
+    }
     layout_frame(wm, frame);
     if (frame_style & WS_VISIBLE) wm.show_window(frame, true);
     return frame;

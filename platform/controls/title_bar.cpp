@@ -1,30 +1,76 @@
-// The title bar: the frame's title on the active or inactive colour.
 #include "controls/title_bar.h"
 
+#include "controls/frame_window.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {
+namespace {
+
+constexpr int kTextMargin = 4;
+
+void paint_title(WindowManager& wm, HWND hwnd) {
+    RECTL rcl{};
+    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const Window* w = wm.find(hwnd);
+    if (auto p = wm.painter(hps); p && w) {
+        const bool active = wm.active() == wm.top_level_of(hwnd);
+        const Rect all = w->local_rect();
+        p->fill_rect(all, gfx::sys_color(active ? gfx::SysColor::ActiveTitle : gfx::SysColor::InactiveTitle));
+        const Rect text{kTextMargin, 0, std::max(0, all.cx - 2 * kTextMargin), all.cy};
+        // Centred when it fits; otherwise its beginning stays readable and the end is cut.
+        const bool fits = wm.font().text_width(w->text, false) <= text.cx;
+        p->draw_text_in_rect(text, w->text,
+                             gfx::sys_color(active ? gfx::SysColor::ActiveTitleText
+                                                   : gfx::SysColor::InactiveTitleText),
+                             (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER);
+    }
+    wm.end_paint(hps);
+}
+
+Point local_point(MPARAM mp1) {
+    return Point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+}
+
+HWND frame_of(WindowManager& wm, HWND hwnd) {
+    const Window* w = wm.find(hwnd);
+    return w && frame_extra(wm, w->parent) ? w->parent : 0;
+}
+
+void toggle_maximized(WindowManager& wm, HWND frame) {
+    const FrameExtra* extra = frame_extra(wm, frame);
+    if (!extra || !(extra->frame_flags & FCF_MAXBUTTON)) return;
+    const USHORT command = extra->state == FrameState::Maximized ? SC_RESTORE : SC_MAXIMIZE;
+    wm.post(frame, WM_SYSCOMMAND, command, MPFROM2SHORT(CMDSRC_OTHER, 1));
+}
+
+}  // namespace
 
 MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
     if (!wm) return 0;
-    if (msg == WM_PAINT) {
-        RECTL rcl{};
-        const HPS hps = wm->begin_paint(hwnd, &rcl);
-        const Window* w = wm->find(hwnd);
-        if (auto p = wm->painter(hps); p && w) {
-            const bool active = wm->active() == wm->top_level_of(hwnd);
-            const Rect all = w->local_rect();
-            p->fill_rect(all, gfx::sys_color(active ? gfx::SysColor::ActiveTitle : gfx::SysColor::InactiveTitle));
-            p->draw_text_in_rect(all.inset(2), w->text,
-                                 gfx::sys_color(active ? gfx::SysColor::ActiveTitleText
-                                                       : gfx::SysColor::InactiveTitleText),
-                                 DT_CENTER | DT_VCENTER);
-        }
-        wm->end_paint(hps);
-        return 0;
+    switch (msg) {
+        case WM_PAINT:
+            paint_title(*wm, hwnd);
+            return 0;
+        case WM_BUTTON1DOWN:
+            // The frame follows the pointer from here until the button is released.
+            if (const HWND frame = frame_of(*wm, hwnd)) {
+                begin_mouse_move(*wm, frame, wm->to_screen(hwnd, local_point(mp1)));
+            }
+            return 0;
+        case WM_BUTTON1UP:
+            // The release can reach the title bar itself when it came with the press.
+            if (const HWND frame = frame_of(*wm, hwnd)) end_tracking(*wm, frame);
+            return 0;
+        case WM_BUTTON1DBLCLK:
+            if (const HWND frame = frame_of(*wm, hwnd)) {
+                end_tracking(*wm, frame);
+                toggle_maximized(*wm, frame);
+            }
+            return 0;
+        default:
+            return wm->default_window_proc(hwnd, msg, mp1, mp2);
     }
-    return wm->default_window_proc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace vwm::controls

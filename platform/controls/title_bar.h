@@ -1,3 +1,6 @@
+// The title bar: the frame's title on the active or inactive colour. A drag
+// on it moves the frame; a double-click maximises or restores a frame that
+// has a maximise button.
 #pragma once
 
 #include "core/window_manager.h"

@@ -104,6 +104,10 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
         case WM_ACTIVATE:
             if (SHORT1FROMMP(mp1) && !(focus_ && is_ancestor(hwnd, focus_))) set_focus(hwnd);
             return 0;
+        case WM_MOUSEMOVE:
+            // A window with no pointer of its own shows the arrow (after a frame's sizing shapes).
+            set_cursor(CursorShape::Arrow);
+            return 0;
         default:
             return 0;
     }

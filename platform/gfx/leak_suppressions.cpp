@@ -7,7 +7,8 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    // SDL's video subsystem keeps one D-Bus allocation until exit on purpose.
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 

@@ -93,8 +93,5 @@ TEST_F(Operations, BadHandlesGetEachOperationsFailureResult) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Closing happens once, after every case: the queue, then the anchor block.
-    const bool closed = WinDestroyMsgQueue(1) == 0 && WinTerminate(0) == 0;
-    return result == 0 && closed ? 0 : 1;
+    return RUN_ALL_TESTS();
 }

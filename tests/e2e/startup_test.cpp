@@ -57,7 +57,7 @@ TEST(Startup, TheTraceShowsEveryCallInOrderAndTheApplicationWritesNothing) {
         }
         return false;
     };
-    EXPECT_TRUE(has("WinRegisterClass(0x", ", \"MainWndClass\", 0x")) << run.trace();
+    EXPECT_TRUE(has("WinRegisterClass(0x0a000001, \"MainWndClass\", 0x", ", 0x20000004, 0) = 1")) << run.trace();
     EXPECT_TRUE(has("WinCreateStdWindow(0x00000001, 0x00000000, 0x00004c3f, \"MainWndClass\", "
                     "\"VANTREL Version 1.0  \", 0x00000000, 0, 100, {0x",
                     "}) = 0x00010001"))

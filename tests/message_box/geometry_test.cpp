@@ -71,7 +71,8 @@ TEST_F(MessageBoxTest, TheBoxFitsItsTextIconButtonsAndCaption) {
         seen.yes = screen_rect(box_button(MBID_YES));
         seen.no = screen_rect(box_button(MBID_NO));
         seen.id = wm().find(b)->id;
-        for (const auto& l : dump_entry(box_client()).at("message_lines")) seen.lines.push_back(l.get<std::string>());
+        const nlohmann::ordered_json entry = dump_entry(box_client());
+        for (const auto& l : entry.at("message_lines")) seen.lines.push_back(l.get<std::string>());
         key("Enter");
     });
     EXPECT_EQ(controls::message_box(wm(), HWND_DESKTOP, owner_client_, kExitText, kExitCaption, 77, kExitStyle),
@@ -84,7 +85,8 @@ TEST_F(MessageBoxTest, TheBoxFitsItsTextIconButtonsAndCaption) {
     EXPECT_GT(seen.client.cx, font.text_width(kExitText, false) + 32);
     EXPECT_LT(seen.client.cx, font.text_width(kExitText, false) + 32 + 8 * font.average_char_width());
     // Title bar along the top, client below it, both inside the frame.
-    EXPECT_EQ(inside(seen.title, Size{seen.frame.right(), seen.frame.top()}).intersect(seen.frame), seen.title);
+    EXPECT_EQ(seen.frame.intersect(seen.title), seen.title);
+    EXPECT_LE(seen.frame.top() - seen.title.top(), 4);
     EXPECT_LE(seen.client.top(), seen.title.y);
     EXPECT_EQ(seen.frame.intersect(seen.client), seen.client);
     // Two buttons of one size side by side at the bottom, centred as a row.

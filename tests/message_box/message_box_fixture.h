@@ -1,4 +1,4 @@
-// A frame with a logging client ("TestClient") that owns the message boxes
+// A frame with a logging, painting client ("TestClient") that owns the message boxes
 // the tests open, and ways to find the open box and its buttons from inside
 // its modal loop (at_idle actions).
 #pragma once
@@ -21,6 +21,18 @@ class MessageBoxTest : public WmFixture {
 protected:
     void start_with_owner(Size screen = Size{1024, 768}, Rect owner = Rect{212, 184, 600, 400}) {
         start(screen);
+        // The client paints its background and logs ("painted", rectangle).
+        register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
+                               [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+                                   if (msg != WM_PAINT) return false;
+                                   RECTL r{};
+                                   const HPS hps = wm().begin_paint(hwnd, &r);
+                                   wm().fill_rect(hps, r, CLR_BACKGROUND);
+                                   wm().end_paint(hps);
+                                   log().add("painted", {r.xLeft, r.yBottom, r.xRight, r.yTop});
+                                   *result = 0;
+                                   return true;
+                               });
         owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SIZEBORDER, owner, &owner_client_, "Owner");
         pump();
         log().clear();

@@ -56,29 +56,8 @@ TEST_F(MessageBoxTest, EveryOtherTopLevelWindowIsDisabledAndOnlyThoseAreEnabledA
     EXPECT_TRUE(wm().find(already_off)->disabled());
 }
 
-// Records the rectangle each WM_PAINT of the owner's client is asked to paint.
-class PaintWhileOpenTest : public MessageBoxTest {
-protected:
-    void SetUp() override {
-        start();
-        register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                               [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                                   if (msg != WM_PAINT) return false;
-                                   RECTL r{};
-                                   const HPS hps = wm().begin_paint(hwnd, &r);
-                                   wm().fill_rect(hps, r, CLR_BACKGROUND);
-                                   wm().end_paint(hps);
-                                   log().add("painted", {r.xLeft, r.yBottom, r.xRight, r.yTop});
-                                   *result = 0;
-                                   return true;
-                               });
-        owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SIZEBORDER, Rect{212, 184, 600, 400}, &owner_client_);
-        pump();
-        log().clear();
-    }
-};
-
-TEST_F(PaintWhileOpenTest, MovingTheBoxAwayRepaintsWhatItUncoveredBeforeTheAnswer) {
+TEST_F(MessageBoxTest, MovingTheBoxAwayRepaintsWhatItUncoveredBeforeTheAnswer) {
+    start_with_owner();
     Rect expected{};
     at_idle([&] {
         const Rect was = screen_rect(box());

@@ -9,13 +9,15 @@ namespace vwm::test {
 
 WmFixture* WmFixture::current_ = nullptr;
 
-void WmFixture::start(Size screen) {
+void WmFixture::start(Size screen) { start(screen, res::embedded_resources()); }
+
+void WmFixture::start(Size screen, res::ResourceTable resources) {
     std::string error;
     auto font = gfx::Font::system("", &error);
     ASSERT_TRUE(font) << error;
     auto driver = std::make_unique<HeadlessDriver>();
     driver_ = driver.get();
-    wm_ = std::make_unique<WindowManager>(screen, std::move(font), std::move(driver), res::embedded_resources());
+    wm_ = std::make_unique<WindowManager>(screen, std::move(font), std::move(driver), std::move(resources));
     controls::register_builtin_classes(*wm_);
     wm_->set_idle_handler([this] { return run_next_action(); });
     current_ = this;

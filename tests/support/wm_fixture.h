@@ -25,6 +25,9 @@ protected:
 
     // Opens the window manager; tests call it first (or a fixture's SetUp does).
     void start(Size screen = Size{1024, 768});
+    // The same with resources of the test's own making instead of the
+    // executable's (the bytes they view must outlive the fixture).
+    void start(Size screen, res::ResourceTable resources);
     WindowManager& wm() { return *wm_; }
     HeadlessDriver& driver() { return *driver_; }
 

@@ -1,7 +1,5 @@
 #include "controls/dialog/dialog_builder.h"
 
-#include <cstring>
-
 #include "controls/class_names.h"
 #include "controls/dialog/dialog_extra.h"
 #include "controls/dialog/dialog_placement.h"
@@ -11,7 +9,7 @@ namespace vwm::controls {
 namespace {
 
 // The registered class an item names, by number or by name; empty if none.
-std::string_view item_class(const WindowManager& wm, const res::DialogItem& item) {
+std::string_view item_class(WindowManager& wm, const res::DialogItem& item) {
     const WindowClass* cls = item.has_class_name() ? wm.classes().find(item.class_name)
                                                    : wm.classes().find(class_name_for_number(item.class_number));
     return cls ? std::string_view(cls->name) : std::string_view();
@@ -29,7 +27,7 @@ ULONG frame_flags_of(const res::DialogItem& item) {
     return flags;
 }
 
-bool template_is_buildable(const WindowManager& wm, const res::DialogTemplate& dialog) {
+bool template_is_buildable(WindowManager& wm, const res::DialogTemplate& dialog) {
     if (dialog.items.empty() || !is_frame_item(dialog.items.front())) return false;
     for (std::size_t i = 1; i < dialog.items.size(); ++i) {
         const res::DialogItem& item = dialog.items[i];

@@ -1,6 +1,5 @@
-// What a dialog frame keeps besides a frame's state: whether it is running
-// in a dialog box (so that dismissing it means something) and the owner's
-// frame that is disabled meanwhile.
+// What a dialog frame keeps besides a frame's state: where it stands in its
+// dialog box, so that dismissing it ends the right modal loop.
 #pragma once
 
 #include "controls/frame_window.h"
@@ -9,8 +8,9 @@ namespace vwm::controls {
 
 class DialogExtra : public FrameExtra {
 public:
-    bool running = false;   // inside dialog_box's modal loop, not yet dismissed
-    HWND disabled_owner = 0;  // the owner frame this dialog disabled, to enable again
+    bool running = false;       // inside its dialog box and not yet dismissed
+    bool in_loop = false;       // its modal loop has started
+    USHORT early_result = 0;    // dismissed before the loop started (during WM_INITDLG)
 
     void dump(nlohmann::ordered_json& entry) const override;
 };

@@ -9,11 +9,14 @@ namespace vwm::controls {
 
 HWND create_menu_bar(WindowManager& wm, HWND frame, HMODULE module, USHORT resource_id) {
     // Only the program's own executable carries resources.
-    if (module != 0 || !wm.find(frame)) return 0;
+    if (module != 0 || !wm.find(frame))
+        return 0;
     const res::Resource* resource = wm.resources().find(res::RT_MENU, resource_id);
-    if (!resource) return 0;
+    if (!resource)
+        return 0;
     const auto parsed = res::parse_menu_template(resource->bytes);
-    if (!parsed) return 0;
+    if (!parsed)
+        return 0;
 
     auto extra = std::make_unique<MenuExtra>();
     extra->kind = MenuKind::Bar;

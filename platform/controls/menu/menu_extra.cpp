@@ -7,9 +7,12 @@ namespace {
 
 const char* kind_name(MenuKind kind) {
     switch (kind) {
-        case MenuKind::Bar: return "bar";
-        case MenuKind::SystemButton: return "system";
-        case MenuKind::PullDown: return "pulldown";
+        case MenuKind::Bar:
+            return "bar";
+        case MenuKind::SystemButton:
+            return "system";
+        case MenuKind::PullDown:
+            return "pulldown";
     }
     return "";
 }
@@ -22,7 +25,8 @@ nlohmann::ordered_json dump_items(const MenuModel& model) {
         item["text"] = cp437_to_utf8(e.text);
         item["style"] = e.style;
         item["attribute"] = e.attribute;
-        if (e.submenu) item["pulldown"] = dump_items(*e.submenu);
+        if (e.submenu)
+            item["pulldown"] = dump_items(*e.submenu);
         items.push_back(std::move(item));
     }
     return items;
@@ -31,7 +35,8 @@ nlohmann::ordered_json dump_items(const MenuModel& model) {
 }  // namespace
 
 const MenuEntry* MenuExtra::highlighted() const {
-    if (!model || highlight < 0 || highlight >= static_cast<int>(model->items.size())) return nullptr;
+    if (!model || highlight < 0 || highlight >= static_cast<int>(model->items.size()))
+        return nullptr;
     return &model->items[static_cast<std::size_t>(highlight)];
 }
 

@@ -16,14 +16,14 @@ enum class MenuKind { Bar, SystemButton, PullDown };
 // The user is in the menus of one frame. Exactly one bar window of the
 // frame (menu bar or system-menu button) holds this, for its highlighted item.
 struct MenuSession {
-    HWND pulldown = 0;          // the open pull-down of the highlighted item, if any
-    HWND saved_focus = 0;       // where the keyboard focus goes back to
-    bool button_down = false;   // the mouse button is held: moving tracks, releasing chooses
+    HWND pulldown = 0;              // the open pull-down of the highlighted item, if any
+    HWND saved_focus = 0;           // where the keyboard focus goes back to
+    bool button_down = false;       // the mouse button is held: moving tracks, releasing chooses
     bool close_on_release = false;  // pressed on the item whose pull-down was already open
 };
 
 class MenuExtra : public WindowExtra {
-public:
+  public:
     MenuKind kind = MenuKind::Bar;
     std::shared_ptr<MenuModel> model;
     HWND frame = 0;

@@ -18,8 +18,10 @@ struct Key {
     static Key from(MPARAM mp1, MPARAM mp2) {
         Key k;
         k.flags = SHORT1FROMMP(mp1);
-        if (k.flags & KC_CHAR) k.ch = static_cast<std::uint8_t>(SHORT1FROMMP(mp2) & 0xFF);
-        if (k.flags & KC_VIRTUALKEY) k.vk = SHORT2FROMMP(mp2);
+        if (k.flags & KC_CHAR)
+            k.ch = static_cast<std::uint8_t>(SHORT1FROMMP(mp2) & 0xFF);
+        if (k.flags & KC_VIRTUALKEY)
+            k.vk = SHORT2FROMMP(mp2);
         return k;
     }
     bool alt() const { return (flags & KC_ALT) != 0; }
@@ -42,7 +44,8 @@ std::vector<BarItem> bar_items(WindowManager& wm, HWND frame) {
     for (HWND bar : frame_menu_bars(wm, frame)) {
         const MenuExtra* extra = menu_extra(wm, bar);
         for (std::size_t i = 0; i < extra->model->items.size(); ++i) {
-            if (!extra->model->items[i].is_separator()) out.push_back(BarItem{bar, static_cast<int>(i)});
+            if (!extra->model->items[i].is_separator())
+                out.push_back(BarItem{bar, static_cast<int>(i)});
         }
     }
     return out;
@@ -62,24 +65,29 @@ HWND system_button_of(WindowManager& wm, HWND frame) {
 bool open_by_mnemonic(WindowManager& wm, HWND frame, std::uint8_t ch) {
     const HWND bar = menu_bar_of(wm, frame);
     const MenuExtra* extra = menu_extra(wm, bar);
-    if (!extra) return false;
+    if (!extra)
+        return false;
     const int item = find_item_by_mnemonic(*extra->model, ch);
-    if (item < 0) return false;
+    if (item < 0)
+        return false;
     select_bar_item(wm, bar, item, true, true);
     return true;
 }
 
 void open_system_menu(WindowManager& wm, HWND frame) {
-    if (const HWND button = system_button_of(wm, frame)) select_bar_item(wm, button, 0, true, true);
+    if (const HWND button = system_button_of(wm, frame))
+        select_bar_item(wm, button, 0, true, true);
 }
 
 // Enters the bar with its first item highlighted and no pull-down open:
 // the menu bar's first item, or the system menu's when there is no bar.
 bool enter_bar(WindowManager& wm, HWND frame) {
     const std::vector<BarItem> items = bar_items(wm, frame);
-    if (items.empty()) return false;
+    if (items.empty())
+        return false;
     const HWND bar = menu_bar_of(wm, frame);
-    const auto on_bar = std::find_if(items.begin(), items.end(), [&](const BarItem& b) { return b.bar == bar; });
+    const auto on_bar =
+        std::find_if(items.begin(), items.end(), [&](const BarItem& b) { return b.bar == bar; });
     const BarItem first = on_bar != items.end() ? *on_bar : items.front();
     select_bar_item(wm, first.bar, first.item, false, false);
     return true;
@@ -88,11 +96,14 @@ bool enter_bar(WindowManager& wm, HWND frame) {
 void move_across_bar(WindowManager& wm, HWND frame, HWND bar, int step) {
     const std::vector<BarItem> items = bar_items(wm, frame);
     const MenuExtra* extra = menu_extra(wm, bar);
-    if (items.empty() || !extra) return;
+    if (items.empty() || !extra)
+        return;
     const int n = static_cast<int>(items.size());
     int at = 0;
     for (int i = 0; i < n; ++i) {
-        if (items[static_cast<std::size_t>(i)].bar == bar && items[static_cast<std::size_t>(i)].item == extra->highlight) at = i;
+        if (items[static_cast<std::size_t>(i)].bar == bar &&
+            items[static_cast<std::size_t>(i)].item == extra->highlight)
+            at = i;
     }
     const BarItem next = items[static_cast<std::size_t>(((at + step) % n + n) % n)];
     const bool was_open = extra->session->pulldown != 0;
@@ -101,9 +112,11 @@ void move_across_bar(WindowManager& wm, HWND frame, HWND bar, int step) {
 
 void key_in_pulldown(WindowManager& wm, HWND frame, HWND bar, HWND pulldown, const Key& key) {
     MenuExtra* extra = menu_extra(wm, pulldown);
-    if (!extra || !extra->model) return;
+    if (!extra || !extra->model)
+        return;
     if (key.is(VK_DOWN) || key.is(VK_UP)) {
-        set_menu_highlight(wm, pulldown, next_highlightable_item(*extra->model, extra->highlight, key.is(VK_DOWN) ? 1 : -1));
+        set_menu_highlight(
+            wm, pulldown, next_highlightable_item(*extra->model, extra->highlight, key.is(VK_DOWN) ? 1 : -1));
         return;
     }
     if (key.is(VK_LEFT) || key.is(VK_RIGHT)) {
@@ -125,7 +138,8 @@ void key_in_pulldown(WindowManager& wm, HWND frame, HWND bar, HWND pulldown, con
         if (item >= 0) {
             const MenuEntry& e = extra->model->items[static_cast<std::size_t>(item)];
             // A greyed item's mnemonic chooses nothing.
-            if (e.can_choose() && !e.has_submenu()) choose_menu_item(wm, frame, e);
+            if (e.can_choose() && !e.has_submenu())
+                choose_menu_item(wm, frame, e);
         } else if (key.alt()) {
             open_by_mnemonic(wm, frame, key.ch);
         }
@@ -156,7 +170,8 @@ void menu_session_key(WindowManager& wm, HWND frame, MPARAM mp1, MPARAM mp2) {
     const Key key = Key::from(mp1, mp2);
     const HWND bar = session_bar(wm, frame);
     const MenuExtra* extra = menu_extra(wm, bar);
-    if (!extra || key.released()) return;
+    if (!extra || key.released())
+        return;
     if (key.toggles_menus()) {
         end_menu_session(wm, frame);
     } else if (key.alt_space()) {
@@ -169,20 +184,25 @@ void menu_session_key(WindowManager& wm, HWND frame, MPARAM mp1, MPARAM mp2) {
 }
 
 bool menu_handle_frame_key(WindowManager& wm, HWND frame, MPARAM mp1, MPARAM mp2) {
-    if (!wm.find(frame)) return false;
+    if (!wm.find(frame))
+        return false;
     if (session_bar(wm, frame)) {
         menu_session_key(wm, frame, mp1, mp2);
         return true;
     }
     const Key key = Key::from(mp1, mp2);
-    if (key.released() || (key.flags & KC_CTRL)) return false;
-    if (key.toggles_menus()) return enter_bar(wm, frame);
+    if (key.released() || (key.flags & KC_CTRL))
+        return false;
+    if (key.toggles_menus())
+        return enter_bar(wm, frame);
     if (key.alt_space()) {
-        if (!system_button_of(wm, frame)) return false;
+        if (!system_button_of(wm, frame))
+            return false;
         open_system_menu(wm, frame);
         return true;
     }
-    if (key.alt() && key.ch) return open_by_mnemonic(wm, frame, key.ch);
+    if (key.alt() && key.ch)
+        return open_by_mnemonic(wm, frame, key.ch);
     return false;
 }
 

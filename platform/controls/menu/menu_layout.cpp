@@ -49,12 +49,16 @@ std::vector<Rect> pulldown_item_rects(const gfx::Font& font, const MenuModel& mo
 }
 
 std::vector<Rect> menu_item_rects(const gfx::Font& font, const Window& w, const MenuExtra& extra) {
-    if (!extra.model) return {};
+    if (!extra.model)
+        return {};
     const Size size{w.rect.cx, w.rect.cy};
     switch (extra.kind) {
-        case MenuKind::Bar: return bar_item_rects(font, *extra.model, size);
-        case MenuKind::PullDown: return pulldown_item_rects(font, *extra.model, size);
-        case MenuKind::SystemButton: return std::vector<Rect>(extra.model->items.size(), w.local_rect());
+        case MenuKind::Bar:
+            return bar_item_rects(font, *extra.model, size);
+        case MenuKind::PullDown:
+            return pulldown_item_rects(font, *extra.model, size);
+        case MenuKind::SystemButton:
+            return std::vector<Rect>(extra.model->items.size(), w.local_rect());
     }
     return {};
 }
@@ -66,27 +70,31 @@ Size pulldown_size(const gfx::Font& font, const MenuModel& model, int min_width)
     int height = 2 * m.border;
     for (const MenuEntry& e : model.items) {
         height += row_height(m, e);
-        if (e.is_separator()) continue;
+        if (e.is_separator())
+            continue;
         const ItemText parts = split_item_text(e.text);
         label_width = std::max(label_width, font.text_width(parts.label, true));
         key_width = std::max(key_width, font.text_width(parts.key, false));
     }
     int width = 2 * m.border + m.text_indent + label_width + m.right_margin;
-    if (key_width > 0) width += m.key_gap + key_width;
+    if (key_width > 0)
+        width += m.key_gap + key_width;
     return Size{std::max(width, min_width), height};
 }
 
 Rect place_pulldown(Rect item, Size size, Size screen) {
     const int x = std::clamp(item.x, 0, std::max(0, screen.cx - size.cx));
     int y = item.y - size.cy;
-    if (y < 0) y = item.top();
+    if (y < 0)
+        y = item.top();
     y = std::clamp(y, 0, std::max(0, screen.cy - size.cy));
     return Rect{x, y, size.cx, size.cy};
 }
 
 int menu_item_at(const std::vector<Rect>& items, Point local) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].contains(local)) return static_cast<int>(i);
+        if (items[i].contains(local))
+            return static_cast<int>(i);
     }
     return -1;
 }

@@ -11,12 +11,12 @@
 namespace vwm::controls {
 
 struct MenuMetrics {
-    int bar_item_padding = 0;   // left and right of a bar item's text
-    int item_height = 0;        // a pull-down's text item
+    int bar_item_padding = 0;  // left and right of a bar item's text
+    int item_height = 0;       // a pull-down's text item
     int separator_height = 0;
-    int border = 2;             // a pull-down's raised edge
-    int text_indent = 0;        // left of a pull-down item's text
-    int key_gap = 0;            // between an item's text and its right-aligned key name
+    int border = 2;       // a pull-down's raised edge
+    int text_indent = 0;  // left of a pull-down item's text
+    int key_gap = 0;      // between an item's text and its right-aligned key name
     int right_margin = 0;
 
     static MenuMetrics for_font(const gfx::Font& font);

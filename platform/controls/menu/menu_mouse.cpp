@@ -9,7 +9,8 @@ namespace {
 MenuHit hit_window(WindowManager& wm, HWND hwnd, Point screen) {
     const Window* w = wm.find(hwnd);
     const MenuExtra* extra = menu_extra(wm, hwnd);
-    if (!w || !extra || !wm.is_showing(hwnd) || !wm.screen_rect(hwnd).contains(screen)) return {};
+    if (!w || !extra || !wm.is_showing(hwnd) || !wm.screen_rect(hwnd).contains(screen))
+        return {};
     const std::vector<Rect> items = menu_item_rects(wm.font(), *w, *extra);
     return MenuHit{hwnd, menu_item_at(items, wm.from_screen(hwnd, screen))};
 }
@@ -38,8 +39,8 @@ void button_down(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
     const MenuHit hit = hit_test_menus(wm, frame, screen);
     if (hit.window && is_bar_window(wm, hit.window) && hit.item >= 0) {
         const MenuExtra* extra = menu_extra(wm, hit.window);
-        const bool was_open =
-            current == hit.window && extra->highlight == hit.item && extra->session && extra->session->pulldown;
+        const bool was_open = current == hit.window && extra->highlight == hit.item && extra->session &&
+                              extra->session->pulldown;
         select_bar_item(wm, hit.window, hit.item, true, false);
         if (MenuExtra* now = menu_extra(wm, hit.window); now && now->session) {
             now->session->button_down = true;
@@ -47,7 +48,8 @@ void button_down(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
         }
         return;
     }
-    if (!current) return;
+    if (!current)
+        return;
     MenuExtra* extra = menu_extra(wm, current);
     if (hit.window && !is_bar_window(wm, hit.window)) {
         extra->session->button_down = true;
@@ -55,14 +57,16 @@ void button_down(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
         return;
     }
     // Outside every menu (or on an empty part of the bar): the click only closes them.
-    if (MenuExtra* r = menu_extra(wm, receiver); r && wm.capture() == receiver) r->swallow_release = true;
+    if (MenuExtra* r = menu_extra(wm, receiver); r && wm.capture() == receiver)
+        r->swallow_release = true;
     end_menu_session(wm, frame);
 }
 
 void mouse_move(WindowManager& wm, HWND frame, Point screen) {
     const HWND current = session_bar(wm, frame);
     const MenuExtra* extra = menu_extra(wm, current);
-    if (!extra || !(extra->session->button_down || extra->session->pulldown)) return;
+    if (!extra || !(extra->session->button_down || extra->session->pulldown))
+        return;
     const MenuHit hit = hit_test_menus(wm, frame, screen);
     if (hit.window && is_bar_window(wm, hit.window)) {
         if (hit.item >= 0 && (hit.window != current || hit.item != extra->highlight)) {
@@ -83,17 +87,20 @@ void mouse_move(WindowManager& wm, HWND frame, Point screen) {
 void button_up(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
     if (MenuExtra* r = menu_extra(wm, receiver); r && r->swallow_release) {
         r->swallow_release = false;
-        if (wm.capture() == receiver && !r->session) wm.set_capture(0);
+        if (wm.capture() == receiver && !r->session)
+            wm.set_capture(0);
         return;
     }
     const HWND current = session_bar(wm, frame);
     MenuExtra* extra = menu_extra(wm, current);
-    if (!extra) return;
+    if (!extra)
+        return;
     extra->session->button_down = false;
     const MenuHit hit = hit_test_menus(wm, frame, screen);
     const MenuEntry* entry = entry_at(wm, hit);
     if (hit.window && is_bar_window(wm, hit.window)) {
-        if (hit.window != current || hit.item != extra->highlight) return;
+        if (hit.window != current || hit.item != extra->highlight)
+            return;
         if (extra->session->close_on_release) {
             end_menu_session(wm, frame);
         } else if (entry && !entry->has_submenu() && entry->can_choose()) {
@@ -103,7 +110,8 @@ void button_up(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
     }
     if (hit.window) {
         // Releasing on a greyed item or a separator chooses nothing.
-        if (entry && !entry->has_submenu() && entry->can_choose()) choose_menu_item(wm, frame, *entry);
+        if (entry && !entry->has_submenu() && entry->can_choose())
+            choose_menu_item(wm, frame, *entry);
         return;
     }
     end_menu_session(wm, frame);
@@ -113,24 +121,34 @@ void button_up(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
 
 MenuHit hit_test_menus(WindowManager& wm, HWND frame, Point screen) {
     if (const MenuExtra* extra = menu_extra(wm, session_bar(wm, frame)); extra && extra->session->pulldown) {
-        if (MenuHit hit = hit_window(wm, extra->session->pulldown, screen); hit.window) return hit;
+        if (MenuHit hit = hit_window(wm, extra->session->pulldown, screen); hit.window)
+            return hit;
     }
     for (HWND bar : frame_menu_bars(wm, frame)) {
-        if (MenuHit hit = hit_window(wm, bar, screen); hit.window) return hit;
+        if (MenuHit hit = hit_window(wm, bar, screen); hit.window)
+            return hit;
     }
     return {};
 }
 
 void menu_mouse(WindowManager& wm, HWND hwnd, USHORT msg, Point screen) {
     const MenuExtra* extra = menu_extra(wm, hwnd);
-    if (!extra) return;
+    if (!extra)
+        return;
     const HWND frame = extra->frame;
     switch (msg) {
         case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: button_down(wm, frame, hwnd, screen); break;
-        case WM_MOUSEMOVE: mouse_move(wm, frame, screen); break;
-        case WM_BUTTON1UP: button_up(wm, frame, hwnd, screen); break;
-        default: break;
+        case WM_BUTTON1DBLCLK:
+            button_down(wm, frame, hwnd, screen);
+            break;
+        case WM_MOUSEMOVE:
+            mouse_move(wm, frame, screen);
+            break;
+        case WM_BUTTON1UP:
+            button_up(wm, frame, hwnd, screen);
+            break;
+        default:
+            break;
     }
 }
 

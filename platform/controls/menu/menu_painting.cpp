@@ -9,11 +9,12 @@
 namespace vwm::controls {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 gfx::Color text_color(const MenuEntry& e, bool highlighted) {
-    if (e.is_disabled()) return sys_color(SysColor::MenuDisabledText);
+    if (e.is_disabled())
+        return sys_color(SysColor::MenuDisabledText);
     return sys_color(highlighted ? SysColor::MenuHighlightText : SysColor::MenuText);
 }
 
@@ -24,9 +25,11 @@ void paint_bar(gfx::Painter& p, const gfx::Font& font, const Window& w, const Me
     const std::vector<Rect> rects = menu_item_rects(font, w, extra);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const MenuEntry& e = extra.model->items[i];
-        if (e.is_separator()) continue;
+        if (e.is_separator())
+            continue;
         const bool lit = static_cast<int>(i) == extra.highlight;
-        if (lit) p.fill_rect(rects[i], sys_color(SysColor::MenuHighlight));
+        if (lit)
+            p.fill_rect(rects[i], sys_color(SysColor::MenuHighlight));
         p.draw_text_in_rect(rects[i], split_item_text(e.text).label, text_color(e, lit),
                             DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     }
@@ -80,14 +83,17 @@ void paint_pulldown(gfx::Painter& p, const gfx::Font& font, const Window& w, con
             continue;
         }
         const bool lit = static_cast<int>(i) == extra.highlight;
-        if (lit) p.fill_rect(r, sys_color(SysColor::MenuHighlight));
+        if (lit)
+            p.fill_rect(r, sys_color(SysColor::MenuHighlight));
         const ItemText text = split_item_text(e.text);
         const gfx::Color color = text_color(e, lit);
         const Rect label = Rect::from_edges(r.x + m.text_indent, r.y, r.right(), r.top());
         p.draw_text_in_rect(label, text.label, color, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
         const Rect right = Rect::from_edges(r.x, r.y, r.right() - m.right_margin, r.top());
-        if (!text.key.empty()) p.draw_text_in_rect(right, text.key, color, DT_RIGHT | DT_VCENTER);
-        if (e.has_submenu()) p.draw_text_in_rect(right, "\x10", color, DT_RIGHT | DT_VCENTER);
+        if (!text.key.empty())
+            p.draw_text_in_rect(right, text.key, color, DT_RIGHT | DT_VCENTER);
+        if (e.has_submenu())
+            p.draw_text_in_rect(right, "\x10", color, DT_RIGHT | DT_VCENTER);
     }
 }
 
@@ -100,9 +106,15 @@ void paint_menu(WindowManager& wm, HWND hwnd) {
     const MenuExtra* extra = menu_extra(wm, hwnd);
     if (auto p = wm.painter(hps); p && w && extra && extra->model) {
         switch (extra->kind) {
-            case MenuKind::Bar: paint_bar(*p, wm.font(), *w, *extra); break;
-            case MenuKind::SystemButton: paint_system_button(wm, *p, *w, *extra); break;
-            case MenuKind::PullDown: paint_pulldown(*p, wm.font(), *w, *extra); break;
+            case MenuKind::Bar:
+                paint_bar(*p, wm.font(), *w, *extra);
+                break;
+            case MenuKind::SystemButton:
+                paint_system_button(wm, *p, *w, *extra);
+                break;
+            case MenuKind::PullDown:
+                paint_pulldown(*p, wm.font(), *w, *extra);
+                break;
         }
     }
     wm.end_paint(hps);

@@ -20,7 +20,8 @@ bool is_menu_of(WindowManager& wm, HWND hwnd, HWND frame) {
 
 // Where the focus goes when the menus close and the saved one is gone.
 HWND focus_after_menus(WindowManager& wm, HWND frame, HWND saved) {
-    if (saved && wm.find(saved) && wm.accepts_input(saved) && !is_menu_of(wm, saved, frame)) return saved;
+    if (saved && wm.find(saved) && wm.accepts_input(saved) && !is_menu_of(wm, saved, frame))
+        return saved;
     const HWND client = frame_client(wm, frame);
     return client ? client : frame;
 }
@@ -31,28 +32,32 @@ std::vector<HWND> frame_menu_bars(WindowManager& wm, HWND frame) {
     std::vector<HWND> bars;
     for (USHORT id : {FID_SYSMENU, FID_MENU}) {
         const HWND h = wm.child_by_id(frame, id);
-        if (h && bar_extra(wm, h)) bars.push_back(h);
+        if (h && bar_extra(wm, h))
+            bars.push_back(h);
     }
     return bars;
 }
 
 HWND session_bar(WindowManager& wm, HWND frame) {
     for (HWND bar : frame_menu_bars(wm, frame)) {
-        if (bar_extra(wm, bar)->session) return bar;
+        if (bar_extra(wm, bar)->session)
+            return bar;
     }
     return 0;
 }
 
 void set_menu_highlight(WindowManager& wm, HWND menu, int item) {
     MenuExtra* extra = menu_extra(wm, menu);
-    if (!extra || extra->highlight == item) return;
+    if (!extra || extra->highlight == item)
+        return;
     extra->highlight = item;
     wm.invalidate_window(menu, false);
 }
 
 void select_bar_item(WindowManager& wm, HWND bar, int item, bool open, bool keyboard) {
     MenuExtra* target = bar_extra(wm, bar);
-    if (!target || !target->model || item < 0 || item >= static_cast<int>(target->model->items.size())) return;
+    if (!target || !target->model || item < 0 || item >= static_cast<int>(target->model->items.size()))
+        return;
     const HWND frame = target->frame;
     const HWND current = session_bar(wm, frame);
     if (current && current != bar) {
@@ -64,7 +69,8 @@ void select_bar_item(WindowManager& wm, HWND bar, int item, bool open, bool keyb
         set_menu_highlight(wm, current, -1);
         target->session = moved;
         wm.set_capture(bar);
-        if (wm.focus() == current) wm.set_focus(bar);
+        if (wm.focus() == current)
+            wm.set_focus(bar);
     } else if (!current) {
         MenuSession fresh;
         fresh.saved_focus = wm.focus();
@@ -74,27 +80,33 @@ void select_bar_item(WindowManager& wm, HWND bar, int item, bool open, bool keyb
         wm.set_focus(bar);
     }
     target = bar_extra(wm, bar);
-    if (!target || !target->session) return;  // the focus change ended it
+    if (!target || !target->session)
+        return;  // the focus change ended it
     if (target->highlight != item) {
         close_pulldown(wm, bar);
         set_menu_highlight(wm, bar, item);
     }
-    if (open) open_pulldown(wm, bar, keyboard);
+    if (open)
+        open_pulldown(wm, bar, keyboard);
 }
 
 void open_pulldown(WindowManager& wm, HWND bar, bool keyboard) {
     MenuExtra* extra = bar_extra(wm, bar);
     const Window* w = wm.find(bar);
-    if (!extra || !w || !extra->session || (extra->session->pulldown && wm.find(extra->session->pulldown))) return;
+    if (!extra || !w || !extra->session || (extra->session->pulldown && wm.find(extra->session->pulldown)))
+        return;
     const MenuEntry* entry = extra->highlighted();
-    if (!entry || !entry->submenu || entry->is_disabled()) return;
+    if (!entry || !entry->submenu || entry->is_disabled())
+        return;
     if (extra->kind == MenuKind::SystemButton) {
         const FrameExtra* frame = frame_extra(wm, extra->frame);
         update_system_menu(*entry->submenu, frame ? frame->state : FrameState::Normal);
     }
     const std::vector<Rect> items = menu_item_rects(wm.font(), *w, *extra);
     const Point origin = wm.to_screen(bar, Point{0, 0});
-    const Rect item = items[static_cast<std::size_t>(extra->highlight)].translated(origin.x, origin.y);
+    // The pull-down hangs from the whole height of the bar, below the item.
+    const Rect in_bar = items[static_cast<std::size_t>(extra->highlight)];
+    const Rect item = Rect{in_bar.x, 0, in_bar.cx, w->rect.cy}.translated(origin.x, origin.y);
     const Size size = pulldown_size(wm.font(), *entry->submenu, item.cx);
 
     auto pulldown = std::make_unique<MenuExtra>();
@@ -122,7 +134,8 @@ void open_pulldown(WindowManager& wm, HWND bar, bool keyboard) {
 
 void close_pulldown(WindowManager& wm, HWND bar) {
     MenuExtra* extra = bar_extra(wm, bar);
-    if (!extra || !extra->session || !extra->session->pulldown) return;
+    if (!extra || !extra->session || !extra->session->pulldown)
+        return;
     const HWND pulldown = extra->session->pulldown;
     extra->session->pulldown = 0;
     wm.destroy_window(pulldown);
@@ -131,19 +144,24 @@ void close_pulldown(WindowManager& wm, HWND bar) {
 void end_menu_session(WindowManager& wm, HWND frame) {
     const HWND bar = session_bar(wm, frame);
     MenuExtra* extra = bar_extra(wm, bar);
-    if (!extra) return;
+    if (!extra)
+        return;
     const MenuSession session = *extra->session;
     extra->session.reset();
-    if (session.pulldown) wm.destroy_window(session.pulldown);
+    if (session.pulldown)
+        wm.destroy_window(session.pulldown);
     set_menu_highlight(wm, bar, -1);
     extra = bar_extra(wm, bar);
-    if (wm.capture() == bar && !(extra && extra->swallow_release)) wm.set_capture(0);
-    if (is_menu_of(wm, wm.focus(), frame)) wm.set_focus(focus_after_menus(wm, frame, session.saved_focus));
+    if (wm.capture() == bar && !(extra && extra->swallow_release))
+        wm.set_capture(0);
+    if (is_menu_of(wm, wm.focus(), frame))
+        wm.set_focus(focus_after_menus(wm, frame, session.saved_focus));
 }
 
 void choose_menu_item(WindowManager& wm, HWND frame, MenuEntry item) {
     end_menu_session(wm, frame);
-    if (!wm.find(frame)) return;
+    if (!wm.find(frame))
+        return;
     const MPARAM source = MPFROM2SHORT(CMDSRC_MENU, 0);
     if (item.style & MIS_SYSCOMMAND) {
         wm.post(frame, WM_SYSCOMMAND, MPFROM2SHORT(item.id, 0), source);

@@ -22,27 +22,33 @@ bool is_frame_menu(WindowManager& wm, HWND hwnd, HWND frame) {
 
 void destroyed(WindowManager& wm, HWND hwnd) {
     MenuExtra* extra = menu_extra(wm, hwnd);
-    if (!extra) return;
+    if (!extra)
+        return;
     if (extra->kind == MenuKind::PullDown) {
         MenuExtra* bar = menu_extra(wm, extra->bar);
-        if (bar && bar->session && bar->session->pulldown == hwnd) bar->session->pulldown = 0;
+        if (bar && bar->session && bar->session->pulldown == hwnd)
+            bar->session->pulldown = 0;
         return;
     }
     if (extra->session) {
         const HWND pulldown = extra->session->pulldown;
         extra->session.reset();
-        if (pulldown) wm.destroy_window(pulldown);
+        if (pulldown)
+            wm.destroy_window(pulldown);
     }
-    if (wm.capture() == hwnd) wm.set_capture(0);
+    if (wm.capture() == hwnd)
+        wm.set_capture(0);
 }
 
 }  // namespace
 
 MRESULT menu_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     MenuExtra* extra = menu_extra(*wm, hwnd);
-    if (!extra) return wm->default_window_proc(hwnd, msg, mp1, mp2);
+    if (!extra)
+        return wm->default_window_proc(hwnd, msg, mp1, mp2);
     switch (msg) {
         case WM_PAINT:
             paint_menu(*wm, hwnd);
@@ -51,7 +57,8 @@ MRESULT menu_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1DBLCLK:
         case WM_BUTTON1UP:
         case WM_MOUSEMOVE:
-            if (msg == WM_MOUSEMOVE) wm->set_cursor(CursorShape::Arrow);
+            if (msg == WM_MOUSEMOVE)
+                wm->set_cursor(CursorShape::Arrow);
             menu_mouse(*wm, hwnd, msg, message_point(*wm, hwnd, mp1));
             return 1;
         case WM_CHAR:

@@ -7,12 +7,14 @@
 namespace vwm::controls {
 
 HWND create_system_menu_button(WindowManager& wm, HWND frame, const IconImage* icon) {
-    if (!wm.find(frame)) return 0;
+    if (!wm.find(frame))
+        return 0;
     auto extra = std::make_unique<MenuExtra>();
     extra->kind = MenuKind::SystemButton;
     extra->model = build_system_menu();
     extra->frame = frame;
-    if (icon && icon->valid()) extra->icon = *icon;
+    if (icon && icon->valid())
+        extra->icon = *icon;
     CreateWindowParams params;
     params.parent = frame;
     params.owner = frame;

@@ -15,12 +15,17 @@ MenuEntry command(USHORT sc, std::string text) {
 
 bool applies(USHORT sc, FrameState state) {
     switch (sc) {
-        case SC_RESTORE: return state != FrameState::Normal;
+        case SC_RESTORE:
+            return state != FrameState::Normal;
         case SC_MOVE:
-        case SC_SIZE: return state == FrameState::Normal;
-        case SC_MINIMIZE: return state != FrameState::Minimized;
-        case SC_MAXIMIZE: return state != FrameState::Maximized;
-        default: return true;
+        case SC_SIZE:
+            return state == FrameState::Normal;
+        case SC_MINIMIZE:
+            return state != FrameState::Minimized;
+        case SC_MAXIMIZE:
+            return state != FrameState::Maximized;
+        default:
+            return true;
     }
 }
 
@@ -29,7 +34,7 @@ bool applies(USHORT sc, FrameState state) {
 std::shared_ptr<MenuModel> build_system_menu() {
     auto commands = std::make_shared<MenuModel>();
     commands->items = {
-        command(SC_RESTORE, "~Restore"), command(SC_MOVE, "~Move"),         command(SC_SIZE, "~Size"),
+        command(SC_RESTORE, "~Restore"),   command(SC_MOVE, "~Move"),         command(SC_SIZE, "~Size"),
         command(SC_MINIMIZE, "Mi~nimize"), command(SC_MAXIMIZE, "Ma~ximize"),
     };
     MenuEntry separator;
@@ -51,7 +56,8 @@ std::shared_ptr<MenuModel> build_system_menu() {
 
 void update_system_menu(MenuModel& commands, FrameState state) {
     for (MenuEntry& e : commands.items) {
-        if (e.is_separator()) continue;
+        if (e.is_separator())
+            continue;
         if (applies(e.id, state)) {
             e.attribute = static_cast<USHORT>(e.attribute & ~MIA_DISABLED);
         } else {

@@ -1,0 +1,103 @@
+// A shown, active frame with a logging client ("TestClient") and the parts
+// of it the frame tests press, drag and look at.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls/class_names.h"
+#include "controls/controls.h"
+#include "controls/frame_metrics.h"
+#include "controls/frame_window.h"
+#include "support/wm_fixture.h"
+
+namespace vwm::test {
+
+inline constexpr ULONG kSizeableFrame = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX;
+inline constexpr Rect kFrameRect{200, 150, 400, 300};
+
+class FrameTest : public WmFixture {
+protected:
+    void SetUp() override {
+        start();
+        register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
+                               [this](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT*) {
+                                   if (msg == WM_SIZE) {
+                                       sizes_.push_back({hwnd, Size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)},
+                                                         Size{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)}});
+                                   }
+                                   return false;
+                               });
+    }
+
+    HWND open_frame(ULONG flags = kSizeableFrame, Rect rect = kFrameRect, const std::string& title = "Test") {
+        frame_ = create_frame(flags, rect, &client_, title);
+        pump();
+        log().clear();
+        sizes_.clear();
+        return frame_;
+    }
+
+    HWND frame() const { return frame_; }
+    HWND client() const { return client_; }
+    HWND child(USHORT id) const { return wm_const().child_by_id(frame_, id); }
+    controls::FrameExtra& extra() { return *controls::frame_extra(wm(), frame_); }
+    controls::FrameMetrics metrics() { return controls::FrameMetrics::for_font(wm().font()); }
+
+    // Screen points on the title strip's buttons: [minimise][maximise].
+    Point min_button() const { return button_centre(0); }
+    Point max_button() const { return button_centre(1); }
+    Point title_point() const { return centre_of(child(controls::FID_TITLEBAR)); }
+
+    // The desktop icons that stand for minimised frames.
+    std::vector<HWND> icon_windows() {
+        std::vector<HWND> out;
+        for (HWND h : wm().top_level_windows()) {
+            const Window* w = wm().find(h);
+            if (w && w->cls && w->cls->name == controls::kIconClass) out.push_back(h);
+        }
+        return out;
+    }
+
+    // The window's entry in the window manager's dump.
+    nlohmann::ordered_json dump_entry(HWND hwnd) {
+        std::vector<nlohmann::ordered_json> stack{wm().dump()["desktop"]};
+        while (!stack.empty()) {
+            nlohmann::ordered_json e = std::move(stack.back());
+            stack.pop_back();
+            if (e["hwnd"] == hwnd) return e;
+            for (auto& c : e["children"]) stack.push_back(c);
+        }
+        return {};
+    }
+
+    // How many times the logging client procedure saw `msg` for `hwnd`.
+    int messages_seen(HWND hwnd, USHORT msg) {
+        int n = 0;
+        for (const Entry& e : log().entries()) {
+            if (e.fields.size() > 1 && e.fields[0] == Value(hwnd) && e.fields[1] == Value(msg)) ++n;
+        }
+        return n;
+    }
+
+    struct SizeMessage {
+        HWND hwnd;
+        Size old_size;  // mp1
+        Size new_size;  // mp2
+    };
+    // The WM_SIZE messages the clients received since the frame was opened.
+    const std::vector<SizeMessage>& client_sizes() const { return sizes_; }
+
+private:
+    const WindowManager& wm_const() const { return const_cast<FrameTest*>(this)->wm(); }
+    Point button_centre(int index) const {
+        const Rect r = screen_rect(child(controls::FID_MINMAX));
+        return Point{r.x + r.cy * index + r.cy / 2, r.y + r.cy / 2};
+    }
+
+    HWND frame_ = 0;
+    HWND client_ = 0;
+    std::vector<SizeMessage> sizes_;
+};
+
+}  // namespace vwm::test

@@ -1,0 +1,139 @@
+#include "menu_fixture.h"
+
+#include "controls/class_names.h"
+#include "controls/frame_window.h"
+#include "controls/menu/menu_extra.h"
+#include "controls/menu/menu_layout.h"
+
+namespace vwm::test {
+
+MenuFixture* MenuFixture::logging_ = nullptr;
+
+void MenuFixture::SetUp() {
+    start();
+    // The client keeps its WM_CLOSE, so a Close command does not end the run.
+    register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
+                           [](HWND, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+                               *result = 0;
+                               return msg == WM_CLOSE;
+                           });
+    frame_ = create_frame(kFrameFlags, kFrameRect, &client_, "Menus");
+    ASSERT_NE(frame_, 0u);
+    pump();
+    log().clear();
+}
+
+void MenuFixture::TearDown() {
+    logging_ = nullptr;
+    WmFixture::TearDown();
+}
+
+HWND MenuFixture::menu_bar() {
+    return wm().child_by_id(frame_, controls::FID_MENU);
+}
+HWND MenuFixture::system_button() {
+    return wm().child_by_id(frame_, controls::FID_SYSMENU);
+}
+
+HWND MenuFixture::pulldown() {
+    for (HWND h : wm().top_level_windows()) {
+        const Window* w = wm().find(h);
+        if (w && w->cls && w->cls->name == controls::kMenuClass && w->visible())
+            return h;
+    }
+    return 0;
+}
+
+Point MenuFixture::centre_of_item(HWND menu, int index) {
+    const Window* w = wm().find(menu);
+    const auto* extra = controls::menu_extra(wm(), menu);
+    if (!w || !extra) {
+        ADD_FAILURE() << "no menu window " << menu;
+        return Point{};
+    }
+    const auto rects = controls::menu_item_rects(wm().font(), *w, *extra);
+    if (index < 0 || index >= static_cast<int>(rects.size())) {
+        ADD_FAILURE() << "no item " << index;
+        return Point{};
+    }
+    const Rect r = rects[static_cast<std::size_t>(index)];
+    return wm().to_screen(menu, Point{r.x + r.cx / 2, r.y + r.cy / 2});
+}
+
+Point MenuFixture::bar_item(int index) {
+    return centre_of_item(menu_bar(), index);
+}
+Point MenuFixture::system_button_centre() {
+    return centre_of_item(system_button(), 0);
+}
+Point MenuFixture::pulldown_item(int index) {
+    return centre_of_item(pulldown(), index);
+}
+
+namespace {
+
+const nlohmann::ordered_json* find_entry(const nlohmann::ordered_json& node, HWND hwnd) {
+    if (node.contains("hwnd") && node["hwnd"] == hwnd)
+        return &node;
+    if (!node.contains("children"))
+        return nullptr;
+    for (const auto& child : node["children"]) {
+        if (const auto* found = find_entry(child, hwnd))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+nlohmann::ordered_json MenuFixture::dump_of(HWND hwnd) {
+    const nlohmann::ordered_json all = wm().dump();
+    const auto* entry = find_entry(all["desktop"], hwnd);
+    return entry ? *entry : nlohmann::ordered_json();
+}
+
+int MenuFixture::highlighted(HWND menu) {
+    const auto entry = dump_of(menu);
+    if (!entry.contains("menu")) {
+        ADD_FAILURE() << "window " << menu << " is no menu";
+        return -2;
+    }
+    const auto& h = entry["menu"]["highlighted"];
+    return h.is_null() ? -1 : h.get<int>();
+}
+
+std::vector<int> MenuFixture::pulldown_ids() {
+    std::vector<int> ids;
+    const auto entry = dump_of(pulldown());
+    if (!entry.contains("menu"))
+        return ids;
+    for (const auto& item : entry["menu"]["items"])
+        ids.push_back(item["id"].get<int>());
+    return ids;
+}
+
+std::vector<Entry> MenuFixture::only_msg(const MessageLog& log, USHORT msg) {
+    std::vector<Entry> out;
+    for (const Entry& e : log.entries()) {
+        if (e.fields.size() > 1 && e.fields[1] == Value(msg))
+            out.push_back(e);
+    }
+    return out;
+}
+
+MRESULT MenuFixture::logging_frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (logging_)
+        logging_->frame_log_.add("frame", {hwnd, msg, mp1, mp2});
+    if (logging_ && logging_->keep_syscommands_ && msg == WM_SYSCOMMAND)
+        return 0;
+    return controls::frame_window_proc(hwnd, msg, mp1, mp2);
+}
+
+void MenuFixture::log_frame_messages(bool keep_syscommands) {
+    logging_ = this;
+    keep_syscommands_ = keep_syscommands;
+    if (Window* w = wm().find(frame_))
+        w->proc = logging_frame_proc;
+}
+
+}  // namespace vwm::test

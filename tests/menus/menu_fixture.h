@@ -1,0 +1,82 @@
+// A frame with a title bar, system menu and the program's menu bar, a
+// logging client, and the places to click on its menus.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "support/wm_fixture.h"
+
+namespace vwm::test {
+
+// The command ids of the program's menu.
+inline constexpr USHORT kFile = 110;
+inline constexpr USHORT kNew = 111;
+inline constexpr USHORT kOpen = 112;
+inline constexpr USHORT kSave = 113;
+inline constexpr USHORT kExit = 115;
+inline constexpr USHORT kHelp = 190;
+inline constexpr USHORT kHelpForHelp = 191;
+inline constexpr USHORT kAbout = 195;
+inline constexpr USHORT kSeparator = 0xFFFF;
+
+// Where the items are in the two pull-downs.
+inline constexpr int kFileNewRow = 0;
+inline constexpr int kFileSeparatorRow = 2;
+inline constexpr int kFileSaveRow = 3;
+inline constexpr int kFileExitRow = 6;
+inline constexpr int kHelpAboutRow = 5;
+
+inline constexpr MPARAM kFromMenu = 0x00000002;
+
+class MenuFixture : public WmFixture {
+  protected:
+    static constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
+    static constexpr Rect kFrameRect{100, 120, 560, 420};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    HWND frame() const { return frame_; }
+    HWND client() const { return client_; }
+    HWND menu_bar();
+    HWND system_button();
+    // The open pull-down (a top-level WC_MENU window), 0 if none.
+    HWND pulldown();
+
+    // Screen centres of items, for clicking.
+    Point bar_item(int index);
+    Point system_button_centre();
+    Point pulldown_item(int index);  // of the open pull-down
+
+    // The window's entry in a dump of the screen ("menu": items, highlighted, pulldown_open).
+    nlohmann::ordered_json dump_of(HWND hwnd);
+    // The id of the highlighted item (-1 if none).
+    int highlighted(HWND menu);
+    std::vector<int> pulldown_ids();
+
+    // The messages `msg` the client (or, with frame_log, the frame) received.
+    std::vector<Entry> messages(USHORT msg) { return only_msg(log(), msg); }
+    std::vector<Entry> frame_messages(USHORT msg) const { return only_msg(frame_log_, msg); }
+
+    // Every message the frame's procedure receives from now on is logged;
+    // with `keep_syscommands` the frame never acts on WM_SYSCOMMAND.
+    void log_frame_messages(bool keep_syscommands = false);
+    void clear_frame_log() { frame_log_.clear(); }
+
+    // Runs the scheduled actions now.
+    void settle() { run(); }
+
+  private:
+    static std::vector<Entry> only_msg(const MessageLog& log, USHORT msg);
+    static MRESULT logging_frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+    Point centre_of_item(HWND menu, int index);
+
+    HWND frame_ = 0;
+    HWND client_ = 0;
+    MessageLog frame_log_;
+    bool keep_syscommands_ = false;
+    static MenuFixture* logging_;
+};
+
+}  // namespace vwm::test
