@@ -14,7 +14,7 @@
 namespace vwm::controls {
 
 class ApplicationModality {
-public:
+  public:
     explicit ApplicationModality(WindowManager& wm);
     ~ApplicationModality();
     ApplicationModality(const ApplicationModality&) = delete;
@@ -25,7 +25,7 @@ public:
     void release();
     void give_back_activation();
 
-private:
+  private:
     WindowManager& wm_;
     HWND previous_active_;
     HWND previous_focus_;

@@ -17,7 +17,8 @@ namespace {
 HWND focus_candidate(const WindowManager& wm, const res::DialogTemplate& dialog, const BuiltDialog& built) {
     if (dialog.focus_item < built.items.size() && dialog.focus_item > 0) {
         const HWND named = built.items[dialog.focus_item];
-        if (wm.accepts_input(named)) return named;
+        if (wm.accepts_input(named))
+            return named;
     }
     return next_tab_stop(wm, built.frame, 0, false);
 }
@@ -25,17 +26,22 @@ HWND focus_candidate(const WindowManager& wm, const res::DialogTemplate& dialog,
 // The owner's top-level frame, which the dialog keeps from input; 0 if
 // there is none to disable.
 HWND owner_frame_of(const WindowManager& wm, HWND owner, HWND dialog) {
-    if (!owner || owner == HWND_DESKTOP) return 0;
+    if (!owner || owner == HWND_DESKTOP)
+        return 0;
     const HWND frame = wm.top_level_of(owner);
-    if (!frame || frame == dialog || wm.is_ancestor(dialog, frame)) return 0;
+    if (!frame || frame == dialog || wm.is_ancestor(dialog, frame))
+        return 0;
     return frame;
 }
 
 void give_focus(WindowManager& wm, HWND dialog, HWND candidate) {
-    if (!wm.is_showing(dialog)) return;
-    if (candidate && wm.find(candidate) && wm.set_focus(candidate) && wm.focus() == candidate) return;
+    if (!wm.is_showing(dialog))
+        return;
+    if (candidate && wm.find(candidate) && wm.set_focus(candidate) && wm.focus() == candidate)
+        return;
     wm.activate(wm.top_level_of(dialog));
-    if (!(wm.focus() && wm.is_ancestor(dialog, wm.focus()))) wm.set_focus(dialog);
+    if (!(wm.focus() && wm.is_ancestor(dialog, wm.focus())))
+        wm.set_focus(dialog);
 }
 
 // After the dialog: the owner's frame takes input again and, if it can,
@@ -47,7 +53,8 @@ void give_back(WindowManager& wm, HWND owner_frame, HWND previous_focus) {
     if (previous_focus && wm.find(previous_focus) && wm.is_showing(previous_focus) &&
         wm.accepts_input(previous_focus)) {
         const HWND top = wm.top_level_of(previous_focus);
-        if (!owner_frame || top == owner_frame) wm.set_focus(previous_focus);
+        if (!owner_frame || top == owner_frame)
+            wm.set_focus(previous_focus);
     }
 }
 
@@ -55,7 +62,8 @@ USHORT run_dialog(WindowManager& wm, const res::DialogTemplate& dialog, const Bu
                   void* create_params) {
     const HWND hwnd = built.frame;
     DialogExtra* extra = dialog_extra(wm, hwnd);
-    if (!extra) return DID_ERROR;
+    if (!extra)
+        return DID_ERROR;
     extra->running = true;
     const HWND previous_focus = wm.focus();
     const HWND candidate = focus_candidate(wm, dialog, built);
@@ -63,49 +71,62 @@ USHORT run_dialog(WindowManager& wm, const res::DialogTemplate& dialog, const Bu
     const auto params = static_cast<MPARAM>(reinterpret_cast<std::uintptr_t>(create_params));
     const MRESULT chose_focus = wm.send(hwnd, WM_INITDLG, candidate, params);
     extra = dialog_extra(wm, hwnd);
-    if (!extra) return DID_ERROR;
+    if (!extra)
+        return DID_ERROR;
 
     const HWND owner_frame = owner_frame_of(wm, owner, hwnd);
     USHORT result = extra->early_result;
     bool disabled_owner = false;
     if (extra->running) {
-        if (dialog.items.front().style & WS_VISIBLE) wm.show_window(hwnd, true);
+        if (dialog.items.front().style & WS_VISIBLE)
+            wm.show_window(hwnd, true);
         // A procedure that answers WM_INITDLG with TRUE has placed the focus itself.
-        if (!chose_focus || !(wm.focus() && wm.is_ancestor(hwnd, wm.focus()))) give_focus(wm, hwnd, candidate);
+        if (!chose_focus || !(wm.focus() && wm.is_ancestor(hwnd, wm.focus())))
+            give_focus(wm, hwnd, candidate);
         // An owner that is disabled already belongs to an outer dialog, which enables it again.
         if (owner_frame && wm.find(hwnd) && wm.accepts_input(owner_frame)) {
             disabled_owner = wm.enable_window(owner_frame, false);
         }
-        if ((extra = dialog_extra(wm, hwnd))) extra->in_loop = true;
+        if ((extra = dialog_extra(wm, hwnd)))
+            extra->in_loop = true;
         result = wm.run_modal(hwnd);
     }
 
-    if (DialogExtra* after = dialog_extra(wm, hwnd)) after->running = false;
-    if (disabled_owner && wm.find(owner_frame)) wm.enable_window(owner_frame, true);
-    if (wm.find(hwnd)) wm.destroy_window(hwnd);
+    if (DialogExtra* after = dialog_extra(wm, hwnd))
+        after->running = false;
+    if (disabled_owner && wm.find(owner_frame))
+        wm.enable_window(owner_frame, true);
+    if (wm.find(hwnd))
+        wm.destroy_window(hwnd);
     give_back(wm, owner_frame, previous_focus);
     return result;
 }
 
 }  // namespace
 
-USHORT dialog_box(WindowManager& wm, HWND parent, HWND owner, PFNWP dialog_proc, HMODULE module, USHORT dialog_id,
-                  void* create_params) {
+USHORT dialog_box(WindowManager& wm, HWND parent, HWND owner, PFNWP dialog_proc, HMODULE module,
+                  USHORT dialog_id, void* create_params) {
     // Only the program's own resources are there to load from.
-    if (!dialog_proc || module != 0 || !wm.find(parent)) return DID_ERROR;
-    if (owner && !wm.find(owner)) return DID_ERROR;
+    if (!dialog_proc || module != 0 || !wm.find(parent))
+        return DID_ERROR;
+    if (owner && !wm.find(owner))
+        return DID_ERROR;
     const res::Resource* resource = wm.resources().find(RT_DIALOG, dialog_id);
-    if (!resource) return DID_ERROR;
+    if (!resource)
+        return DID_ERROR;
     const auto parsed = res::parse_dialog_template(resource->bytes);
-    if (!parsed) return DID_ERROR;
+    if (!parsed)
+        return DID_ERROR;
     const auto built = build_dialog(wm, *parsed, parent, owner, dialog_proc);
-    if (!built) return DID_ERROR;
+    if (!built)
+        return DID_ERROR;
     return run_dialog(wm, *parsed, *built, owner, create_params);
 }
 
 bool dismiss_dialog(WindowManager& wm, HWND dialog, USHORT result) {
     DialogExtra* extra = dialog_extra(wm, dialog);
-    if (!extra || !extra->running) return false;
+    if (!extra || !extra->running)
+        return false;
     if (!extra->in_loop) {
         // Dismissed while it is being set up: the loop never starts.
         extra->early_result = result;

@@ -127,25 +127,35 @@ void paint_frame(WindowManager& wm, HWND hwnd) {
 }
 
 void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    // The border and title bar show whether the frame is active.
-    wm.invalidate_window(hwnd, true);
-    FrameExtra* extra = frame_extra(wm, hwnd);
-    if (SHORT1FROMMP(mp1)) {
-        HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child
-                                                                                 : frame_client(wm, hwnd);
-        if (!target) target = hwnd;
-        if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus()))) wm.set_focus(target);
-        // The host window wears the icon of the frame the user works in.
-        if (extra && extra->icon && wm.active() == hwnd) wm.driver().set_icon(&*extra->icon);
-    } else if (extra) {
-        if (extra->tracking.kind == TrackKind::KeyboardMove || extra->tracking.kind == TrackKind::KeyboardSize) {
-            extra->focus_child = extra->tracking.saved_focus;
-        } else if (wm.focus() && wm.is_ancestor(hwnd, wm.focus())) {
-            extra->focus_child = wm.focus();
-        }
-        end_tracking(wm, hwnd);
+    // The border and the title strip show whether the frame is active; the
+    // client looks the same either way and is left alone.
+    wm.invalidate_window(hwnd, false);
+    for (const USHORT id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) {
+        if (const HWND part = wm.child_by_id(hwnd, id)) wm.invalidate_window(part, true);
     }
-    if (const HWND client = frame_client(wm, hwnd)) wm.send(client, WM_ACTIVATE, mp1, mp2);
+    FrameExtra* extra = frame_extra(wm, hwnd);
+    const HWND client = frame_client(wm, hwnd);
+    if (!SHORT1FROMMP(mp1)) {
+        if (extra) {
+            // The focus to give back on the next activation; keyboard moving or sizing ends.
+            if (extra->tracking.kind == TrackKind::KeyboardMove || extra->tracking.kind == TrackKind::KeyboardSize) {
+                extra->focus_child = extra->tracking.saved_focus;
+            } else if (wm.focus() && wm.is_ancestor(hwnd, wm.focus())) {
+                extra->focus_child = wm.focus();
+            }
+            end_tracking(wm, hwnd);
+        }
+        if (client) wm.send(client, WM_ACTIVATE, mp1, mp2);
+        return;
+    }
+    // The client hears of the activation before it receives the focus.
+    if (client) wm.send(client, WM_ACTIVATE, mp1, mp2);
+    if (wm.active() != hwnd) return;
+    HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child : client;
+    if (!target) target = hwnd;
+    if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus()))) wm.set_focus(target);
+    // The host window wears the icon of the frame the user works in.
+    if (extra && extra->icon && wm.active() == hwnd) wm.driver().set_icon(&*extra->icon);
 }
 
 void on_system_command(WindowManager& wm, HWND hwnd, USHORT command) {

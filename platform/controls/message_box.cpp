@@ -5,7 +5,10 @@
 // top-level windows of the application disabled, and returns the MBID_* of
 // the button chosen (see message_box_client.h for the keys). MBID_ERROR when
 // it cannot be shown: no text, a parent or owner that is no window, a button
-// style it does not know. The box has no system menu; Alt+F4 reaches it as
+// style it does not know, and also when the loop ends without an answer
+// (WM_QUIT, which is posted again for the loop outside, or the box destroyed
+// from outside, e.g. with its owner). The parent is only checked: the box is
+// always a top-level window. It has no system menu; Alt+F4 reaches it as
 // WM_CLOSE and means what Escape means.
 #include <algorithm>
 
@@ -22,7 +25,9 @@ namespace {
 
 constexpr ULONG kBoxFrameFlags = FCF_TITLEBAR | FCF_DLGBORDER;
 
-bool is_window_or_desktop(WindowManager& wm, HWND hwnd) { return hwnd == 0 || hwnd == HWND_DESKTOP || wm.find(hwnd); }
+bool is_window_or_desktop(WindowManager& wm, HWND hwnd) {
+    return hwnd == 0 || hwnd == HWND_DESKTOP || wm.find(hwnd);
+}
 
 // What the frame adds around the client: its border on every side and the title bar.
 Size frame_chrome(WindowManager& wm, HWND frame) {
@@ -48,17 +53,20 @@ struct BoxWindows {
 BoxWindows create_box(WindowManager& wm, HWND owner_frame, std::string_view text, std::string_view caption,
                       USHORT window_id, MessageBoxStyle style) {
     BoxWindows box;
-    box.frame = create_std_window(wm, HWND_DESKTOP, 0, kBoxFrameFlags, kMessageBoxClientClass, caption, 0, 0, 0,
-                                  &box.client);
+    box.frame = create_std_window(wm, HWND_DESKTOP, 0, kBoxFrameFlags, kMessageBoxClientClass, caption, 0, 0,
+                                  0, &box.client);
     Window* frame = wm.find(box.frame);
     Window* client = wm.find(box.client);
     if (!frame || !client) {
-        if (frame) wm.destroy_window(box.frame);
+        if (frame)
+            wm.destroy_window(box.frame);
         return {};
     }
+    // The standard frame knows no owner or id; the box's frame has both.
     frame->owner = owner_frame;
     frame->id = window_id;
-    if (FrameExtra* fx = frame->extra_as<FrameExtra>()) fx->moveable = style.moveable;
+    if (FrameExtra* fx = frame->extra_as<FrameExtra>())
+        fx->moveable = style.moveable;
 
     const Size chrome = frame_chrome(wm, box.frame);
     auto extra = std::make_unique<MessageBoxClientExtra>();
@@ -85,14 +93,18 @@ BoxWindows create_box(WindowManager& wm, HWND owner_frame, std::string_view text
 
 USHORT message_box(WindowManager& wm, HWND parent, HWND owner, const char* text, const char* caption,
                    USHORT window_id, USHORT style) {
-    if (!text || !is_window_or_desktop(wm, parent) || !is_window_or_desktop(wm, owner)) return MBID_ERROR;
+    if (!text || !is_window_or_desktop(wm, parent) || !is_window_or_desktop(wm, owner))
+        return MBID_ERROR;
     auto decoded = decode_message_box_style(style);
-    if (!decoded) return MBID_ERROR;
+    if (!decoded)
+        return MBID_ERROR;
     const HWND owner_frame = owner == 0 || owner == HWND_DESKTOP ? 0 : wm.top_level_of(owner);
 
     ApplicationModality modality(wm);
-    const BoxWindows box = create_box(wm, owner_frame, text, caption ? caption : "", window_id, std::move(*decoded));
-    if (!box.frame) return MBID_ERROR;
+    const BoxWindows box =
+        create_box(wm, owner_frame, text, caption ? caption : "", window_id, std::move(*decoded));
+    if (!box.frame)
+        return MBID_ERROR;
     focus_button(wm, default_message_box_button(wm, box.client));
     modality.disable_others(box.frame);
 
@@ -101,7 +113,8 @@ USHORT message_box(WindowManager& wm, HWND parent, HWND owner, const char* text,
     // Enabled again first, so that the owner's frame can take the activation
     // back when the box goes.
     modality.release();
-    if (wm.find(box.frame)) wm.destroy_window(box.frame);
+    if (wm.find(box.frame))
+        wm.destroy_window(box.frame);
     modality.give_back_activation();
     return result;
 }

@@ -6,29 +6,33 @@
 namespace vwm::controls {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 // The low bits of a button's style say which kind of button it is.
 constexpr ULONG kButtonKindMask = 0x000F;
 
 PushButtonExtra* state_of(WindowManager& wm, HWND hwnd) {
     Window* w = wm.find(hwnd);
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     // Buttons built from dialog templates arrive without state of their own.
-    if (!w->extra) w->extra = std::make_unique<PushButtonExtra>();
+    if (!w->extra)
+        w->extra = std::make_unique<PushButtonExtra>();
     return w->extra_as<PushButtonExtra>();
 }
 
 void notify_owner(WindowManager& wm, HWND hwnd, bool by_mouse) {
     const Window* w = wm.find(hwnd);
-    if (!w) return;
+    if (!w)
+        return;
     const HWND target = w->owner && wm.find(w->owner) ? w->owner : w->parent;
     wm.post(target, WM_COMMAND, MPFROM2SHORT(w->id, 0), MPFROM2SHORT(CMDSRC_PUSHBUTTON, by_mouse ? 1 : 0));
 }
 
 void set_pressed(WindowManager& wm, HWND hwnd, PushButtonExtra& state, bool pressed) {
-    if (state.pressed == pressed) return;
+    if (state.pressed == pressed)
+        return;
     state.pressed = pressed;
     wm.invalidate_window(hwnd, false);
 }
@@ -56,15 +60,18 @@ void paint(WindowManager& wm, HWND hwnd) {
         p->draw_text_in_rect(label.inset(2), w->text,
                              sys_color(enabled ? SysColor::ButtonText : SysColor::ButtonDisabledText),
                              DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-        if (button_has_focus(wm, hwnd)) p->draw_focus_rect(label.inset(3));
+        if (button_has_focus(wm, hwnd))
+            p->draw_focus_rect(label.inset(3));
     }
     wm.end_paint(hps);
 }
 
 void begin_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
     const Window* w = wm.find(hwnd);
-    if (w && !(w->style & BS_NOPOINTERFOCUS)) wm.set_focus(hwnd);
-    if (!wm.find(hwnd)) return;
+    if (w && !(w->style & BS_NOPOINTERFOCUS))
+        wm.set_focus(hwnd);
+    if (!wm.find(hwnd))
+        return;
     state.tracking = true;
     wm.set_capture(hwnd);
     set_pressed(wm, hwnd, state, true);
@@ -73,31 +80,41 @@ void begin_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
 void end_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
     const bool chosen = state.pressed;
     state.tracking = false;
-    if (wm.capture() == hwnd) wm.set_capture(0);
+    if (wm.capture() == hwnd)
+        wm.set_capture(0);
     set_pressed(wm, hwnd, state, false);
-    if (chosen) notify_owner(wm, hwnd, true);
+    if (chosen)
+        notify_owner(wm, hwnd, true);
 }
 
 bool is_press_key(USHORT flags, USHORT ch, USHORT vk) {
-    if (flags & (KC_KEYUP | KC_ALT | KC_CTRL)) return false;
-    if ((flags & KC_VIRTUALKEY) && vk == VK_SPACE) return true;
-    if (!(flags & KC_VIRTUALKEY) && (flags & KC_CHAR) && ch == ' ') return true;
+    if (flags & (KC_KEYUP | KC_ALT | KC_CTRL))
+        return false;
+    if ((flags & KC_VIRTUALKEY) && vk == VK_SPACE)
+        return true;
+    if (!(flags & KC_VIRTUALKEY) && (flags & KC_CHAR) && ch == ' ')
+        return true;
     return (flags & KC_VIRTUALKEY) && (vk == VK_NEWLINE || vk == VK_ENTER);
 }
 
 }  // namespace
 
-void PushButtonExtra::dump(nlohmann::ordered_json& entry) const { entry["pressed"] = pressed; }
+void PushButtonExtra::dump(nlohmann::ordered_json& entry) const {
+    entry["pressed"] = pressed;
+}
 
 bool is_push_button(const Window& w) {
     return w.cls && w.cls->name == kButtonClass && (w.style & kButtonKindMask) == BS_PUSHBUTTON;
 }
 
-bool is_default_button(const Window& w) { return is_push_button(w) && (w.style & BS_DEFAULT) != 0; }
+bool is_default_button(const Window& w) {
+    return is_push_button(w) && (w.style & BS_DEFAULT) != 0;
+}
 
 bool set_default_button(WindowManager& wm, HWND hwnd, bool is_default) {
     Window* w = wm.find(hwnd);
-    if (!w || !is_push_button(*w)) return false;
+    if (!w || !is_push_button(*w))
+        return false;
     const ULONG style = is_default ? (w->style | BS_DEFAULT) : (w->style & ~BS_DEFAULT);
     if (style != w->style) {
         w->style = style;
@@ -106,26 +123,32 @@ bool set_default_button(WindowManager& wm, HWND hwnd, bool is_default) {
     return true;
 }
 
-bool button_has_focus(const WindowManager& wm, HWND hwnd) { return hwnd != 0 && wm.focus() == hwnd; }
+bool button_has_focus(const WindowManager& wm, HWND hwnd) {
+    return hwnd != 0 && wm.focus() == hwnd;
+}
 
 bool focus_button(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
-    if (!w || !is_push_button(*w) || !wm.is_showing(hwnd) || !wm.accepts_input(hwnd)) return false;
+    if (!w || !is_push_button(*w) || !wm.is_showing(hwnd) || !wm.accepts_input(hwnd))
+        return false;
     return wm.set_focus(hwnd) && wm.focus() == hwnd;
 }
 
 bool press_button(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
-    if (!w || !is_push_button(*w) || !wm.accepts_input(hwnd)) return false;
+    if (!w || !is_push_button(*w) || !wm.accepts_input(hwnd))
+        return false;
     notify_owner(wm, hwnd, false);
     return true;
 }
 
 MRESULT push_button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     PushButtonExtra* state = state_of(*wm, hwnd);
-    if (!state) return 0;
+    if (!state)
+        return 0;
     switch (msg) {
         case WM_PAINT:
             paint(*wm, hwnd);
@@ -142,7 +165,8 @@ MRESULT push_button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             }
             return 1;
         case WM_BUTTON1UP:
-            if (state->tracking) end_tracking(*wm, hwnd, *state);
+            if (state->tracking)
+                end_tracking(*wm, hwnd, *state);
             return 1;
         case WM_SETFOCUS:
         case WM_ENABLE:

@@ -13,7 +13,7 @@
 namespace vwm::controls {
 
 class PushButtonExtra : public WindowExtra {
-public:
+  public:
     bool tracking = false;  // the mouse went down on the button and is still down
     bool pressed = false;   // drawn sunk in: tracking with the pointer over it
 

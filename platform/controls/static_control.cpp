@@ -8,8 +8,8 @@
 namespace vwm::controls {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 constexpr ULONG kKindMask = 0x007F;
 // The DT_ bits a text static passes on to the painter.
@@ -28,7 +28,8 @@ void paint_group_box(gfx::Painter& p, const Window& w) {
     const Rect box{all.x, all.y, all.cx, line_y + 2};
     p.draw_3d_edge(box, sys_color(SysColor::ButtonShadow), sys_color(SysColor::ButtonLight), 1);
     p.draw_3d_edge(box.inset(1), sys_color(SysColor::ButtonLight), sys_color(SysColor::ButtonShadow), 1);
-    if (w.text.empty() || !font) return;
+    if (w.text.empty() || !font)
+        return;
     const int gap = font->average_char_width();
     const int width = std::min(font->text_width(w.text, true) + gap, std::max(0, all.cx - 2 * gap));
     const Rect label{all.x + gap, all.top() - text_height, width, text_height};
@@ -67,35 +68,47 @@ void paint(WindowManager& wm, HWND hwnd) {
 
 void load_icon(WindowManager& wm, HWND hwnd) {
     Window* w = wm.find(hwnd);
-    if (!w || static_kind(w->style) != SS_ICON) return;
+    if (!w || static_kind(w->style) != SS_ICON)
+        return;
     auto extra = std::make_unique<StaticExtra>();
-    if (const auto id = icon_reference(w->text)) extra->icon = load_pointer_icon(wm, *id);
+    if (const auto id = icon_reference(w->text))
+        extra->icon = load_pointer_icon(wm, *id);
     w->extra = std::move(extra);
 }
 
 }  // namespace
 
-void StaticExtra::dump(nlohmann::ordered_json& entry) const { entry["has_icon"] = icon.has_value(); }
+void StaticExtra::dump(nlohmann::ordered_json& entry) const {
+    entry["has_icon"] = icon.has_value();
+}
 
-ULONG static_kind(ULONG style) { return style & kKindMask; }
+ULONG static_kind(ULONG style) {
+    return style & kKindMask;
+}
 
 std::optional<USHORT> icon_reference(std::string_view text) {
-    if (text.size() != 3 || static_cast<unsigned char>(text[0]) != 0xFF) return std::nullopt;
-    return static_cast<USHORT>(static_cast<unsigned char>(text[1]) | (static_cast<unsigned char>(text[2]) << 8));
+    if (text.size() != 3 || static_cast<unsigned char>(text[0]) != 0xFF)
+        return std::nullopt;
+    return static_cast<USHORT>(static_cast<unsigned char>(text[1]) |
+                               (static_cast<unsigned char>(text[2]) << 8));
 }
 
 std::optional<IconImage> load_pointer_icon(const WindowManager& wm, USHORT id) {
     const res::Resource* resource = wm.resources().find(RT_POINTER, id);
-    if (!resource) return std::nullopt;
+    if (!resource)
+        return std::nullopt;
     const auto bitmaps = res::parse_pointer_resource(resource->bytes);
-    if (!bitmaps) return std::nullopt;
+    if (!bitmaps)
+        return std::nullopt;
     IconImage image = res::to_icon_image(*bitmaps);
-    if (!image.valid()) return std::nullopt;
+    if (!image.valid())
+        return std::nullopt;
     return image;
 }
 
 Rect icon_place(Rect box, Size natural) {
-    if (box.empty() || natural.cx <= 0 || natural.cy <= 0) return Rect{};
+    if (box.empty() || natural.cx <= 0 || natural.cy <= 0)
+        return Rect{};
     Size size = natural;
     if (size.cx > box.cx || size.cy > box.cy) {
         // Shrink by the tighter of the two ratios, so that the icon keeps its shape.
@@ -112,7 +125,8 @@ Rect icon_place(Rect box, Size natural) {
 
 MRESULT static_control_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     switch (msg) {
         case WM_CREATE:
             load_icon(*wm, hwnd);

@@ -14,7 +14,7 @@
 namespace vwm::controls {
 
 class StaticExtra : public WindowExtra {
-public:
+  public:
     std::optional<IconImage> icon;  // SS_ICON: the picture its text names, if it could be loaded
 
     void dump(nlohmann::ordered_json& entry) const override;

@@ -51,7 +51,9 @@ Window* WindowManager::make_desktop() {
     w->handle = HWND_DESKTOP;
     w->cls = classes_.find("WC_DESKTOP");
     w->proc = w->cls->proc;
-    w->style = WS_VISIBLE;
+    // The desktop clips its children, so that what a top-level window uncovers
+    // (hidden, moved, made smaller) is the desktop's to repaint.
+    w->style = WS_VISIBLE | WS_CLIPCHILDREN;
     w->rect = Rect{0, 0, screen_.cx, screen_.cy};
     w->update = gfx::Region(w->local_rect());
     Window* raw = w.get();

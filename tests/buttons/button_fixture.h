@@ -10,13 +10,14 @@
 namespace vwm::test {
 
 class PushButtonTest : public WmFixture {
-protected:
+  protected:
     void SetUp() override {
         start(Size{320, 200});
         // The client paints its background; everything it receives is logged.
         register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
                                [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                                   if (msg != WM_PAINT) return false;
+                                   if (msg != WM_PAINT)
+                                       return false;
                                    RECTL r{};
                                    const HPS hps = wm().begin_paint(hwnd, &r);
                                    wm().fill_rect(hps, r, CLR_BACKGROUND);
@@ -27,7 +28,8 @@ protected:
         frame_ = create_frame(FCF_TITLEBAR | FCF_DLGBORDER, Rect{0, 0, 320, 200}, &client_, "Buttons");
     }
 
-    HWND add_button(USHORT id, std::string_view text, Rect rect, ULONG style = BS_PUSHBUTTON, bool owned = true) {
+    HWND add_button(USHORT id, std::string_view text, Rect rect, ULONG style = BS_PUSHBUTTON,
+                    bool owned = true) {
         CreateWindowParams p;
         p.parent = client_;
         p.owner = owned ? client_ : 0;
@@ -43,7 +45,8 @@ protected:
     std::vector<Entry> commands_and_keys() {
         std::vector<Entry> out;
         for (const Entry& e : log().entries()) {
-            if (e.fields.at(1) == Value(WM_COMMAND) || e.fields.at(1) == Value(WM_CHAR)) out.push_back(e);
+            if (e.fields.at(1) == Value(WM_COMMAND) || e.fields.at(1) == Value(WM_CHAR))
+                out.push_back(e);
         }
         return out;
     }

@@ -6,8 +6,8 @@
 namespace vwm::test {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 TEST_F(PushButtonTest, EveryStateHasItsOwnLook) {
     const HWND plain = add_button(1, "~Plain", Rect{10, 110, 90, 26});
@@ -25,12 +25,14 @@ TEST_F(PushButtonTest, EveryStateHasItsOwnLook) {
             return wm().framebuffer().pixel(r.x + x, r.y + y);
         };
         // The default button's dark border is two pixels thick, the others' one.
-        for (HWND b : {plain, marked, focused, held, off}) EXPECT_EQ(px(b, 0, 13), sys_color(SysColor::ButtonDark));
+        for (HWND b : {plain, marked, focused, held, off})
+            EXPECT_EQ(px(b, 0, 13), sys_color(SysColor::ButtonDark));
         EXPECT_EQ(px(marked, 1, 13), sys_color(SysColor::ButtonDark));
         EXPECT_EQ(px(plain, 1, 13), sys_color(SysColor::ButtonLight));
         // Pressed, the light edge is gone from the top left.
         EXPECT_NE(px(held, 1, 13), sys_color(SysColor::ButtonLight));
-        EXPECT_TRUE(matches_reference(wm().framebuffer(), VWM_BUTTON_REFERENCE_DIR "/push_button_states.png"));
+        EXPECT_TRUE(
+            matches_reference(wm().framebuffer(), VWM_BUTTON_REFERENCE_DIR "/push_button_states.png"));
     });
     run();
 }

@@ -47,16 +47,16 @@ TEST_F(PushButtonTest, SpaceAndEnterPressTheFocusedButtonOtherKeysGoToTheOwner) 
     ASSERT_TRUE(controls::focus_button(wm(), button));
     pump();
     log().clear();
-    for (const char* k : {"Space", "Enter", "x", "Tab", "Alt+g"}) key(k);
+    for (const char* k : {"Space", "Enter", "x", "Tab", "Alt+g"})
+        key(k);
     run();
-    EXPECT_TRUE(check(commands_and_keys(),
-                      {
-                          {"msg", {client_, WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
-                          {"msg", {client_, WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
-                          {"msg", {client_, WM_CHAR, any, MPFROM2SHORT('x', 0)}},
-                          {"msg", {client_, WM_CHAR, any, MPFROM2SHORT(0, VK_TAB)}},
-                          {"msg", {client_, WM_CHAR, any, MPFROM2SHORT('g', 0)}},
-                      }));
+    EXPECT_TRUE(check(commands_and_keys(), {
+                                               {"msg", {client_, WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
+                                               {"msg", {client_, WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
+                                               {"msg", {client_, WM_CHAR, any, MPFROM2SHORT('x', 0)}},
+                                               {"msg", {client_, WM_CHAR, any, MPFROM2SHORT(0, VK_TAB)}},
+                                               {"msg", {client_, WM_CHAR, any, MPFROM2SHORT('g', 0)}},
+                                           }));
 }
 
 TEST_F(PushButtonTest, ADisabledButtonIgnoresMouseKeysAndFocus) {

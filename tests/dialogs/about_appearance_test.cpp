@@ -35,11 +35,13 @@ TEST_F(DialogTest, IconShowsTheProgramsPointerResourceFittedIntoItsControl) {
             has_icon = entry.value("has_icon", false);
         }
         control_rect = screen_rect(control(kIconId));
-        int left = control_rect.right(), right = control_rect.x, bottom = control_rect.top(), top = control_rect.y;
+        int left = control_rect.right(), right = control_rect.x, bottom = control_rect.top(),
+            top = control_rect.y;
         for (int y = control_rect.y; y < control_rect.top(); ++y) {
             for (int x = control_rect.x; x < control_rect.right(); ++x) {
                 const gfx::Color c = wm().framebuffer().pixel(x, y);
-                if (c == gfx::sys_color(gfx::SysColor::DialogBackground)) continue;
+                if (c == gfx::sys_color(gfx::SysColor::DialogBackground))
+                    continue;
                 c == 0x000000 ? ++black : ++coloured;
                 left = std::min(left, x);
                 right = std::max(right, x + 1);
@@ -53,8 +55,8 @@ TEST_F(DialogTest, IconShowsTheProgramsPointerResourceFittedIntoItsControl) {
     open_dialog();
     EXPECT_TRUE(has_icon);
     const int side = std::min({32, control_rect.cx, control_rect.cy});
-    EXPECT_EQ(inked, (Rect{control_rect.x + (control_rect.cx - side) / 2, control_rect.y + (control_rect.cy - side) / 2,
-                           side, side}));
+    EXPECT_EQ(inked, (Rect{control_rect.x + (control_rect.cx - side) / 2,
+                           control_rect.y + (control_rect.cy - side) / 2, side, side}));
     // An opaque black square with coloured letters.
     EXPECT_GT(black, side * side / 8);
     EXPECT_GT(coloured, side * side / 8);

@@ -30,7 +30,8 @@ TEST_P(AboutPlacementTest, BoxStandsAtItsDialogUnitsFromTheScreenCornerWhereverT
     std::string title;
     at_idle([&] {
         box = screen_rect(dialog());
-        if (const Window* w = wm().find(dialog())) title = w->text;
+        if (const Window* w = wm().find(dialog()))
+            title = w->text;
         key("Enter");
     });
     EXPECT_EQ(open_dialog(), 0);
@@ -73,7 +74,8 @@ TEST_F(DialogTest, EveryControlStandsWhereTheTemplatePutsItInsideTheBox) {
         title_bar = screen_rect(wm().child_by_id(dialog(), controls::FID_TITLEBAR));
         for (HWND c : wm().find(dialog())->children) {
             const Window* w = wm().find(c);
-            if (w->id >= 0x8000) continue;  // the frame's own controls
+            if (w->id >= 0x8000)
+                continue;  // the frame's own controls
             order.push_back(w->id);
             rects.push_back(screen_rect(c));
             classes.push_back(w->cls->name);
@@ -103,14 +105,16 @@ InkCentre ink_centre(const gfx::Framebuffer& fb, Rect r, gfx::Color background) 
     int left = r.right(), right = r.x - 1, bottom = r.top(), top = r.y - 1;
     for (int y = r.y; y < r.top(); ++y) {
         for (int x = r.x; x < r.right(); ++x) {
-            if (fb.pixel(x, y) == background) continue;
+            if (fb.pixel(x, y) == background)
+                continue;
             left = std::min(left, x);
             right = std::max(right, x);
             bottom = std::min(bottom, y);
             top = std::max(top, y);
         }
     }
-    if (right < left) return {};
+    if (right < left)
+        return {};
     return InkCentre{left + right + 1, bottom + top + 1, true};
 }
 
@@ -121,14 +125,13 @@ TEST_F(DialogTest, EachTextLineIsCentredInItsRectangle) {
         Rect rect;
         InkCentre ink;
     };
-    std::vector<Line> lines = {{kTitleLineId, {}, {}},
-                               {kAuthorLineId, {}, {}},
-                               {kCompanyLineId, {}, {}},
-                               {kKindLineId, {}, {}}};
+    std::vector<Line> lines = {
+        {kTitleLineId, {}, {}}, {kAuthorLineId, {}, {}}, {kCompanyLineId, {}, {}}, {kKindLineId, {}, {}}};
     at_idle([&] {
         for (Line& line : lines) {
             line.rect = screen_rect(control(line.id));
-            line.ink = ink_centre(wm().framebuffer(), line.rect, gfx::sys_color(gfx::SysColor::DialogBackground));
+            line.ink =
+                ink_centre(wm().framebuffer(), line.rect, gfx::sys_color(gfx::SysColor::DialogBackground));
         }
         key("Enter");
     });

@@ -4,7 +4,9 @@ namespace vwm::test {
 
 DialogTest* DialogTest::current_test_ = nullptr;
 
-void DialogTest::SetUp() { current_test_ = this; }
+void DialogTest::SetUp() {
+    current_test_ = this;
+}
 
 void DialogTest::TearDown() {
     current_test_ = nullptr;
@@ -17,10 +19,12 @@ void DialogTest::start_with_owner(Size screen, Rect owner) {
 }
 
 void DialogTest::start_with_owner(Size screen, Rect owner, res::ResourceTable resources) {
-    if (!resources.empty()) start(screen, std::move(resources));
+    if (!resources.empty())
+        start(screen, std::move(resources));
     register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
                            [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                               if (msg != WM_PAINT) return false;
+                               if (msg != WM_PAINT)
+                                   return false;
                                RECTL r{};
                                const HPS hps = wm().begin_paint(hwnd, &r);
                                wm().fill_rect(hps, r, CLR_BACKGROUND);
@@ -40,7 +44,8 @@ USHORT DialogTest::open_dialog(USHORT id, PFNWP proc) {
 HWND DialogTest::dialog(USHORT id) {
     for (HWND top : wm().top_level_windows()) {
         const Window* w = wm().find(top);
-        if (w && w->id == id && top != owner_frame_) return top;
+        if (w && w->id == id && top != owner_frame_)
+            return top;
     }
     return 0;
 }
@@ -51,12 +56,15 @@ HWND DialogTest::control(USHORT id, USHORT dialog_id) {
 
 MRESULT DialogTest::about_like_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     DialogTest* self = current_test_;
-    if (!self) return 0;
+    if (!self)
+        return 0;
     self->log().add("dlg", {hwnd, msg, mp1, mp2});
     MRESULT answer = 0;
-    if (self->intercept && self->intercept(hwnd, msg, mp1, mp2, &answer)) return answer;
+    if (self->intercept && self->intercept(hwnd, msg, mp1, mp2, &answer))
+        return answer;
     if (msg == WM_COMMAND) {
-        if (mp1 == DID_OK) self->log().add("dismissed", {controls::dismiss_dialog(self->wm(), hwnd, 0)});
+        if (mp1 == DID_OK)
+            self->log().add("dismissed", {controls::dismiss_dialog(self->wm(), hwnd, 0)});
         return 0;
     }
     if (msg == WM_CLOSE) {
@@ -68,7 +76,8 @@ MRESULT DialogTest::about_like_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
 
 MRESULT DialogTest::default_only_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     DialogTest* self = current_test_;
-    if (!self) return 0;
+    if (!self)
+        return 0;
     self->log().add("dlg", {hwnd, msg, mp1, mp2});
     return controls::default_dialog_proc(self->wm(), hwnd, msg, mp1, mp2);
 }
@@ -76,7 +85,8 @@ MRESULT DialogTest::default_only_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM 
 std::vector<Entry> dialog_messages(const MessageLog& log, USHORT msg) {
     std::vector<Entry> out;
     for (const Entry& e : log.only({"dlg"})) {
-        if (e.fields.at(1) == Value(msg)) out.push_back(e);
+        if (e.fields.at(1) == Value(msg))
+            out.push_back(e);
     }
     return out;
 }

@@ -22,7 +22,7 @@ inline constexpr USHORT kCompanyLineId = 1904;
 inline constexpr USHORT kKindLineId = 1905;
 
 class DialogTest : public WmFixture {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -49,7 +49,7 @@ protected:
     HWND owner_frame_ = 0;
     HWND owner_client_ = 0;
 
-private:
+  private:
     static DialogTest* current_test_;
 };
 

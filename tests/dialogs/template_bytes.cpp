@@ -17,7 +17,8 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> dialog_template_bytes(const std::vector<TemplateItem>& items, std::uint16_t focus_item) {
+std::vector<std::uint8_t> dialog_template_bytes(const std::vector<TemplateItem>& items,
+                                                std::uint16_t focus_item) {
     constexpr std::size_t kHeader = 14;
     constexpr std::size_t kItem = 30;
     std::vector<std::uint8_t> out(kHeader + kItem * items.size());
@@ -27,7 +28,8 @@ std::vector<std::uint8_t> dialog_template_bytes(const std::vector<TemplateItem>&
         const bool icon = !item.text.empty() && static_cast<std::uint8_t>(item.text[0]) == 0xFF;
         const std::size_t text_at = out.size();
         out.insert(out.end(), item.text.begin(), item.text.end());
-        if (!icon) out.push_back(0);
+        if (!icon)
+            out.push_back(0);
         const std::size_t ctl_at = out.size();
         out.insert(out.end(), item.ctl_data.begin(), item.ctl_data.end());
         put16(out, at + 0, 0);
@@ -55,8 +57,9 @@ std::vector<std::uint8_t> dialog_template_bytes(const std::vector<TemplateItem>&
     return out;
 }
 
-HandMadeResources::HandMadeResources(std::uint16_t id, std::vector<std::uint8_t> dialog) {
-    std::vector<res::ResourceData> data;
+HandMadeResources::HandMadeResources(std::uint16_t id, std::vector<std::uint8_t> dialog,
+                                     std::vector<res::ResourceData> more) {
+    std::vector<res::ResourceData> data = std::move(more);
     data.push_back(res::ResourceData{res::RT_DIALOG, id, {}, std::move(dialog)});
     if (const res::Resource* icon = res::embedded_resources().find(res::RT_POINTER, 100)) {
         data.push_back(res::ResourceData{res::RT_POINTER, 100, {}, {icon->bytes.begin(), icon->bytes.end()}});

@@ -24,13 +24,15 @@ struct TemplateItem {
 std::vector<std::uint8_t> dialog_template_bytes(const std::vector<TemplateItem>& items,
                                                 std::uint16_t focus_item = 0xFFFF);
 
-// Resources that hold `dialog` as RT_DIALOG `id` and the program's own icon 100.
+// Resources that hold `dialog` as RT_DIALOG `id`, the program's own icon 100
+// and whatever else is given.
 class HandMadeResources {
-public:
-    HandMadeResources(std::uint16_t id, std::vector<std::uint8_t> dialog);
+  public:
+    HandMadeResources(std::uint16_t id, std::vector<std::uint8_t> dialog,
+                      std::vector<res::ResourceData> more = {});
     res::ResourceTable table() const;
 
-private:
+  private:
     std::vector<std::uint8_t> container_;
 };
 

@@ -18,15 +18,25 @@ inline constexpr Rect kFrameRect{200, 150, 400, 300};
 
 class FrameTest : public WmFixture {
 protected:
-    void SetUp() override {
-        start();
+    void SetUp() override { open_screen(Size{1024, 768}); }
+
+    // Starts the window manager on a screen of `size`, with the clients' class.
+    void open_screen(Size size) {
+        start(size);
         register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                               [this](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT*) {
+                               [this](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
                                    if (msg == WM_SIZE) {
                                        sizes_.push_back({hwnd, Size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)},
                                                          Size{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)}});
                                    }
-                                   return false;
+                                   if (msg != WM_PAINT) return false;
+                                   // Paints like an application's client: the window background.
+                                   RECTL r{};
+                                   const HPS hps = wm().begin_paint(hwnd, &r);
+                                   wm().fill_rect(hps, r, CLR_BACKGROUND);
+                                   wm().end_paint(hps);
+                                   *result = 0;
+                                   return true;
                                });
     }
 
@@ -37,6 +47,9 @@ protected:
         sizes_.clear();
         return frame_;
     }
+
+    // The pointer shape last asked for; the arrow until anything else was.
+    CursorShape cursor() { return driver().last_cursor().value_or(CursorShape::Arrow); }
 
     HWND frame() const { return frame_; }
     HWND client() const { return client_; }

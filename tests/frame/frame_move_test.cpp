@@ -16,7 +16,7 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrameLiveWithThePointer) {
     at_idle([&] {
         EXPECT_EQ(screen_rect(frame()), (Rect{230, 130, 400, 300}));
         EXPECT_EQ(wm().capture(), frame());
-        EXPECT_EQ(driver().last_cursor(), CursorShape::Move);
+        EXPECT_EQ(cursor(), CursorShape::Move);
     });
     move(grab.x + 55, grab.y - 45);
     release(grab.x + 55, grab.y - 45);
@@ -38,7 +38,7 @@ TEST_F(FrameTest, AClickOnTheTitleBarLeavesTheFrameWhereItIs) {
     run();
     EXPECT_EQ(screen_rect(frame()), kFrameRect);
     EXPECT_EQ(wm().capture(), 0u);
-    EXPECT_NE(driver().last_cursor(), CursorShape::Move);
+    EXPECT_NE(cursor(), CursorShape::Move);
 }
 
 TEST_F(FrameTest, AFrameThatIsNotMoveableIgnoresDragAndMoveCommand) {
@@ -76,7 +76,7 @@ TEST_F(FrameTest, MoveCommandMovesByArrowKeysUntilEnterOrEscape) {
         for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) key(c.keys[i]);
         at_idle([&] {
             EXPECT_EQ(wm().focus(), frame());
-            EXPECT_EQ(driver().last_cursor(), CursorShape::Move);
+            EXPECT_EQ(cursor(), CursorShape::Move);
         });
         key(c.keys.back());
         run();

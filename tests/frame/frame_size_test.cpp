@@ -33,7 +33,7 @@ TEST_F(FrameTest, DraggingTheBorderSizesTheFrameAndTellsTheClient) {
         open_frame();
         const Rect client_before = screen_rect(client());
         move(c.press.x, c.press.y);
-        at_idle([&] { EXPECT_EQ(driver().last_cursor(), c.cursor); });
+        at_idle([&] { EXPECT_EQ(cursor(), c.cursor); });
         press(c.press.x, c.press.y);
         move(c.press.x + c.delta.x, c.press.y + c.delta.y);
         release(c.press.x + c.delta.x, c.press.y + c.delta.y);
@@ -86,7 +86,7 @@ TEST_F(FrameTest, ThePointerShapeFollowsTheBorderPartUnderIt) {
     for (const auto& step : path) {
         move(step.at.x, step.at.y);
         at_idle([&, step] {
-            EXPECT_EQ(driver().last_cursor(), step.shape) << "at " << step.at.x << "," << step.at.y;
+            EXPECT_EQ(cursor(), step.shape) << "at " << step.at.x << "," << step.at.y;
         });
     }
     run();
@@ -97,7 +97,7 @@ TEST_F(FrameTest, FramesWithoutASizingBorderCannotBeSized) {
         SCOPED_TRACE(flags);
         open_frame(flags);
         move(201, 300);
-        at_idle([&] { EXPECT_EQ(driver().last_cursor(), CursorShape::Arrow); });
+        at_idle([&] { EXPECT_EQ(cursor(), CursorShape::Arrow); });
         press(200, 300);
         move(150, 300);
         release(150, 300);
@@ -131,9 +131,9 @@ TEST_F(FrameTest, SizeCommandMovesTheEdgeTheArrowsPick) {
         at_idle([&] {
             wm().post(frame(), WM_SYSCOMMAND, SC_SIZE, MPFROM2SHORT(CMDSRC_MENU, 0));
         });
-        at_idle([&] { EXPECT_EQ(driver().last_cursor(), CursorShape::Move) << "no edge picked yet"; });
+        at_idle([&] { EXPECT_EQ(cursor(), CursorShape::Move) << "no edge picked yet"; });
         for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) key(c.keys[i]);
-        at_idle([&] { EXPECT_EQ(driver().last_cursor(), c.cursor); });
+        at_idle([&] { EXPECT_EQ(cursor(), c.cursor); });
         key(c.keys.back());
         run();
         EXPECT_EQ(screen_rect(frame()), c.expected);

@@ -12,9 +12,18 @@ MenuFixture* MenuFixture::logging_ = nullptr;
 void MenuFixture::SetUp() {
     start();
     // The client keeps its WM_CLOSE, so a Close command does not end the run.
+    // The client paints its background, as the program's does, so that the
+    // screen under the menus is always the same.
     register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                           [](HWND, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+                           [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
                                *result = 0;
+                               if (msg == WM_PAINT) {
+                                   RECTL update{};
+                                   const HPS hps = wm().begin_paint(hwnd, &update);
+                                   wm().fill_rect(hps, update, CLR_BACKGROUND);
+                                   wm().end_paint(hps);
+                                   return true;
+                               }
                                return msg == WM_CLOSE;
                            });
     frame_ = create_frame(kFrameFlags, kFrameRect, &client_, "Menus");

@@ -31,7 +31,8 @@ inline constexpr MPARAM kFromMenu = 0x00000002;
 
 class MenuFixture : public WmFixture {
   protected:
-    static constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX;
+    static constexpr ULONG kFrameFlags =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_ICON | FCF_SIZEBORDER | FCF_MINMAX;
     static constexpr Rect kFrameRect{100, 120, 560, 420};
 
     void SetUp() override;

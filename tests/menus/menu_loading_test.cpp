@@ -56,8 +56,8 @@ class MenuLoading {
 
     HWND create(HMODULE module = 0) {
         HWND client = 0;
-        const HWND frame = controls::create_std_window(*wm_, HWND_DESKTOP, 0, kFlags, "PlainClient", "Loading", 0,
-                                                       module, 100, &client);
+        const HWND frame = controls::create_std_window(*wm_, HWND_DESKTOP, 0, kFlags, "PlainClient",
+                                                       "Loading", 0, module, 100, &client);
         controls::set_window_pos(*wm_, frame, HWND_TOP, Rect{50, 50, 400, 300},
                                  SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
         return frame;

@@ -15,7 +15,8 @@ class SystemMenuTest : public MenuFixture {
     std::vector<int> pulldown_attributes() {
         std::vector<int> out;
         const auto entry = dump_of(pulldown());
-        for (const auto& item : entry["menu"]["items"]) out.push_back(item["attribute"].get<int>());
+        for (const auto& item : entry["menu"]["items"])
+            out.push_back(item["attribute"].get<int>());
         return out;
     }
 };
@@ -29,7 +30,8 @@ TEST_F(SystemMenuTest, ClickOnTheButtonOpensTheWindowCommands) {
                                                 kSeparator, SC_CLOSE}));
     std::vector<std::string> texts;
     const auto entry = dump_of(pulldown());
-    for (const auto& item : entry["menu"]["items"]) texts.push_back(item["text"]);
+    for (const auto& item : entry["menu"]["items"])
+        texts.push_back(item["text"]);
     EXPECT_EQ(texts, (std::vector<std::string>{"~Restore", "~Move", "~Size", "Mi~nimize", "Ma~ximize", "",
                                                "~Close\tAlt+F4"}));
     EXPECT_EQ(screen_rect(pulldown()).top(), screen_rect(system_button()).y);

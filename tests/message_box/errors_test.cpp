@@ -25,8 +25,8 @@ TEST_F(MessageBoxTest, BadArgumentsGiveAnErrorAndNoWindow) {
              BadCall{"button style 15", HWND_DESKTOP, std::nullopt, kExitText, 0x400F},
          }) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(controls::message_box(wm(), c.parent, c.owner.value_or(owner_client_), c.text, kExitCaption, 0,
-                                        c.style),
+        EXPECT_EQ(controls::message_box(wm(), c.parent, c.owner.value_or(owner_client_), c.text, kExitCaption,
+                                        0, c.style),
                   MBID_ERROR);
         EXPECT_EQ(wm().top_level_windows(), before);
         EXPECT_FALSE(wm().find(owner_frame_)->disabled());

@@ -15,7 +15,9 @@ struct PlaceCase {
 
 class MessageBoxPlacementTest : public MessageBoxTest, public ::testing::WithParamInterface<PlaceCase> {};
 
-Rect inside(Rect r, Size screen) { return r.intersect(Rect{0, 0, screen.cx, screen.cy}); }
+Rect inside(Rect r, Size screen) {
+    return r.intersect(Rect{0, 0, screen.cx, screen.cy});
+}
 
 TEST_P(MessageBoxPlacementTest, CentredOverTheOwnersFrameOrTheScreenAndOnTheScreen) {
     const PlaceCase& c = GetParam();
@@ -72,11 +74,13 @@ TEST_F(MessageBoxTest, TheBoxFitsItsTextIconButtonsAndCaption) {
         seen.no = screen_rect(box_button(MBID_NO));
         seen.id = wm().find(b)->id;
         const nlohmann::ordered_json entry = dump_entry(box_client());
-        for (const auto& l : entry.at("message_lines")) seen.lines.push_back(l.get<std::string>());
+        for (const auto& l : entry.at("message_lines"))
+            seen.lines.push_back(l.get<std::string>());
         key("Enter");
     });
-    EXPECT_EQ(controls::message_box(wm(), HWND_DESKTOP, owner_client_, kExitText, kExitCaption, 77, kExitStyle),
-              MBID_YES);
+    EXPECT_EQ(
+        controls::message_box(wm(), HWND_DESKTOP, owner_client_, kExitText, kExitCaption, 77, kExitStyle),
+        MBID_YES);
     const gfx::Font& font = wm().font();
     EXPECT_EQ(seen.title_text, kExitCaption);
     EXPECT_EQ(seen.id, 77);
@@ -90,6 +94,8 @@ TEST_F(MessageBoxTest, TheBoxFitsItsTextIconButtonsAndCaption) {
     EXPECT_LE(seen.client.top(), seen.title.y);
     EXPECT_EQ(seen.frame.intersect(seen.client), seen.client);
     // Two buttons of one size side by side at the bottom, centred as a row.
+    EXPECT_EQ(seen.client.intersect(seen.yes), seen.yes);
+    EXPECT_EQ(seen.client.intersect(seen.no), seen.no);
     EXPECT_EQ(seen.yes.y, seen.no.y);
     EXPECT_EQ(seen.yes.cx, seen.no.cx);
     EXPECT_LT(seen.yes.right(), seen.no.x);

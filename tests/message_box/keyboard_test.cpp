@@ -19,10 +19,12 @@ class MessageBoxKeyboardTest : public MessageBoxTest, public ::testing::WithPara
 TEST_P(MessageBoxKeyboardTest, KeysChooseTheirButton) {
     start_with_owner();
     const KeyCase& c = GetParam();
-    for (const char* k : c.keys) key(k);
+    for (const char* k : c.keys)
+        key(k);
     EXPECT_EQ(ask(c.style), c.expected);
     // Keys went to the box, never to its owner.
-    for (const Entry& e : log().entries()) EXPECT_NE(e.fields.at(1), Value(WM_CHAR)) << to_string(e);
+    for (const Entry& e : log().entries())
+        EXPECT_NE(e.fields.at(1), Value(WM_CHAR)) << to_string(e);
 }
 
 constexpr USHORT kYesNoCancel = MB_YESNOCANCEL | MB_ICONQUESTION;

@@ -7,7 +7,7 @@ namespace vwm::controls {
 namespace {
 
 class TextWrapTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         font_ = gfx::Font::system("", &error);
@@ -19,7 +19,8 @@ protected:
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += (out.empty() ? "" : " ") + l;
+    for (const auto& l : lines)
+        out += (out.empty() ? "" : " ") + l;
     return out;
 }
 
@@ -44,8 +45,8 @@ TEST_F(TextWrapTest, LineBreaksInTheTextStartNewLines) {
         std::vector<std::string> lines;
     };
     for (const Case& c : {Case{"short", {"short"}}, Case{"", {""}}, Case{"a\nb", {"a", "b"}},
-                          Case{"a\r\nb", {"a", "b"}}, Case{"a\rb", {"a", "b"}}, Case{"a\n\nb", {"a", "", "b"}},
-                          Case{"  spaced   out  ", {"spaced out"}}}) {
+                          Case{"a\r\nb", {"a", "b"}}, Case{"a\rb", {"a", "b"}},
+                          Case{"a\n\nb", {"a", "", "b"}}, Case{"  spaced   out  ", {"spaced out"}}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(wrap_text(*font_, c.text, 400, 100), c.lines);
     }
@@ -68,7 +69,8 @@ TEST_F(TextWrapTest, AWordWiderThanALineIsCutWhereTheLineIsFull) {
 
 TEST_F(TextWrapTest, TooManyLinesEndWithAnEllipsis) {
     std::string text;
-    for (int i = 0; i < 50000; ++i) text += "word ";
+    for (int i = 0; i < 50000; ++i)
+        text += "word ";
     const int max = width("word word word");
     const auto lines = wrap_text(*font_, text, max, 5);
     ASSERT_EQ(lines.size(), 5u);

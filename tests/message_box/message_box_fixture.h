@@ -18,13 +18,14 @@ inline constexpr const char* kExitText = "Are you sure you want to exit?";
 inline constexpr const char* kExitCaption = "Exit Dialog";
 
 class MessageBoxTest : public WmFixture {
-protected:
+  protected:
     void start_with_owner(Size screen = Size{1024, 768}, Rect owner = Rect{212, 184, 600, 400}) {
         start(screen);
         // The client paints its background and logs ("painted", rectangle).
         register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
                                [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                                   if (msg != WM_PAINT) return false;
+                                   if (msg != WM_PAINT)
+                                       return false;
                                    RECTL r{};
                                    const HPS hps = wm().begin_paint(hwnd, &r);
                                    wm().fill_rect(hps, r, CLR_BACKGROUND);
@@ -38,9 +39,10 @@ protected:
         log().clear();
     }
 
-    USHORT ask(USHORT style = kExitStyle, std::optional<HWND> owner = std::nullopt, const char* text = kExitText,
-               const char* caption = kExitCaption) {
-        return controls::message_box(wm(), HWND_DESKTOP, owner.value_or(owner_client_), text, caption, 0, style);
+    USHORT ask(USHORT style = kExitStyle, std::optional<HWND> owner = std::nullopt,
+               const char* text = kExitText, const char* caption = kExitCaption) {
+        return controls::message_box(wm(), HWND_DESKTOP, owner.value_or(owner_client_), text, caption, 0,
+                                     style);
     }
 
     // The open message box: the active frame whose client is a message box's.
@@ -59,8 +61,10 @@ protected:
         while (!stack.empty()) {
             nlohmann::ordered_json e = std::move(stack.back());
             stack.pop_back();
-            if (e["hwnd"] == hwnd) return e;
-            for (auto& c : e["children"]) stack.push_back(c);
+            if (e["hwnd"] == hwnd)
+                return e;
+            for (auto& c : e["children"])
+                stack.push_back(c);
         }
         return {};
     }

@@ -8,7 +8,8 @@ namespace {
 bool is_input_message(const Entry& e) {
     const Value msg = e.fields.at(1);
     for (USHORT m : {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_MOUSEMOVE, WM_CHAR}) {
-        if (msg == Value(m)) return true;
+        if (msg == Value(m))
+            return true;
     }
     return false;
 }
@@ -29,7 +30,8 @@ TEST_F(MessageBoxTest, OwnerTakesNoInputWhileOpenAndIsEnabledAfterwards) {
     EXPECT_FALSE(owner_enabled_in_dump);
     EXPECT_NE(active_while_open, 0u);
     EXPECT_NE(active_while_open, owner_frame_) << "a click on the owner must leave the box in front";
-    for (const Entry& e : log().entries()) EXPECT_FALSE(is_input_message(e)) << to_string(e);
+    for (const Entry& e : log().entries())
+        EXPECT_FALSE(is_input_message(e)) << to_string(e);
     EXPECT_TRUE(dump_entry(owner_frame_).at("enabled").get<bool>());
     EXPECT_EQ(wm().active(), owner_frame_);
     EXPECT_EQ(wm().focus(), owner_client_);
@@ -46,7 +48,8 @@ TEST_F(MessageBoxTest, EveryOtherTopLevelWindowIsDisabledAndOnlyThoseAreEnabledA
     pump();
     std::vector<bool> enabled_while_open;
     at_idle([&] {
-        for (HWND h : {owner_frame_, other, already_off, box()}) enabled_while_open.push_back(!wm().find(h)->disabled());
+        for (HWND h : {owner_frame_, other, already_off, box()})
+            enabled_while_open.push_back(!wm().find(h)->disabled());
         key("n");
     });
     EXPECT_EQ(ask(), MBID_NO);

@@ -12,21 +12,25 @@
 namespace vwm::controls {
 namespace {
 
-bool is_virtual_key(USHORT flags, USHORT vk, USHORT which) { return (flags & KC_VIRTUALKEY) && vk == which; }
+bool is_virtual_key(USHORT flags, USHORT vk, USHORT which) {
+    return (flags & KC_VIRTUALKEY) && vk == which;
+}
 
 void post_cancel(WindowManager& wm, HWND dialog) {
     wm.post(dialog, WM_COMMAND, MPFROM2SHORT(DID_CANCEL, 0), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
 }
 
 void move_focus(WindowManager& wm, HWND dialog, bool backward) {
-    if (const HWND next = next_tab_stop(wm, dialog, wm.focus(), backward)) wm.set_focus(next);
+    if (const HWND next = next_tab_stop(wm, dialog, wm.focus(), backward))
+        wm.set_focus(next);
 }
 
 // A mnemonic chooses a push button, and gives any other control the focus;
 // a text's mnemonic stands for the tab stop that follows it.
 bool choose_mnemonic(WindowManager& wm, HWND dialog, std::uint8_t letter) {
     const HWND control = control_for_mnemonic(wm, dialog, letter);
-    if (!control) return false;
+    if (!control)
+        return false;
     const Window* w = wm.find(control);
     if (w && is_push_button(*w)) {
         focus_button(wm, control);
@@ -53,7 +57,8 @@ bool dialog_key(WindowManager& wm, HWND dialog, MPARAM mp1, MPARAM mp2) {
     const USHORT flags = SHORT1FROMMP(mp1);
     const USHORT ch = SHORT1FROMMP(mp2);
     const USHORT vk = SHORT2FROMMP(mp2);
-    if (flags & KC_KEYUP) return false;
+    if (flags & KC_KEYUP)
+        return false;
     const bool plain = !(flags & (KC_ALT | KC_CTRL));
     if (plain && is_virtual_key(flags, vk, VK_BACKTAB)) {
         move_focus(wm, dialog, true);
@@ -67,9 +72,11 @@ bool dialog_key(WindowManager& wm, HWND dialog, MPARAM mp1, MPARAM mp2) {
         HWND button = default_push_button(wm, dialog);
         if (!button && wm.focus()) {
             const Window* focused = wm.find(wm.focus());
-            if (focused && is_push_button(*focused) && wm.is_ancestor(dialog, wm.focus())) button = wm.focus();
+            if (focused && is_push_button(*focused) && wm.is_ancestor(dialog, wm.focus()))
+                button = wm.focus();
         }
-        if (button) press_button(wm, button);
+        if (button)
+            press_button(wm, button);
         return true;
     }
     if (plain && is_virtual_key(flags, vk, VK_ESC)) {
@@ -85,12 +92,14 @@ bool dialog_key(WindowManager& wm, HWND dialog, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 MRESULT default_dialog_proc(WindowManager& wm, HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (!wm.find(hwnd)) return 0;
+    if (!wm.find(hwnd))
+        return 0;
     switch (msg) {
         case WM_INITDLG:
             return 0;  // the dialog box gives the focus to the first tab stop
         case WM_CHAR:
-            if (dialog_key(wm, hwnd, mp1, mp2)) return 1;
+            if (dialog_key(wm, hwnd, mp1, mp2))
+                return 1;
             return frame_window_proc(hwnd, msg, mp1, mp2);
         case WM_CLOSE:
             post_cancel(wm, hwnd);

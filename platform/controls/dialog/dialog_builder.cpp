@@ -10,8 +10,9 @@ namespace {
 
 // The registered class an item names, by number or by name; empty if none.
 std::string_view item_class(WindowManager& wm, const res::DialogItem& item) {
-    const WindowClass* cls = item.has_class_name() ? wm.classes().find(item.class_name)
-                                                   : wm.classes().find(class_name_for_number(item.class_number));
+    const WindowClass* cls = item.has_class_name()
+                                 ? wm.classes().find(item.class_name)
+                                 : wm.classes().find(class_name_for_number(item.class_number));
     return cls ? std::string_view(cls->name) : std::string_view();
 }
 
@@ -21,23 +22,29 @@ bool is_frame_item(const res::DialogItem& item) {
 
 // A frame's creation flags are the first four bytes of its control data.
 ULONG frame_flags_of(const res::DialogItem& item) {
-    if (item.ctl_data.size() < 4) return 0;
+    if (item.ctl_data.size() < 4)
+        return 0;
     ULONG flags = 0;
-    for (int i = 3; i >= 0; --i) flags = (flags << 8) | item.ctl_data[static_cast<std::size_t>(i)];
+    for (int i = 3; i >= 0; --i)
+        flags = (flags << 8) | item.ctl_data[static_cast<std::size_t>(i)];
     return flags;
 }
 
 bool template_is_buildable(WindowManager& wm, const res::DialogTemplate& dialog) {
-    if (dialog.items.empty() || !is_frame_item(dialog.items.front())) return false;
+    if (dialog.items.empty() || !is_frame_item(dialog.items.front()))
+        return false;
     for (std::size_t i = 1; i < dialog.items.size(); ++i) {
         const res::DialogItem& item = dialog.items[i];
-        if (item.parent < 0 || static_cast<std::size_t>(item.parent) >= i) return false;
-        if (item_class(wm, item).empty()) return false;
+        if (item.parent < 0 || static_cast<std::size_t>(item.parent) >= i)
+            return false;
+        if (item_class(wm, item).empty())
+            return false;
     }
     return true;
 }
 
-HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, HWND owner, PFNWP dialog_proc) {
+HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, HWND owner,
+                  PFNWP dialog_proc) {
     const ULONG frame_flags = frame_flags_of(item);
     auto extra = std::make_unique<DialogExtra>();
     extra->frame_flags = frame_flags;
@@ -56,7 +63,8 @@ HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, H
     params.proc = dialog_proc;
     params.traced_proc = true;
     const HWND frame = wm.create_window(std::move(params));
-    if (!frame) return 0;
+    if (!frame)
+        return 0;
 
     add_frame_controls(wm, frame, frame_flags, 0, item.id);
     if ((frame_flags & FCF_TITLEBAR) && !wm.child_by_id(frame, FID_TITLEBAR)) {
@@ -69,7 +77,8 @@ HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, H
         title.text = item.text;
         wm.create_window(std::move(title));
     }
-    if (wm.find(frame)) layout_frame(wm, frame);
+    if (wm.find(frame))
+        layout_frame(wm, frame);
     return wm.find(frame) ? frame : 0;
 }
 
@@ -77,10 +86,12 @@ HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, H
 
 std::optional<BuiltDialog> build_dialog(WindowManager& wm, const res::DialogTemplate& dialog, HWND parent,
                                         HWND owner, PFNWP dialog_proc) {
-    if (!dialog_proc || !wm.find(parent) || !template_is_buildable(wm, dialog)) return std::nullopt;
+    if (!dialog_proc || !wm.find(parent) || !template_is_buildable(wm, dialog))
+        return std::nullopt;
     BuiltDialog built;
     built.frame = create_frame(wm, dialog.items.front(), parent, owner, dialog_proc);
-    if (!built.frame) return std::nullopt;
+    if (!built.frame)
+        return std::nullopt;
     built.items.push_back(built.frame);
     const auto fail = [&]() -> std::optional<BuiltDialog> {
         wm.destroy_window(built.frame);
@@ -101,7 +112,8 @@ std::optional<BuiltDialog> build_dialog(WindowManager& wm, const res::DialogTemp
         // children stay in template order, which is the order Tab follows.
         params.insert_behind = HWND_BOTTOM;
         const HWND control = wm.create_window(std::move(params));
-        if (!control || !wm.find(built.frame)) return fail();
+        if (!control || !wm.find(built.frame))
+            return fail();
         built.items.push_back(control);
     }
     return built;

@@ -7,10 +7,10 @@
 namespace vwm::controls {
 
 class DialogExtra : public FrameExtra {
-public:
-    bool running = false;       // inside its dialog box and not yet dismissed
-    bool in_loop = false;       // its modal loop has started
-    USHORT early_result = 0;    // dismissed before the loop started (during WM_INITDLG)
+  public:
+    bool running = false;     // inside its dialog box and not yet dismissed
+    bool in_loop = false;     // its modal loop has started
+    USHORT early_result = 0;  // dismissed before the loop started (during WM_INITDLG)
 
     void dump(nlohmann::ordered_json& entry) const override;
 };

@@ -13,7 +13,7 @@ namespace vwm::controls {
 
 // The dialog's controls (its children other than the frame's), in template order.
 std::vector<HWND> dialog_controls(const WindowManager& wm, HWND dialog);
-// Controls with WS_TABSTOP that are showing and take input.
+// Controls with WS_TABSTOP that are visible and enabled.
 std::vector<HWND> tab_stops(const WindowManager& wm, HWND dialog);
 // The tab stop after (or before) `from`, wrapping round; the first (or last)
 // one when `from` is none of them; 0 when there is none.

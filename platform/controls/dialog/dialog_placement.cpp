@@ -9,14 +9,18 @@ namespace {
 int strips_above(const gfx::Font& font, ULONG frame_flags) {
     const FrameMetrics m = FrameMetrics::for_font(font);
     int height = 0;
-    if (frame_flags & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX)) height += m.title_height;
-    if (frame_flags & FCF_MENU) height += m.menu_height;
+    if (frame_flags & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX))
+        height += m.title_height;
+    if (frame_flags & FCF_MENU)
+        height += m.menu_height;
     return height;
 }
 
 Point alignment_origin(const WindowManager& wm, ULONG frame_style, HWND parent, HWND owner) {
-    if (frame_style & FS_SCREENALIGN) return Point{0, 0};
-    if (frame_style & FS_MOUSEALIGN) return wm.mouse_position();
+    if (frame_style & FS_SCREENALIGN)
+        return Point{0, 0};
+    if (frame_style & FS_MOUSEALIGN)
+        return wm.mouse_position();
     const HWND base = owner && owner != HWND_DESKTOP && wm.find(owner) ? owner : parent;
     return wm.to_screen(base, Point{0, 0});
 }
@@ -28,8 +32,8 @@ Rect dialog_units_to_pixels(const gfx::Font& font, const res::DialogItem& item) 
                 std::max(0, font.du_to_px_y(item.cy))};
 }
 
-Rect dialog_frame_rect(const WindowManager& wm, const res::DialogItem& frame_item, ULONG frame_flags, HWND parent,
-                       HWND owner) {
+Rect dialog_frame_rect(const WindowManager& wm, const res::DialogItem& frame_item, ULONG frame_flags,
+                       HWND parent, HWND owner) {
     Rect r = dialog_units_to_pixels(wm.font(), frame_item);
     r.cy = sat_add(r.cy, strips_above(wm.font(), frame_flags));
     const Point origin = alignment_origin(wm, frame_item.style, parent, owner);

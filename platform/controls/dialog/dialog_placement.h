@@ -20,7 +20,7 @@ Rect dialog_units_to_pixels(const gfx::Font& font, const res::DialogItem& item);
 // screen's lower-left corner with FS_SCREENALIGN, from the pointer with
 // FS_MOUSEALIGN, and otherwise from the owner's lower-left corner (the
 // parent's when there is no owner).
-Rect dialog_frame_rect(const WindowManager& wm, const res::DialogItem& frame_item, ULONG frame_flags, HWND parent,
-                       HWND owner);
+Rect dialog_frame_rect(const WindowManager& wm, const res::DialogItem& frame_item, ULONG frame_flags,
+                       HWND parent, HWND owner);
 
 }  // namespace vwm::controls

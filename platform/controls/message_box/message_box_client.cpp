@@ -48,7 +48,8 @@ void paint(WindowManager& wm, HWND hwnd, const MessageBoxClientExtra* box) {
 HWND current_default(const WindowManager& wm, const MessageBoxClientExtra& box) {
     for (HWND b : box.buttons) {
         const Window* w = wm.find(b);
-        if (w && is_default_button(*w)) return b;
+        if (w && is_default_button(*w))
+            return b;
     }
     return box.style.default_index < box.buttons.size() ? box.buttons[box.style.default_index] : 0;
 }
@@ -62,21 +63,25 @@ std::ptrdiff_t focused_index(const WindowManager& wm, const MessageBoxClientExtr
 // the default emphasis goes with it.
 void move_focus(WindowManager& wm, const MessageBoxClientExtra& box, int step) {
     const auto count = static_cast<std::ptrdiff_t>(box.buttons.size());
-    if (count == 0) return;
+    if (count == 0)
+        return;
     std::ptrdiff_t at = focused_index(wm, box);
-    if (at < 0) at = static_cast<std::ptrdiff_t>(box.style.default_index);
+    if (at < 0)
+        at = static_cast<std::ptrdiff_t>(box.style.default_index);
     for (std::ptrdiff_t tried = 0; tried < count; ++tried) {
         at = ((at + step) % count + count) % count;
         const HWND next = box.buttons[static_cast<std::size_t>(at)];
         if (focus_button(wm, next)) {
-            for (HWND b : box.buttons) set_default_button(wm, b, b == next);
+            for (HWND b : box.buttons)
+                set_default_button(wm, b, b == next);
             return;
         }
     }
 }
 
 bool handle_key(WindowManager& wm, const MessageBoxClientExtra& box, USHORT flags, USHORT ch, USHORT vk) {
-    if (flags & KC_KEYUP) return false;
+    if (flags & KC_KEYUP)
+        return false;
     if (flags & KC_VIRTUALKEY) {
         switch (vk) {
             case VK_TAB:
@@ -90,11 +95,13 @@ bool handle_key(WindowManager& wm, const MessageBoxClientExtra& box, USHORT flag
                 move_focus(wm, box, -1);
                 return true;
             case VK_ESC:
-                if (box.style.cancel_id) choose(wm, box, box.style.cancel_id);
+                if (box.style.cancel_id)
+                    choose(wm, box, box.style.cancel_id);
                 return true;
             case VK_NEWLINE:
             case VK_ENTER:
-                if (const Window* w = wm.find(current_default(wm, box))) choose(wm, box, w->id);
+                if (const Window* w = wm.find(current_default(wm, box)))
+                    choose(wm, box, w->id);
                 return true;
             default:
                 break;
@@ -116,13 +123,15 @@ bool handle_key(WindowManager& wm, const MessageBoxClientExtra& box, USHORT flag
 
 void MessageBoxClientExtra::dump(nlohmann::ordered_json& entry) const {
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-    for (const std::string& line : layout.lines) lines.push_back(line);
+    for (const std::string& line : layout.lines)
+        lines.push_back(line);
     entry["message_lines"] = std::move(lines);
 }
 
 bool create_message_box_buttons(WindowManager& wm, HWND client) {
     MessageBoxClientExtra* box = extra_of(wm, client);
-    if (!box || box->layout.buttons.size() != box->style.buttons.size()) return false;
+    if (!box || box->layout.buttons.size() != box->style.buttons.size())
+        return false;
     for (std::size_t i = 0; i < box->style.buttons.size(); ++i) {
         CreateWindowParams p;
         p.parent = client;
@@ -134,7 +143,8 @@ bool create_message_box_buttons(WindowManager& wm, HWND client) {
         p.rect = box->layout.buttons[i];
         const HWND button = wm.create_window(std::move(p));
         box = extra_of(wm, client);
-        if (!button || !box) return false;
+        if (!button || !box)
+            return false;
         box->buttons.push_back(button);
     }
     return true;
@@ -142,34 +152,40 @@ bool create_message_box_buttons(WindowManager& wm, HWND client) {
 
 HWND default_message_box_button(WindowManager& wm, HWND client) {
     const MessageBoxClientExtra* box = extra_of(wm, client);
-    if (!box || box->style.default_index >= box->buttons.size()) return 0;
+    if (!box || box->style.default_index >= box->buttons.size())
+        return 0;
     return box->buttons[box->style.default_index];
 }
 
 MRESULT message_box_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     const MessageBoxClientExtra* box = extra_of(*wm, hwnd);
     switch (msg) {
         case WM_PAINT:
             paint(*wm, hwnd, box);
             return 0;
         case WM_COMMAND:
-            if (box) choose(*wm, *box, SHORT1FROMMP(mp1));
+            if (box)
+                choose(*wm, *box, SHORT1FROMMP(mp1));
             return 0;
         case WM_CLOSE:
             // Never the default (which would quit): Close is Escape here.
-            if (box && box->style.cancel_id) choose(*wm, *box, box->style.cancel_id);
+            if (box && box->style.cancel_id)
+                choose(*wm, *box, box->style.cancel_id);
             return 0;
         case WM_SETFOCUS:
             // The focus belongs on a button; the frame hands it to the client.
             if (SHORT1FROMMP(mp2) && box) {
                 const auto at = focused_index(*wm, *box);
-                if (at < 0) focus_button(*wm, current_default(*wm, *box));
+                if (at < 0)
+                    focus_button(*wm, current_default(*wm, *box));
             }
             return 0;
         case WM_CHAR:
-            if (box && handle_key(*wm, *box, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) return 1;
+            if (box && handle_key(*wm, *box, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)))
+                return 1;
             return wm->default_window_proc(hwnd, msg, mp1, mp2);
         default:
             return wm->default_window_proc(hwnd, msg, mp1, mp2);

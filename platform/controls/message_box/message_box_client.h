@@ -26,7 +26,7 @@ namespace vwm::controls {
 inline constexpr std::string_view kMessageBoxClientClass = "WC_MSGBOXCLIENT";
 
 class MessageBoxClientExtra : public WindowExtra {
-public:
+  public:
     HWND frame = 0;
     MessageBoxStyle style;
     MessageBoxLayout layout;

@@ -8,27 +8,24 @@ namespace vwm::controls {
 namespace {
 
 struct Spacing {
-    int margin;         // around the contents and between text and buttons
-    int gap;            // between the icon and the text, and between buttons
-    int icon;           // the icon's side
+    int margin;  // around the contents and between text and buttons
+    int gap;     // between the icon and the text, and between buttons
+    int icon;    // the icon's side
     int button_height;
     int min_button_width;
     int button_padding;  // left and right of the widest label
 };
 
 Spacing spacing_for(const gfx::Font& font) {
-    return Spacing{font.du_to_px_x(6),
-                   font.du_to_px_x(6),
-                   std::max(32, font.height() * 2),
-                   font.height() + 10,
-                   font.du_to_px_x(40),
-                   font.du_to_px_x(8)};
+    return Spacing{font.du_to_px_x(6), font.du_to_px_x(6),  std::max(32, font.height() * 2),
+                   font.height() + 10, font.du_to_px_x(40), font.du_to_px_x(8)};
 }
 
 // Lines wider than this wrap: about sixty characters, and never more than
 // three fifths of the screen.
 int max_text_width(const gfx::Font& font, Size screen) {
-    return std::max(font.average_char_width() * 10, std::min(screen.cx * 3 / 5, font.average_char_width() * 60));
+    return std::max(font.average_char_width() * 10,
+                    std::min(screen.cx * 3 / 5, font.average_char_width() * 60));
 }
 
 }  // namespace
@@ -52,7 +49,8 @@ MessageBoxLayout layout_message_box(const gfx::Font& font, std::string_view text
     const std::size_t max_lines = static_cast<std::size_t>(std::max(1, room / out.line_height));
     out.lines = wrap_text(font, text, max_text_width(font, screen), max_lines);
     int text_width = 0;
-    for (const std::string& line : out.lines) text_width = std::max(text_width, font.text_width(line, false));
+    for (const std::string& line : out.lines)
+        text_width = std::max(text_width, font.text_width(line, false));
     const int text_height = static_cast<int>(out.lines.size()) * out.line_height;
 
     const int icon_part = has_icon ? s.icon + s.gap : 0;
@@ -65,7 +63,8 @@ MessageBoxLayout layout_message_box(const gfx::Font& font, std::string_view text
     out.client.cy = 3 * s.margin + s.button_height + content_height;
 
     const int content_top = out.client.cy - s.margin;
-    if (has_icon) out.icon = Rect{s.margin, content_top - s.icon, s.icon, s.icon};
+    if (has_icon)
+        out.icon = Rect{s.margin, content_top - s.icon, s.icon, s.icon};
     // A short text sits level with the middle of the icon.
     const int text_top = content_top - (content_height - text_height) / 2;
     out.first_baseline = Point{s.margin + icon_part, text_top - font.ascent()};

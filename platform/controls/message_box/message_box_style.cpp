@@ -20,26 +20,41 @@ constexpr MessageBoxButton kEnter{MBID_ENTER, "~Enter"};
 
 std::optional<std::vector<MessageBoxButton>> buttons_for(USHORT kind) {
     switch (kind) {
-        case MB_OK: return std::vector{kOk};
-        case MB_OKCANCEL: return std::vector{kOk, kCancel};
-        case MB_RETRYCANCEL: return std::vector{kRetry, kCancel};
-        case MB_ABORTRETRYIGNORE: return std::vector{kAbort, kRetry, kIgnore};
-        case MB_YESNO: return std::vector{kYes, kNo};
-        case MB_YESNOCANCEL: return std::vector{kYes, kNo, kCancel};
-        case MB_CANCEL: return std::vector{kCancel};
-        case MB_ENTER: return std::vector{kEnter};
-        case MB_ENTERCANCEL: return std::vector{kEnter, kCancel};
-        default: return std::nullopt;
+        case MB_OK:
+            return std::vector{kOk};
+        case MB_OKCANCEL:
+            return std::vector{kOk, kCancel};
+        case MB_RETRYCANCEL:
+            return std::vector{kRetry, kCancel};
+        case MB_ABORTRETRYIGNORE:
+            return std::vector{kAbort, kRetry, kIgnore};
+        case MB_YESNO:
+            return std::vector{kYes, kNo};
+        case MB_YESNOCANCEL:
+            return std::vector{kYes, kNo, kCancel};
+        case MB_CANCEL:
+            return std::vector{kCancel};
+        case MB_ENTER:
+            return std::vector{kEnter};
+        case MB_ENTERCANCEL:
+            return std::vector{kEnter, kCancel};
+        default:
+            return std::nullopt;
     }
 }
 
 MessageIcon icon_for(USHORT bits) {
     switch (bits) {
-        case MB_ICONQUESTION: return MessageIcon::Question;
-        case MB_ICONEXCLAMATION: return MessageIcon::Exclamation;
-        case MB_ICONASTERISK: return MessageIcon::Information;
-        case MB_ICONHAND: return MessageIcon::Error;
-        default: return MessageIcon::None;
+        case MB_ICONQUESTION:
+            return MessageIcon::Question;
+        case MB_ICONEXCLAMATION:
+            return MessageIcon::Exclamation;
+        case MB_ICONASTERISK:
+            return MessageIcon::Information;
+        case MB_ICONHAND:
+            return MessageIcon::Error;
+        default:
+            return MessageIcon::None;
     }
 }
 
@@ -47,7 +62,8 @@ MessageIcon icon_for(USHORT bits) {
 
 std::optional<MessageBoxStyle> decode_message_box_style(USHORT style) {
     auto buttons = buttons_for(style & kButtonMask);
-    if (!buttons) return std::nullopt;
+    if (!buttons)
+        return std::nullopt;
     MessageBoxStyle out;
     out.buttons = std::move(*buttons);
     out.icon = icon_for(style & kIconMask);
@@ -55,14 +71,16 @@ std::optional<MessageBoxStyle> decode_message_box_style(USHORT style) {
     out.default_index = wanted < out.buttons.size() ? wanted : 0;
     out.moveable = (style & MB_MOVEABLE) != 0;
     for (const MessageBoxButton& b : out.buttons) {
-        if (b.id == MBID_CANCEL) out.cancel_id = MBID_CANCEL;
+        if (b.id == MBID_CANCEL)
+            out.cancel_id = MBID_CANCEL;
     }
     return out;
 }
 
 char mnemonic_of(std::string_view text) {
     const std::size_t tilde = text.find('~');
-    if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return 0;
+    if (tilde == std::string_view::npos || tilde + 1 >= text.size())
+        return 0;
     return static_cast<char>(std::tolower(static_cast<unsigned char>(text[tilde + 1])));
 }
 

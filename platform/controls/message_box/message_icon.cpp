@@ -11,10 +11,14 @@ namespace {
 
 std::string_view mark_for(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Exclamation: return "!";
-        case MessageIcon::Information: return "i";
-        case MessageIcon::Error: return "x";
-        default: return "";
+        case MessageIcon::Exclamation:
+            return "!";
+        case MessageIcon::Information:
+            return "i";
+        case MessageIcon::Error:
+            return "x";
+        default:
+            return "";
     }
 }
 
@@ -31,7 +35,8 @@ void fill_rounded_square(gfx::Painter& painter, Rect square, gfx::Color c) {
 }  // namespace
 
 void draw_message_icon(gfx::Painter& painter, gfx::Framebuffer& target, MessageIcon icon, Rect where) {
-    if (icon == MessageIcon::None || where.empty()) return;
+    if (icon == MessageIcon::None || where.empty())
+        return;
     if (icon == MessageIcon::Question) {
         painter.draw_question_icon(where);
         return;
@@ -41,9 +46,11 @@ void draw_message_icon(gfx::Painter& painter, gfx::Framebuffer& target, MessageI
     fill_rounded_square(painter, square, gfx::sys_color(gfx::SysColor::MessageIconBadge));
     const gfx::Font* font = painter.font();
     const gfx::Font* bold =
-        font ? font->variant(std::clamp(side * 3 / 4, gfx::Font::kMinPixelSize, gfx::Font::kMaxPixelSize), true)
+        font ? font->variant(std::clamp(side * 3 / 4, gfx::Font::kMinPixelSize, gfx::Font::kMaxPixelSize),
+                             true)
              : nullptr;
-    if (!bold) return;
+    if (!bold)
+        return;
     gfx::Painter mark(target, painter.clip(), painter.origin(), bold);
     mark.draw_text_in_rect(square, mark_for(icon), gfx::sys_color(gfx::SysColor::MessageIconMark),
                            DT_CENTER | DT_VCENTER);

@@ -1,0 +1,105 @@
+// Bad input to the dialog box: arguments it cannot use and templates that
+// are malformed or describe no dialog. Each gets 0xFFFF, shows nothing,
+// never calls the dialog procedure and leaves the owner as it was.
+#include "dialog_fixture.h"
+#include "template_bytes.h"
+
+namespace vwm::test {
+namespace {
+
+constexpr USHORT kTestId = 77;
+
+TemplateItem frame(std::uint16_t children) {
+    return TemplateItem{WC_FRAME,
+                        "Bad",
+                        WS_VISIBLE | FS_DLGBORDER | FS_SCREENALIGN,
+                        10,
+                        10,
+                        100,
+                        60,
+                        kTestId,
+                        children,
+                        {FCF_TITLEBAR, 0, 0, 0}};
+}
+
+TemplateItem button() {
+    return TemplateItem{WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP, 10, 10, 40, 12, 1, 0, {}};
+}
+
+struct BadTemplate {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<std::uint8_t> with_length(std::vector<std::uint8_t> b, std::uint16_t length) {
+    b[0] = static_cast<std::uint8_t>(length & 0xFF);
+    b[1] = static_cast<std::uint8_t>(length >> 8);
+    return b;
+}
+
+std::vector<BadTemplate> bad_templates() {
+    const auto good = dialog_template_bytes({frame(1), button()});
+    TemplateItem unknown = button();
+    unknown.class_number = 42;
+    TemplateItem static_first{WC_STATIC, "Hi", WS_VISIBLE | SS_TEXT, 0, 0, 40, 8, 5, 1, {}};
+    return {
+        {"empty", {}},
+        {"header cut short", {good.begin(), good.begin() + 9}},
+        {"length beyond the bytes", with_length(good, static_cast<std::uint16_t>(good.size() + 40))},
+        {"items cut off", {good.begin(), good.begin() + 30}},
+        {"more children than items", dialog_template_bytes({frame(3), button()})},
+        {"first item no frame", dialog_template_bytes({static_first, button()})},
+        {"unknown class", dialog_template_bytes({frame(1), unknown})},
+    };
+}
+
+class BadTemplateTest : public DialogTest, public ::testing::WithParamInterface<BadTemplate> {};
+
+TEST_P(BadTemplateTest, FailsWithoutAWindow) {
+    HandMadeResources resources(kTestId, GetParam().bytes);
+    start_with_owner(Size{1024, 768}, Rect{204, 192, 614, 384}, resources.table());
+    const auto windows = wm().top_level_windows();
+    EXPECT_EQ(open_dialog(kTestId), DID_ERROR);
+    EXPECT_EQ(wm().top_level_windows(), windows);
+    EXPECT_TRUE(log().only({"dlg"}).empty());
+    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
+    EXPECT_EQ(wm().active(), owner_frame_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(bad_templates()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST_F(DialogTest, ArgumentsItCannotUseFail) {
+    start_with_owner();
+    struct Case {
+        const char* name;
+        HWND parent;
+        HWND owner;
+        PFNWP proc;
+        HMODULE module;
+        USHORT id;
+    };
+    const std::vector<Case> cases = {
+        {"no procedure", HWND_DESKTOP, owner_client_, nullptr, 0, kAboutId},
+        {"another module", HWND_DESKTOP, owner_client_, about_like_proc, 1, kAboutId},
+        {"no such template", HWND_DESKTOP, owner_client_, about_like_proc, 0, 901},
+        {"a menu's id", HWND_DESKTOP, owner_client_, about_like_proc, 0, 100},
+        {"bad parent", 0xDEAD, owner_client_, about_like_proc, 0, kAboutId},
+        {"bad owner", HWND_DESKTOP, 0xBEEF, about_like_proc, 0, kAboutId},
+    };
+    const auto windows = wm().top_level_windows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(controls::dialog_box(wm(), c.parent, c.owner, c.proc, c.module, c.id, nullptr), DID_ERROR);
+        EXPECT_EQ(wm().top_level_windows(), windows);
+    }
+    EXPECT_TRUE(log().only({"dlg"}).empty());
+}
+
+}  // namespace
+}  // namespace vwm::test
