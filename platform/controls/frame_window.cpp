@@ -13,10 +13,12 @@ namespace vwm::controls {
 
 void FrameExtra::dump(nlohmann::ordered_json& entry) const {
     entry["frame_flags"] = frame_flags;
-    entry["state"] = state == FrameState::Minimized ? "minimized" : state == FrameState::Maximized ? "maximized"
-                                                                                                  : "normal";
+    entry["state"] = state == FrameState::Minimized   ? "minimized"
+                     : state == FrameState::Maximized ? "maximized"
+                                                      : "normal";
     entry["has_icon"] = icon.has_value();
-    if (icon_window) entry["icon_window"] = icon_window;
+    if (icon_window)
+        entry["icon_window"] = icon_window;
 }
 
 FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
@@ -24,16 +26,22 @@ FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
     return w ? w->extra_as<FrameExtra>() : nullptr;
 }
 
-HWND frame_client(WindowManager& wm, HWND frame) { return wm.child_by_id(frame, FID_CLIENT); }
+HWND frame_client(WindowManager& wm, HWND frame) {
+    return wm.child_by_id(frame, FID_CLIENT);
+}
 
 namespace {
 
 BorderKind border_kind(const Window& frame) {
     const auto* extra = frame.extra_as<FrameExtra>();
-    if (!extra) return BorderKind::None;
-    if (extra->frame_flags & FCF_SIZEBORDER || extra->frame_style & FS_SIZEBORDER) return BorderKind::Sizing;
-    if (extra->frame_flags & FCF_DLGBORDER || extra->frame_style & FS_DLGBORDER) return BorderKind::Dialog;
-    if (extra->frame_flags & FCF_BORDER || extra->frame_style & FS_BORDER) return BorderKind::Thin;
+    if (!extra)
+        return BorderKind::None;
+    if (extra->frame_flags & FCF_SIZEBORDER || extra->frame_style & FS_SIZEBORDER)
+        return BorderKind::Sizing;
+    if (extra->frame_flags & FCF_DLGBORDER || extra->frame_style & FS_DLGBORDER)
+        return BorderKind::Dialog;
+    if (extra->frame_flags & FCF_BORDER || extra->frame_style & FS_BORDER)
+        return BorderKind::Thin;
     return BorderKind::None;
 }
 
@@ -42,19 +50,26 @@ BorderKind border_kind(const Window& frame) {
 int frame_border_width(const WindowManager& wm, const Window& frame) {
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
     switch (border_kind(frame)) {
-        case BorderKind::Sizing: return m.sizing_border;
-        case BorderKind::Dialog: return m.dialog_border;
-        case BorderKind::Thin: return m.thin_border;
-        case BorderKind::None: break;
+        case BorderKind::Sizing:
+            return m.sizing_border;
+        case BorderKind::Dialog:
+            return m.dialog_border;
+        case BorderKind::Thin:
+            return m.thin_border;
+        case BorderKind::None:
+            break;
     }
     return 0;
 }
 
-bool frame_has_sizing_border(const Window& frame) { return border_kind(frame) == BorderKind::Sizing; }
+bool frame_has_sizing_border(const Window& frame) {
+    return border_kind(frame) == BorderKind::Sizing;
+}
 
 Size frame_minimum_size(WindowManager& wm, HWND frame) {
     const Window* w = wm.find(frame);
-    if (!w) return Size{};
+    if (!w)
+        return Size{};
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
     const int border = frame_border_width(wm, *w);
     int strip = 0;
@@ -62,23 +77,30 @@ Size frame_minimum_size(WindowManager& wm, HWND frame) {
     const HWND title = wm.child_by_id(frame, FID_TITLEBAR);
     const HWND sysmenu = wm.child_by_id(frame, FID_SYSMENU);
     const HWND minmax = wm.child_by_id(frame, FID_MINMAX);
-    if (title) strip += m.minimum_title_width();
-    if (sysmenu) strip += m.title_height;
-    if (const Window* mm = wm.find(minmax)) strip += std::max(mm->rect.cx, m.title_height);
-    if (title || sysmenu || minmax) height += m.title_height;
-    if (wm.child_by_id(frame, FID_MENU)) height += m.menu_height;
+    if (title)
+        strip += m.minimum_title_width();
+    if (sysmenu)
+        strip += m.title_height;
+    if (const Window* mm = wm.find(minmax))
+        strip += std::max(mm->rect.cx, m.title_height);
+    if (title || sysmenu || minmax)
+        height += m.title_height;
+    if (wm.child_by_id(frame, FID_MENU))
+        height += m.menu_height;
     return Size{2 * border + std::max(strip, m.title_height), height};
 }
 
 void layout_frame(WindowManager& wm, HWND frame) {
     Window* w = wm.find(frame);
-    if (!w) return;
+    if (!w)
+        return;
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
     const int border = frame_border_width(wm, *w);
     const Rect inner = w->local_rect().inset(border);
     int top = inner.top();
     const auto place = [&](HWND child, Rect r) {
-        if (child) wm.set_window_pos(child, 0, r, SWP_MOVE | SWP_SIZE);
+        if (child)
+            wm.set_window_pos(child, 0, r, SWP_MOVE | SWP_SIZE);
     };
     const HWND title = wm.child_by_id(frame, FID_TITLEBAR);
     const HWND sysmenu = wm.child_by_id(frame, FID_SYSMENU);
@@ -119,9 +141,9 @@ void paint_frame(WindowManager& wm, HWND hwnd) {
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(gfx::SysColor::DialogBackground));
         const FrameMetrics m = FrameMetrics::for_font(wm.font());
-        paint_frame_border(*p, all,
-                           BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(),
-                                      wm.active() == hwnd});
+        paint_frame_border(
+            *p, all,
+            BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(), wm.active() == hwnd});
     }
     wm.end_paint(hps);
 }
@@ -131,31 +153,39 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     // client looks the same either way and is left alone.
     wm.invalidate_window(hwnd, false);
     for (const USHORT id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) {
-        if (const HWND part = wm.child_by_id(hwnd, id)) wm.invalidate_window(part, true);
+        if (const HWND part = wm.child_by_id(hwnd, id))
+            wm.invalidate_window(part, true);
     }
     FrameExtra* extra = frame_extra(wm, hwnd);
     const HWND client = frame_client(wm, hwnd);
     if (!SHORT1FROMMP(mp1)) {
         if (extra) {
             // The focus to give back on the next activation; keyboard moving or sizing ends.
-            if (extra->tracking.kind == TrackKind::KeyboardMove || extra->tracking.kind == TrackKind::KeyboardSize) {
+            if (extra->tracking.kind == TrackKind::KeyboardMove ||
+                extra->tracking.kind == TrackKind::KeyboardSize) {
                 extra->focus_child = extra->tracking.saved_focus;
             } else if (wm.focus() && wm.is_ancestor(hwnd, wm.focus())) {
                 extra->focus_child = wm.focus();
             }
             end_tracking(wm, hwnd);
         }
-        if (client) wm.send(client, WM_ACTIVATE, mp1, mp2);
+        if (client)
+            wm.send(client, WM_ACTIVATE, mp1, mp2);
         return;
     }
     // The client hears of the activation before it receives the focus.
-    if (client) wm.send(client, WM_ACTIVATE, mp1, mp2);
-    if (wm.active() != hwnd) return;
+    if (client)
+        wm.send(client, WM_ACTIVATE, mp1, mp2);
+    if (wm.active() != hwnd)
+        return;
     HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child : client;
-    if (!target) target = hwnd;
-    if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus()))) wm.set_focus(target);
+    if (!target)
+        target = hwnd;
+    if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus())))
+        wm.set_focus(target);
     // The host window wears the icon of the frame the user works in.
-    if (extra && extra->icon && wm.active() == hwnd) wm.driver().set_icon(&*extra->icon);
+    if (extra && extra->icon && wm.active() == hwnd)
+        wm.driver().set_icon(&*extra->icon);
 }
 
 void on_system_command(WindowManager& wm, HWND hwnd, USHORT command) {
@@ -166,12 +196,23 @@ void on_system_command(WindowManager& wm, HWND hwnd, USHORT command) {
             wm.post(client ? client : hwnd, WM_CLOSE, 0, 0);
             break;
         }
-        case SC_MINIMIZE: minimize_frame(wm, hwnd, false); break;
-        case SC_MAXIMIZE: maximize_frame(wm, hwnd); break;
-        case SC_RESTORE: restore_frame(wm, hwnd); break;
-        case SC_MOVE: begin_keyboard_move(wm, hwnd); break;
-        case SC_SIZE: begin_keyboard_size(wm, hwnd); break;
-        default: break;
+        case SC_MINIMIZE:
+            minimize_frame(wm, hwnd, false);
+            break;
+        case SC_MAXIMIZE:
+            maximize_frame(wm, hwnd);
+            break;
+        case SC_RESTORE:
+            restore_frame(wm, hwnd);
+            break;
+        case SC_MOVE:
+            begin_keyboard_move(wm, hwnd);
+            break;
+        case SC_SIZE:
+            begin_keyboard_size(wm, hwnd);
+            break;
+        default:
+            break;
     }
 }
 
@@ -181,16 +222,19 @@ Point local_point(MPARAM mp1) {
 
 bool mouse_tracking(WindowManager& wm, HWND hwnd) {
     const FrameExtra* extra = frame_extra(wm, hwnd);
-    return extra && (extra->tracking.kind == TrackKind::MouseMove || extra->tracking.kind == TrackKind::MouseSize);
+    return extra &&
+           (extra->tracking.kind == TrackKind::MouseMove || extra->tracking.kind == TrackKind::MouseSize);
 }
 
 }  // namespace
 
 MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     // Keyboard moving and sizing own every key until Enter or Escape.
-    if (msg == WM_CHAR && tracking_key(*wm, hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return 1;
+    if (msg == WM_CHAR && tracking_key(*wm, hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2)))
+        return 1;
     switch (msg) {
         case WM_PAINT:
             paint_frame(*wm, hwnd);
@@ -211,7 +255,8 @@ MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             on_system_command(*wm, hwnd, SHORT1FROMMP(mp1));
             return 0;
         case WM_CHAR: {
-            if (menu_handle_frame_key(*wm, hwnd, mp1, mp2)) return 1;
+            if (menu_handle_frame_key(*wm, hwnd, mp1, mp2))
+                return 1;
             const USHORT flags = SHORT1FROMMP(mp1);
             const USHORT vk = SHORT2FROMMP(mp2);
             if ((flags & KC_ALT) && (flags & KC_VIRTUALKEY) && vk == VK_F4) {
@@ -237,7 +282,8 @@ MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             }
             return 0;
         case WM_BUTTON1UP:
-            if (mouse_tracking(*wm, hwnd)) end_tracking(*wm, hwnd);
+            if (mouse_tracking(*wm, hwnd))
+                end_tracking(*wm, hwnd);
             return 0;
         case WM_DESTROY:
             if (FrameExtra* extra = frame_extra(*wm, hwnd); extra && extra->icon_window) {

@@ -13,7 +13,7 @@ namespace vwm::controls {
 enum class FrameState { Normal, Minimized, Maximized };
 
 class FrameExtra : public WindowExtra {
-public:
+  public:
     ULONG frame_flags = 0;  // FCF_* the frame was created with
     ULONG frame_style = 0;  // FS_* bits
     USHORT resource_id = 0;
@@ -21,7 +21,7 @@ public:
     std::optional<IconImage> icon;
     FrameState state = FrameState::Normal;
     FrameState state_before_minimize = FrameState::Normal;  // what restoring the icon returns to
-    Rect restore_rect;     // where a maximised frame returns to
+    Rect restore_rect;                                      // where a maximised frame returns to
     HWND focus_child = 0;  // the focus to give back when the frame is activated again
     HWND icon_window = 0;  // the desktop icon while minimised
     bool in_window_list = false;

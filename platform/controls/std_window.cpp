@@ -21,10 +21,12 @@ Rect shell_position(WindowManager& wm) {
 }  // namespace
 
 HWND create_std_window(WindowManager& wm, HWND parent, ULONG frame_style, ULONG frame_flags,
-                       std::string_view client_class, std::string_view title, ULONG client_style, HMODULE module,
-                       USHORT resource_id, HWND* client) {
-    if (!wm.find(parent)) return 0;
-    if (!client_class.empty() && !wm.classes().find(client_class)) return 0;
+                       std::string_view client_class, std::string_view title, ULONG client_style,
+                       HMODULE module, USHORT resource_id, HWND* client) {
+    if (!wm.find(parent))
+        return 0;
+    if (!client_class.empty() && !wm.classes().find(client_class))
+        return 0;
     auto extra = std::make_unique<FrameExtra>();
     extra->frame_flags = frame_flags;
     extra->frame_style = frame_style & 0xFFFF;
@@ -36,9 +38,11 @@ HWND create_std_window(WindowManager& wm, HWND parent, ULONG frame_style, ULONG 
     params.style = frame_style & ~WS_VISIBLE;
     params.text = title;
     params.extra = std::move(extra);
-    if (frame_flags & FCF_SHELLPOSITION) params.rect = shell_position(wm);
+    if (frame_flags & FCF_SHELLPOSITION)
+        params.rect = shell_position(wm);
     const HWND frame = wm.create_window(std::move(params));
-    if (!frame) return 0;
+    if (!frame)
+        return 0;
 
     const auto add_control = [&](std::string_view cls, USHORT id, std::string_view text) {
         CreateWindowParams p;
@@ -50,7 +54,8 @@ HWND create_std_window(WindowManager& wm, HWND parent, ULONG frame_style, ULONG 
         p.text = text;
         return wm.create_window(std::move(p));
     };
-    if (frame_flags & FCF_TITLEBAR) add_control(kTitleBarClass, FID_TITLEBAR, title);
+    if (frame_flags & FCF_TITLEBAR)
+        add_control(kTitleBarClass, FID_TITLEBAR, title);
     add_frame_controls(wm, frame, frame_flags, module, resource_id);
 
     if (!client_class.empty()) {
@@ -66,14 +71,17 @@ HWND create_std_window(WindowManager& wm, HWND parent, ULONG frame_style, ULONG 
             return 0;
         }
         wm.show_window(c, true);
-        if (client) *client = c;
+        if (client)
+            *client = c;
     }
     if (frame_flags & FCF_TASKLIST) {
         wm.add_to_window_list(frame);
-        if (FrameExtra* extra = frame_extra(wm, frame)) extra->in_window_list = true;
+        if (FrameExtra* extra = frame_extra(wm, frame))
+            extra->in_window_list = true;
     }
     layout_frame(wm, frame);
-    if (frame_style & WS_VISIBLE) wm.show_window(frame, true);
+    if (frame_style & WS_VISIBLE)
+        wm.show_window(frame, true);
     return frame;
 }
 

@@ -17,12 +17,16 @@ void paint_title(WindowManager& wm, HWND hwnd) {
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(active ? gfx::SysColor::ActiveTitle : gfx::SysColor::InactiveTitle));
         const Rect text{kTextMargin, 0, std::max(0, all.cx - 2 * kTextMargin), all.cy};
+        // Trailing blanks would pull the visible words off centre.
+        std::string_view title = w->text;
+        while (!title.empty() && title.back() == ' ')
+            title.remove_suffix(1);
         // Centred when it fits; otherwise its beginning stays readable and the end is cut.
-        const bool fits = wm.font().text_width(w->text, false) <= text.cx;
-        p->draw_text_in_rect(text, w->text,
-                             gfx::sys_color(active ? gfx::SysColor::ActiveTitleText
-                                                   : gfx::SysColor::InactiveTitleText),
-                             (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER);
+        const bool fits = wm.font().text_width(title, false) <= text.cx;
+        p->draw_text_in_rect(
+            text, title,
+            gfx::sys_color(active ? gfx::SysColor::ActiveTitleText : gfx::SysColor::InactiveTitleText),
+            (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER);
     }
     wm.end_paint(hps);
 }
@@ -38,7 +42,8 @@ HWND frame_of(WindowManager& wm, HWND hwnd) {
 
 void toggle_maximized(WindowManager& wm, HWND frame) {
     const FrameExtra* extra = frame_extra(wm, frame);
-    if (!extra || !(extra->frame_flags & FCF_MAXBUTTON)) return;
+    if (!extra || !(extra->frame_flags & FCF_MAXBUTTON))
+        return;
     const USHORT command = extra->state == FrameState::Maximized ? SC_RESTORE : SC_MAXIMIZE;
     wm.post(frame, WM_SYSCOMMAND, command, MPFROM2SHORT(CMDSRC_OTHER, 1));
 }
@@ -47,7 +52,8 @@ void toggle_maximized(WindowManager& wm, HWND frame) {
 
 MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     switch (msg) {
         case WM_PAINT:
             paint_title(*wm, hwnd);
@@ -60,7 +66,8 @@ MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case WM_BUTTON1UP:
             // The release can reach the title bar itself when it came with the press.
-            if (const HWND frame = frame_of(*wm, hwnd)) end_tracking(*wm, frame);
+            if (const HWND frame = frame_of(*wm, hwnd))
+                end_tracking(*wm, frame);
             return 0;
         case WM_BUTTON1DBLCLK:
             if (const HWND frame = frame_of(*wm, hwnd)) {

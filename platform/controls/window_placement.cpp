@@ -10,15 +10,18 @@ namespace vwm::controls {
 bool set_window_pos(WindowManager& wm, HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) {
     constexpr USHORT kStateFlags = SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
     const FrameExtra* extra = frame_extra(wm, hwnd);
-    if (!extra) return wm.set_window_pos(hwnd, insert_behind, rect, flags & ~kStateFlags);
+    if (!extra)
+        return wm.set_window_pos(hwnd, insert_behind, rect, flags & ~kStateFlags);
 
     const bool minimize = (flags & SWP_MINIMIZE) != 0;
     const bool maximize = !minimize && (flags & SWP_MAXIMIZE) != 0;
     const bool restore = !minimize && !maximize && (flags & SWP_RESTORE) != 0;
     const bool stays_minimized = minimize || (extra->state == FrameState::Minimized && !maximize && !restore);
     USHORT plain = flags & ~kStateFlags;
-    if (stays_minimized) plain &= ~(SWP_SHOW | SWP_ACTIVATE);
-    if (!wm.set_window_pos(hwnd, insert_behind, rect, plain)) return false;
+    if (stays_minimized)
+        plain &= ~(SWP_SHOW | SWP_ACTIVATE);
+    if (!wm.set_window_pos(hwnd, insert_behind, rect, plain))
+        return false;
 
     if (minimize) {
         minimize_frame(wm, hwnd, (flags & SWP_SHOW) != 0);

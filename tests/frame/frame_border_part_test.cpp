@@ -1,15 +1,16 @@
 // The geometry of sizing: which border part a point is on and what dragging
 // that part does to the frame's rectangle at the limits.
-#include <gtest/gtest.h>
-
 #include "controls/frame/frame_border_part.h"
+
+#include <gtest/gtest.h>
 
 namespace vwm::controls {
 namespace {
 
 TEST(FrameBorderPart, PointsOutsideOrInsideTheBorderAreNoPart) {
     const Size size{100, 80};
-    for (const Point p : {Point{-1, 40}, Point{100, 40}, Point{50, -1}, Point{50, 80}, Point{4, 40}, Point{50, 75}}) {
+    for (const Point p :
+         {Point{-1, 40}, Point{100, 40}, Point{50, -1}, Point{50, 80}, Point{4, 40}, Point{50, 75}}) {
         EXPECT_EQ(border_part_at(size, 4, 20, p), FramePart::None) << p.x << "," << p.y;
     }
     EXPECT_EQ(border_part_at(size, 0, 20, Point{0, 0}), FramePart::None) << "no border, no part";

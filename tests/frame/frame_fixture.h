@@ -17,7 +17,7 @@ inline constexpr ULONG kSizeableFrame = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINM
 inline constexpr Rect kFrameRect{200, 150, 400, 300};
 
 class FrameTest : public WmFixture {
-protected:
+  protected:
     void SetUp() override { open_screen(Size{1024, 768}); }
 
     // Starts the window manager on a screen of `size`, with the clients' class.
@@ -29,7 +29,8 @@ protected:
                                        sizes_.push_back({hwnd, Size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)},
                                                          Size{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)}});
                                    }
-                                   if (msg != WM_PAINT) return false;
+                                   if (msg != WM_PAINT)
+                                       return false;
                                    // Paints like an application's client: the window background.
                                    RECTL r{};
                                    const HPS hps = wm().begin_paint(hwnd, &r);
@@ -67,7 +68,8 @@ protected:
         std::vector<HWND> out;
         for (HWND h : wm().top_level_windows()) {
             const Window* w = wm().find(h);
-            if (w && w->cls && w->cls->name == controls::kIconClass) out.push_back(h);
+            if (w && w->cls && w->cls->name == controls::kIconClass)
+                out.push_back(h);
         }
         return out;
     }
@@ -78,8 +80,10 @@ protected:
         while (!stack.empty()) {
             nlohmann::ordered_json e = std::move(stack.back());
             stack.pop_back();
-            if (e["hwnd"] == hwnd) return e;
-            for (auto& c : e["children"]) stack.push_back(c);
+            if (e["hwnd"] == hwnd)
+                return e;
+            for (auto& c : e["children"])
+                stack.push_back(c);
         }
         return {};
     }
@@ -88,7 +92,8 @@ protected:
     int messages_seen(HWND hwnd, USHORT msg) {
         int n = 0;
         for (const Entry& e : log().entries()) {
-            if (e.fields.size() > 1 && e.fields[0] == Value(hwnd) && e.fields[1] == Value(msg)) ++n;
+            if (e.fields.size() > 1 && e.fields[0] == Value(hwnd) && e.fields[1] == Value(msg))
+                ++n;
         }
         return n;
     }
@@ -101,7 +106,7 @@ protected:
     // The WM_SIZE messages the clients received since the frame was opened.
     const std::vector<SizeMessage>& client_sizes() const { return sizes_; }
 
-private:
+  private:
     const WindowManager& wm_const() const { return const_cast<FrameTest*>(this)->wm(); }
     Point button_centre(int index) const {
         const Rect r = screen_rect(child(controls::FID_MINMAX));

@@ -8,13 +8,13 @@
 namespace vwm::test {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 const std::string kReferenceDir = VWM_FRAME_REFERENCE_DIR;
 
 class SmallScreenFrameTest : public FrameTest {
-protected:
+  protected:
     void SetUp() override { open_screen(Size{360, 260}); }
 };
 
@@ -35,7 +35,8 @@ TEST_F(SmallScreenFrameTest, AMaximisedFrameShowsTheRestoreButton) {
     ASSERT_TRUE(controls::set_window_pos(wm(), frame(), 0, Rect{}, SWP_MAXIMIZE));
     pump();
     const Rect buttons = screen_rect(child(controls::FID_MINMAX));
-    EXPECT_TRUE(matches_reference(wm().framebuffer().snapshot(buttons), kReferenceDir + "/restore_button.png"));
+    EXPECT_TRUE(
+        matches_reference(wm().framebuffer().snapshot(buttons), kReferenceDir + "/restore_button.png"));
 }
 
 TEST_F(SmallScreenFrameTest, MinimisedFramesShowTheirIconOrAPlaceholderWithTheTitle) {

@@ -5,8 +5,8 @@
 namespace vwm::test {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrameLiveWithThePointer) {
     open_frame();
@@ -28,7 +28,8 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrameLiveWithThePointer) {
     // The title bar is drawn at the new place and the desktop shows where the frame was.
     const Rect title = screen_rect(child(controls::FID_TITLEBAR));
     EXPECT_EQ(wm().framebuffer().pixel(title.x + 2, title.y + 2), sys_color(SysColor::ActiveTitle));
-    EXPECT_EQ(wm().framebuffer().pixel(kFrameRect.right() - 3, kFrameRect.top() - 3), sys_color(SysColor::Desktop));
+    EXPECT_EQ(wm().framebuffer().pixel(kFrameRect.right() - 3, kFrameRect.top() - 3),
+              sys_color(SysColor::Desktop));
 }
 
 TEST_F(FrameTest, AClickOnTheTitleBarLeavesTheFrameWhereItIs) {
@@ -73,7 +74,8 @@ TEST_F(FrameTest, MoveCommandMovesByArrowKeysUntilEnterOrEscape) {
         SCOPED_TRACE(c.name);
         open_frame();
         at_idle([&] { wm().post(frame(), WM_SYSCOMMAND, SC_MOVE, MPFROM2SHORT(CMDSRC_MENU, 0)); });
-        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) key(c.keys[i]);
+        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i)
+            key(c.keys[i]);
         at_idle([&] {
             EXPECT_EQ(wm().focus(), frame());
             EXPECT_EQ(cursor(), CursorShape::Move);

@@ -59,7 +59,8 @@ TEST_F(FrameTest, SizingStopsAtASizeWhereTheControlsStillFit) {
     move(5, 5);
     release(5, 5);
     run();
-    EXPECT_EQ(screen_rect(frame()), (Rect{200, 150, minimum.cx, minimum.cy})) << "the bottom-left corner stays";
+    EXPECT_EQ(screen_rect(frame()), (Rect{200, 150, minimum.cx, minimum.cy}))
+        << "the bottom-left corner stays";
     const Rect title = screen_rect(child(controls::FID_TITLEBAR));
     const Rect buttons = screen_rect(child(controls::FID_MINMAX));
     EXPECT_GE(title.cx, metrics().minimum_title_width());
@@ -75,19 +76,17 @@ TEST_F(FrameTest, ThePointerShapeFollowsTheBorderPartUnderIt) {
         Point at;
         CursorShape shape;
     } path[] = {
-        {client_centre, CursorShape::Arrow},      {{201, 300}, CursorShape::SizeWE},
-        {{599, 200}, CursorShape::SizeWE},        {{400, 449}, CursorShape::SizeNS},
-        {{300, 150}, CursorShape::SizeNS},        {{210, 150}, CursorShape::SizeNESW},
-        {{598, 440}, CursorShape::SizeNESW},      {{200, 449}, CursorShape::SizeNWSE},
-        {{597, 152}, CursorShape::SizeNWSE},      {title_point(), CursorShape::Arrow},
-        {{598, 151}, CursorShape::SizeNWSE},      {client_centre, CursorShape::Arrow},
+        {client_centre, CursorShape::Arrow}, {{201, 300}, CursorShape::SizeWE},
+        {{599, 200}, CursorShape::SizeWE},   {{400, 449}, CursorShape::SizeNS},
+        {{300, 150}, CursorShape::SizeNS},   {{210, 150}, CursorShape::SizeNESW},
+        {{598, 440}, CursorShape::SizeNESW}, {{200, 449}, CursorShape::SizeNWSE},
+        {{597, 152}, CursorShape::SizeNWSE}, {title_point(), CursorShape::Arrow},
+        {{598, 151}, CursorShape::SizeNWSE}, {client_centre, CursorShape::Arrow},
         {{100, 100}, CursorShape::Arrow},
     };
     for (const auto& step : path) {
         move(step.at.x, step.at.y);
-        at_idle([&, step] {
-            EXPECT_EQ(cursor(), step.shape) << "at " << step.at.x << "," << step.at.y;
-        });
+        at_idle([&, step] { EXPECT_EQ(cursor(), step.shape) << "at " << step.at.x << "," << step.at.y; });
     }
     run();
 }
@@ -119,20 +118,28 @@ struct KeyboardSizeCase {
 
 TEST_F(FrameTest, SizeCommandMovesTheEdgeTheArrowsPick) {
     const KeyboardSizeCase cases[] = {
-        {"Right picks the right edge", {"Right", "Right", "Enter"}, CursorShape::SizeWE, {200, 150, 416, 300}},
-        {"then Left moves it back", {"Right", "Left", "Left", "Enter"}, CursorShape::SizeWE, {200, 150, 392, 300}},
-        {"Left then Down make a corner", {"Left", "Down", "Enter"}, CursorShape::SizeNESW, {192, 142, 408, 308}},
+        {"Right picks the right edge",
+         {"Right", "Right", "Enter"},
+         CursorShape::SizeWE,
+         {200, 150, 416, 300}},
+        {"then Left moves it back",
+         {"Right", "Left", "Left", "Enter"},
+         CursorShape::SizeWE,
+         {200, 150, 392, 300}},
+        {"Left then Down make a corner",
+         {"Left", "Down", "Enter"},
+         CursorShape::SizeNESW,
+         {192, 142, 408, 308}},
         {"Ctrl+Up grows the top by 1", {"Ctrl+Up", "Enter"}, CursorShape::SizeNS, {200, 150, 400, 301}},
         {"Escape puts the frame back", {"Up", "Up", "Right", "Escape"}, CursorShape::SizeNESW, kFrameRect},
     };
     for (const KeyboardSizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         open_frame();
-        at_idle([&] {
-            wm().post(frame(), WM_SYSCOMMAND, SC_SIZE, MPFROM2SHORT(CMDSRC_MENU, 0));
-        });
+        at_idle([&] { wm().post(frame(), WM_SYSCOMMAND, SC_SIZE, MPFROM2SHORT(CMDSRC_MENU, 0)); });
         at_idle([&] { EXPECT_EQ(cursor(), CursorShape::Move) << "no edge picked yet"; });
-        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) key(c.keys[i]);
+        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i)
+            key(c.keys[i]);
         at_idle([&] { EXPECT_EQ(cursor(), c.cursor); });
         key(c.keys.back());
         run();

@@ -6,8 +6,8 @@
 namespace vwm::test {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 const Rect kScreen{0, 0, 1024, 768};
 
@@ -27,7 +27,8 @@ TEST_F(FrameTest, MinimiseHidesTheFrameAndRestoringItsIconBringsItBack) {
         const Rect r = screen_rect(icon);
         EXPECT_EQ(r.origin(), (Point{8, 8})) << "the first icon sits at the bottom left";
         EXPECT_EQ(wm().active(), icon);
-        EXPECT_EQ(wm().framebuffer().pixel(kFrameRect.x + 50, kFrameRect.y + 50), sys_color(SysColor::Desktop));
+        EXPECT_EQ(wm().framebuffer().pixel(kFrameRect.x + 50, kFrameRect.y + 50),
+                  sys_color(SysColor::Desktop));
         const Point centre = centre_of(icon);
         double_click(centre.x, centre.y);
     });

@@ -20,7 +20,8 @@ MRESULT plain_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 std::vector<std::uint8_t> program_icon() {
     const res::Resource* icon = res::embedded_resources().find(RT_POINTER, 100);
-    return icon ? std::vector<std::uint8_t>(icon->bytes.begin(), icon->bytes.end()) : std::vector<std::uint8_t>{};
+    return icon ? std::vector<std::uint8_t>(icon->bytes.begin(), icon->bytes.end())
+                : std::vector<std::uint8_t>{};
 }
 
 struct BrokenIcon {
@@ -33,8 +34,10 @@ std::vector<BrokenIcon> broken_icons() {
     std::vector<BrokenIcon> out;
     out.push_back({"empty", {}});
     out.push_back({"not a bitmap array", std::vector<std::uint8_t>(64, 0x5A)});
-    out.push_back({"cut after the headers", {good.begin(), good.begin() + std::min<std::size_t>(60, good.size())}});
-    out.push_back({"missing its last row", {good.begin(), good.end() - std::min<std::size_t>(4, good.size())}});
+    out.push_back(
+        {"cut after the headers", {good.begin(), good.begin() + std::min<std::size_t>(60, good.size())}});
+    out.push_back(
+        {"missing its last row", {good.begin(), good.end() - std::min<std::size_t>(4, good.size())}});
     return out;
 }
 

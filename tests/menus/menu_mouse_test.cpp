@@ -1,5 +1,6 @@
 // The menus under the mouse: clicking and dragging on the bar, choosing in
 // a pull-down, and what the client receives.
+#include "controls/controls.h"
 #include "menu_fixture.h"
 
 namespace vwm::test {
@@ -180,6 +181,36 @@ TEST_F(MenuMouseTest, ClosingAPullDownRestoresWhatItCovered) {
     EXPECT_EQ(before, after);
     // Put back from saved bits: the client is not asked to repaint.
     EXPECT_TRUE(messages(WM_PAINT).empty());
+}
+
+}  // namespace
+}  // namespace vwm::test
+
+namespace vwm::test {
+namespace {
+
+TEST_F(MenuMouseTest, PullDownsStayOnTheScreen) {
+    // Near the bottom right corner there is no room below the bar, nor to the right of Help.
+    ASSERT_TRUE(
+        controls::set_window_pos(wm(), frame(), HWND_TOP, Rect{860, 0, 164, 110}, SWP_MOVE | SWP_SIZE));
+    pump();
+    for (int item : {0, 1}) {
+        SCOPED_TRACE(item);
+        click_at(bar_item(item));
+        settle();
+        ASSERT_NE(pulldown(), 0u);
+        const Rect bar = screen_rect(menu_bar());
+        const Rect pull = screen_rect(pulldown());
+        EXPECT_EQ(pull.y, bar.top()) << "opens above the bar";
+        EXPECT_LE(pull.right(), wm().screen_size().cx);
+        EXPECT_GE(pull.top(), pull.y);
+        EXPECT_LE(pull.top(), wm().screen_size().cy);
+        if (item == 1) {
+            EXPECT_EQ(pull.right(), wm().screen_size().cx) << "moved left to fit";
+        }
+        click_at(bar_item(item));
+        settle();
+    }
 }
 
 }  // namespace

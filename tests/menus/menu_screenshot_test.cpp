@@ -1,5 +1,5 @@
-// How each open pull-down looks, against reference images of the frame
-// and what hangs below it.
+// How each open pull-down looks, with the bar it hangs from, against
+// reference images.
 #include "gfx/image.h"
 #include "menu_fixture.h"
 #include "support/image_compare.h"
@@ -9,9 +9,10 @@ namespace {
 
 class MenuScreenshotTest : public MenuFixture {
   protected:
-    // The frame and the open pull-down together, as one picture.
-    gfx::Image capture() {
-        Rect r = screen_rect(frame());
+    // The bar window that opened the pull-down and the pull-down, as one
+    // picture: only what the menus draw, whatever the rest of the frame does.
+    gfx::Image capture(HWND opener) {
+        Rect r = screen_rect(opener);
         if (const HWND p = pulldown()) {
             const Rect pr = screen_rect(p);
             r = Rect::from_edges(std::min(r.x, pr.x), std::min(r.y, pr.y), std::max(r.right(), pr.right()),
@@ -34,7 +35,7 @@ TEST_F(MenuScreenshotTest, FilePullDownWithTheKeyboardOnExit) {
     key("Up");
     settle();
     ASSERT_NE(pulldown(), 0u);
-    EXPECT_TRUE(matches_reference(capture(), reference("file_pulldown")));
+    EXPECT_TRUE(matches_reference(capture(menu_bar()), reference("file_pulldown")));
 }
 
 TEST_F(MenuScreenshotTest, HelpPullDownWithAGreyedItemHighlighted) {
@@ -42,7 +43,7 @@ TEST_F(MenuScreenshotTest, HelpPullDownWithAGreyedItemHighlighted) {
     key("Down");
     settle();
     ASSERT_NE(pulldown(), 0u);
-    EXPECT_TRUE(matches_reference(capture(), reference("help_pulldown")));
+    EXPECT_TRUE(matches_reference(capture(menu_bar()), reference("help_pulldown")));
 }
 
 TEST_F(MenuScreenshotTest, SystemMenuOpenedByMouse) {
@@ -50,7 +51,7 @@ TEST_F(MenuScreenshotTest, SystemMenuOpenedByMouse) {
     click(button.x, button.y);
     settle();
     ASSERT_NE(pulldown(), 0u);
-    EXPECT_TRUE(matches_reference(capture(), reference("system_menu")));
+    EXPECT_TRUE(matches_reference(capture(system_button()), reference("system_menu")));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace vwm::controls {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 // Short dark strokes across the sizing border where a corner zone ends, so
 // that the user sees where an edge turns into a corner.
@@ -14,7 +14,8 @@ void paint_corner_notches(gfx::Painter& p, Rect all, const BorderLook& look) {
     const gfx::Color notch = sys_color(SysColor::ButtonDark);
     const int w = look.width;
     const int z = look.corner_zone;
-    if (all.cx <= 2 * z || all.cy <= 2 * z) return;
+    if (all.cx <= 2 * z || all.cy <= 2 * z)
+        return;
     const int right = all.right() - 1;
     const int top = all.top() - 1;
     for (const int x : {all.x + z, right - z}) {
@@ -30,7 +31,8 @@ void paint_corner_notches(gfx::Painter& p, Rect all, const BorderLook& look) {
 }  // namespace
 
 void paint_frame_border(gfx::Painter& p, Rect all, const BorderLook& look) {
-    if (look.kind == BorderKind::None || look.width <= 0) return;
+    if (look.kind == BorderKind::None || look.width <= 0)
+        return;
     const gfx::Color frame = sys_color(look.active ? SysColor::FrameActive : SysColor::Frame);
     if (look.kind == BorderKind::Thin || look.width < 3) {
         p.frame_rect(all, frame, look.width);

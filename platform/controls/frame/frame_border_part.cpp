@@ -9,26 +9,36 @@ namespace {
 constexpr std::int64_t kMaxExtent = 0x7FFF;
 
 FramePart make_part(bool left, bool right, bool bottom, bool top) {
-    if (bottom && left) return FramePart::BottomLeft;
-    if (bottom && right) return FramePart::BottomRight;
-    if (top && left) return FramePart::TopLeft;
-    if (top && right) return FramePart::TopRight;
-    if (left) return FramePart::Left;
-    if (right) return FramePart::Right;
-    if (bottom) return FramePart::Bottom;
-    if (top) return FramePart::Top;
+    if (bottom && left)
+        return FramePart::BottomLeft;
+    if (bottom && right)
+        return FramePart::BottomRight;
+    if (top && left)
+        return FramePart::TopLeft;
+    if (top && right)
+        return FramePart::TopRight;
+    if (left)
+        return FramePart::Left;
+    if (right)
+        return FramePart::Right;
+    if (bottom)
+        return FramePart::Bottom;
+    if (top)
+        return FramePart::Top;
     return FramePart::None;
 }
 
 }  // namespace
 
 FramePart border_part_at(Size size, int border, int corner_zone, Point p) {
-    if (border <= 0 || p.x < 0 || p.y < 0 || p.x >= size.cx || p.y >= size.cy) return FramePart::None;
+    if (border <= 0 || p.x < 0 || p.y < 0 || p.x >= size.cx || p.y >= size.cy)
+        return FramePart::None;
     const bool on_left = p.x < border;
     const bool on_right = p.x >= size.cx - border;
     const bool on_bottom = p.y < border;
     const bool on_top = p.y >= size.cy - border;
-    if (!on_left && !on_right && !on_bottom && !on_top) return FramePart::None;
+    if (!on_left && !on_right && !on_bottom && !on_top)
+        return FramePart::None;
     const bool near_left = p.x < corner_zone;
     const bool near_right = p.x >= size.cx - corner_zone;
     const bool near_bottom = p.y < corner_zone;
@@ -42,14 +52,19 @@ FramePart border_part_at(Size size, int border, int corner_zone, Point p) {
 CursorShape cursor_for_part(FramePart part) {
     switch (part) {
         case FramePart::Left:
-        case FramePart::Right: return CursorShape::SizeWE;
+        case FramePart::Right:
+            return CursorShape::SizeWE;
         case FramePart::Bottom:
-        case FramePart::Top: return CursorShape::SizeNS;
+        case FramePart::Top:
+            return CursorShape::SizeNS;
         case FramePart::TopLeft:
-        case FramePart::BottomRight: return CursorShape::SizeNWSE;
+        case FramePart::BottomRight:
+            return CursorShape::SizeNWSE;
         case FramePart::TopRight:
-        case FramePart::BottomLeft: return CursorShape::SizeNESW;
-        case FramePart::None: break;
+        case FramePart::BottomLeft:
+            return CursorShape::SizeNESW;
+        case FramePart::None:
+            break;
     }
     return CursorShape::Arrow;
 }
@@ -74,11 +89,16 @@ Rect resized_rect(Rect start, FramePart part, Point delta, Size minimum) {
     std::int64_t right = std::int64_t{start.x} + start.cx;
     std::int64_t bottom = start.y;
     std::int64_t top = std::int64_t{start.y} + start.cy;
-    if (part_moves_left(part)) left = std::clamp(left + delta.x, right - kMaxExtent, right - min_cx);
-    if (part_moves_right(part)) right = std::clamp(right + delta.x, left + min_cx, left + kMaxExtent);
-    if (part_moves_bottom(part)) bottom = std::clamp(bottom + delta.y, top - kMaxExtent, top - min_cy);
-    if (part_moves_top(part)) top = std::clamp(top + delta.y, bottom + min_cy, bottom + kMaxExtent);
-    return Rect{clamp_to_i32(left), clamp_to_i32(bottom), clamp_to_i32(right - left), clamp_to_i32(top - bottom)};
+    if (part_moves_left(part))
+        left = std::clamp(left + delta.x, right - kMaxExtent, right - min_cx);
+    if (part_moves_right(part))
+        right = std::clamp(right + delta.x, left + min_cx, left + kMaxExtent);
+    if (part_moves_bottom(part))
+        bottom = std::clamp(bottom + delta.y, top - kMaxExtent, top - min_cy);
+    if (part_moves_top(part))
+        top = std::clamp(top + delta.y, bottom + min_cy, bottom + kMaxExtent);
+    return Rect{clamp_to_i32(left), clamp_to_i32(bottom), clamp_to_i32(right - left),
+                clamp_to_i32(top - bottom)};
 }
 
 FramePart part_with_arrow(FramePart part, int dx, int dy) {

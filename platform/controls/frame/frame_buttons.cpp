@@ -10,8 +10,8 @@
 namespace vwm::controls {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 FrameButtonsExtra* buttons_of(WindowManager& wm, HWND hwnd) {
     Window* w = wm.find(hwnd);
@@ -30,7 +30,8 @@ Rect button_rect(const Window& w, int index) {
 
 int button_index_at(const Window& w, const FrameButtonsExtra& extra, Point p) {
     for (int i = 0; i < extra.count(); ++i) {
-        if (button_rect(w, i).contains(p)) return i;
+        if (button_rect(w, i).contains(p))
+            return i;
     }
     return -1;
 }
@@ -53,13 +54,13 @@ void paint_window_glyph(gfx::Painter& p, Rect box, gfx::Color c) {
 }
 
 void paint_maximize_glyph(gfx::Painter& p, Rect r, gfx::Color c) {
-    const int s = std::max(5, r.cx * 3 / 5);
+    const int s = std::max(5, r.cx * 3 / 4);
     paint_window_glyph(p, Rect{r.x + (r.cx - s) / 2, r.y + (r.cy - s) / 2, s, s}, c);
 }
 
 // Two overlapping smaller windows: the back one up and right.
 void paint_restore_glyph(gfx::Painter& p, Rect r, gfx::Color c) {
-    const int s = std::max(4, r.cx * 2 / 5);
+    const int s = std::max(5, r.cx * 3 / 5);
     const int step = std::max(2, s / 3);
     const int x = r.x + (r.cx - s - step) / 2;
     const int y = r.y + (r.cy - s - step) / 2;
@@ -112,7 +113,8 @@ Point local_point(MPARAM mp1) {
 }
 
 void set_pressed_look(WindowManager& wm, HWND hwnd, FrameButtonsExtra& extra, int pressed, bool inside) {
-    if (extra.pressed == pressed && extra.pressed_inside == inside) return;
+    if (extra.pressed == pressed && extra.pressed_inside == inside)
+        return;
     extra.pressed = pressed;
     extra.pressed_inside = inside;
     wm.invalidate_window(hwnd, false);
@@ -121,9 +123,11 @@ void set_pressed_look(WindowManager& wm, HWND hwnd, FrameButtonsExtra& extra, in
 void on_press(WindowManager& wm, HWND hwnd, Point p) {
     FrameButtonsExtra* extra = buttons_of(wm, hwnd);
     const Window* w = wm.find(hwnd);
-    if (!extra || !w) return;
+    if (!extra || !w)
+        return;
     const int index = button_index_at(*w, *extra, p);
-    if (index < 0) return;
+    if (index < 0)
+        return;
     wm.set_capture(hwnd);
     set_pressed_look(wm, hwnd, *extra, index, true);
 }
@@ -131,12 +135,15 @@ void on_press(WindowManager& wm, HWND hwnd, Point p) {
 void on_release(WindowManager& wm, HWND hwnd, Point p) {
     FrameButtonsExtra* extra = buttons_of(wm, hwnd);
     const Window* w = wm.find(hwnd);
-    if (!extra || !w || extra->pressed < 0) return;
+    if (!extra || !w || extra->pressed < 0)
+        return;
     const int index = extra->pressed;
     const bool chosen = button_index_at(*w, *extra, p) == index;
-    if (wm.capture() == hwnd) wm.set_capture(0);
+    if (wm.capture() == hwnd)
+        wm.set_capture(0);
     set_pressed_look(wm, hwnd, *extra, -1, false);
-    if (!chosen) return;
+    if (!chosen)
+        return;
     USHORT command = SC_MINIMIZE;
     if (button_at_index(*extra, index) == FrameButton::Maximize) {
         command = frame_is_maximized(wm, hwnd) ? SC_RESTORE : SC_MAXIMIZE;
@@ -153,7 +160,8 @@ void FrameButtonsExtra::dump(nlohmann::ordered_json& entry) const {
 
 MRESULT frame_buttons_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     switch (msg) {
         case WM_PAINT:
             paint_buttons(*wm, hwnd);
@@ -182,7 +190,8 @@ HWND create_frame_buttons(WindowManager& wm, HWND frame, ULONG frame_flags) {
     auto extra = std::make_unique<FrameButtonsExtra>();
     extra->has_minimize = (frame_flags & FCF_MINBUTTON) != 0;
     extra->has_maximize = (frame_flags & FCF_MAXBUTTON) != 0;
-    if (extra->count() == 0) return 0;
+    if (extra->count() == 0)
+        return 0;
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
     CreateWindowParams params;
     params.parent = frame;

@@ -11,10 +11,10 @@ namespace vwm::controls {
 enum class FrameButton { Minimize, Maximize };
 
 class FrameButtonsExtra : public WindowExtra {
-public:
+  public:
     bool has_minimize = false;
     bool has_maximize = false;
-    int pressed = -1;            // index of the button held down, -1 for none
+    int pressed = -1;             // index of the button held down, -1 for none
     bool pressed_inside = false;  // the pointer is still over it
 
     int count() const { return (has_minimize ? 1 : 0) + (has_maximize ? 1 : 0); }

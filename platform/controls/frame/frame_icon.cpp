@@ -6,13 +6,17 @@ namespace vwm::controls {
 
 std::optional<IconImage> load_frame_icon(const WindowManager& wm, HMODULE module, USHORT resource_id) {
     // Resources come only from the program's own executable.
-    if (module != 0) return std::nullopt;
+    if (module != 0)
+        return std::nullopt;
     const res::Resource* resource = wm.resources().find(RT_POINTER, resource_id);
-    if (!resource) return std::nullopt;
+    if (!resource)
+        return std::nullopt;
     const auto bitmaps = res::parse_pointer_resource(resource->bytes);
-    if (!bitmaps) return std::nullopt;
+    if (!bitmaps)
+        return std::nullopt;
     IconImage image = res::to_icon_image(*bitmaps);
-    if (!image.valid()) return std::nullopt;
+    if (!image.valid())
+        return std::nullopt;
     return image;
 }
 

@@ -6,21 +6,29 @@
 namespace vwm::controls {
 namespace {
 
-bool can_move(const FrameExtra& extra) { return extra.moveable && extra.state == FrameState::Normal; }
+bool can_move(const FrameExtra& extra) {
+    return extra.moveable && extra.state == FrameState::Normal;
+}
 
 bool can_size(const Window& frame, const FrameExtra& extra) {
     return frame_has_sizing_border(frame) && extra.state == FrameState::Normal;
 }
 
-bool is_keyboard(TrackKind kind) { return kind == TrackKind::KeyboardMove || kind == TrackKind::KeyboardSize; }
+bool is_keyboard(TrackKind kind) {
+    return kind == TrackKind::KeyboardMove || kind == TrackKind::KeyboardSize;
+}
 
-void place(WindowManager& wm, HWND frame, Rect r) { wm.set_window_pos(frame, 0, r, SWP_MOVE | SWP_SIZE); }
+void place(WindowManager& wm, HWND frame, Rect r) {
+    wm.set_window_pos(frame, 0, r, SWP_MOVE | SWP_SIZE);
+}
 
 // Tracking a frame that is not shown would move something nobody sees.
 FrameExtra* trackable(WindowManager& wm, HWND frame) {
     FrameExtra* extra = frame_extra(wm, frame);
-    if (!extra || !wm.is_showing(frame) || !wm.accepts_input(frame)) return nullptr;
-    if (extra->tracking.kind != TrackKind::None) end_tracking(wm, frame);
+    if (!extra || !wm.is_showing(frame) || !wm.accepts_input(frame))
+        return nullptr;
+    if (extra->tracking.kind != TrackKind::None)
+        end_tracking(wm, frame);
     return extra;
 }
 
@@ -48,18 +56,20 @@ bool frame_is_tracking(WindowManager& wm, HWND frame) {
 
 void begin_mouse_move(WindowManager& wm, HWND frame, Point pointer) {
     FrameExtra* extra = trackable(wm, frame);
-    if (!extra || !can_move(*extra)) return;
+    if (!extra || !can_move(*extra))
+        return;
     start(wm, frame, *extra, TrackKind::MouseMove, FramePart::None, pointer);
 }
 
 bool begin_mouse_size(WindowManager& wm, HWND frame, Point local) {
     FrameExtra* extra = trackable(wm, frame);
     const Window* w = wm.find(frame);
-    if (!extra || !w || !can_size(*w, *extra)) return false;
+    if (!extra || !w || !can_size(*w, *extra))
+        return false;
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
-    const FramePart part =
-        border_part_at(w->rect.size(), frame_border_width(wm, *w), m.corner_zone(), local);
-    if (part == FramePart::None) return false;
+    const FramePart part = border_part_at(w->rect.size(), frame_border_width(wm, *w), m.corner_zone(), local);
+    if (part == FramePart::None)
+        return false;
     start(wm, frame, *extra, TrackKind::MouseSize, part, wm.to_screen(frame, local));
     wm.set_cursor(cursor_for_part(part));
     return true;
@@ -67,11 +77,13 @@ bool begin_mouse_size(WindowManager& wm, HWND frame, Point local) {
 
 void track_pointer(WindowManager& wm, HWND frame, Point pointer) {
     FrameExtra* extra = frame_extra(wm, frame);
-    if (!extra) return;
+    if (!extra)
+        return;
     const FrameTracking& t = extra->tracking;
     const Point delta{sat_sub(pointer.x, t.start_pointer.x), sat_sub(pointer.y, t.start_pointer.y)};
     if (t.kind == TrackKind::MouseMove) {
-        if (delta.x == 0 && delta.y == 0 && wm.screen_rect(frame).origin() == t.start_rect.origin()) return;
+        if (delta.x == 0 && delta.y == 0 && wm.screen_rect(frame).origin() == t.start_rect.origin())
+            return;
         wm.set_cursor(CursorShape::Move);
         place(wm, frame, t.start_rect.translated(delta.x, delta.y));
     } else if (t.kind == TrackKind::MouseSize) {
@@ -81,33 +93,50 @@ void track_pointer(WindowManager& wm, HWND frame, Point pointer) {
 
 bool begin_keyboard_move(WindowManager& wm, HWND frame) {
     FrameExtra* extra = trackable(wm, frame);
-    if (!extra || !can_move(*extra)) return false;
+    if (!extra || !can_move(*extra))
+        return false;
     return begin_keyboard(wm, frame, *extra, TrackKind::KeyboardMove);
 }
 
 bool begin_keyboard_size(WindowManager& wm, HWND frame) {
     FrameExtra* extra = trackable(wm, frame);
     const Window* w = wm.find(frame);
-    if (!extra || !w || !can_size(*w, *extra)) return false;
+    if (!extra || !w || !can_size(*w, *extra))
+        return false;
     return begin_keyboard(wm, frame, *extra, TrackKind::KeyboardSize);
 }
 
 bool tracking_key(WindowManager& wm, HWND frame, USHORT flags, USHORT vk) {
     FrameExtra* extra = frame_extra(wm, frame);
     const Window* w = wm.find(frame);
-    if (!extra || !w || !is_keyboard(extra->tracking.kind)) return false;
-    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return true;
+    if (!extra || !w || !is_keyboard(extra->tracking.kind))
+        return false;
+    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
+        return true;
     const int step = (flags & KC_CTRL) ? kKeyboardFineStep : kKeyboardStep;
     Point delta{};
     switch (vk) {
-        case VK_LEFT: delta.x = -step; break;
-        case VK_RIGHT: delta.x = step; break;
-        case VK_UP: delta.y = step; break;
-        case VK_DOWN: delta.y = -step; break;
+        case VK_LEFT:
+            delta.x = -step;
+            break;
+        case VK_RIGHT:
+            delta.x = step;
+            break;
+        case VK_UP:
+            delta.y = step;
+            break;
+        case VK_DOWN:
+            delta.y = -step;
+            break;
         case VK_ENTER:
-        case VK_NEWLINE: end_tracking(wm, frame); return true;
-        case VK_ESC: cancel_tracking(wm, frame); return true;
-        default: return true;
+        case VK_NEWLINE:
+            end_tracking(wm, frame);
+            return true;
+        case VK_ESC:
+            cancel_tracking(wm, frame);
+            return true;
+        default:
+            return true;
     }
     if (extra->tracking.kind == TrackKind::KeyboardMove) {
         place(wm, frame, w->rect.translated(delta.x, delta.y));
@@ -123,22 +152,26 @@ bool tracking_key(WindowManager& wm, HWND frame, USHORT flags, USHORT vk) {
 
 void end_tracking(WindowManager& wm, HWND frame) {
     FrameExtra* extra = frame_extra(wm, frame);
-    if (!extra || extra->tracking.kind == TrackKind::None) return;
+    if (!extra || extra->tracking.kind == TrackKind::None)
+        return;
     const FrameTracking t = extra->tracking;
     extra->tracking = FrameTracking{};
-    if (wm.capture() == frame) wm.set_capture(0);
+    if (wm.capture() == frame)
+        wm.set_capture(0);
     if (is_keyboard(t.kind) && wm.active() == frame && wm.focus() == frame) {
         HWND target = t.saved_focus && wm.find(t.saved_focus) && wm.is_ancestor(frame, t.saved_focus)
                           ? t.saved_focus
                           : frame_client(wm, frame);
-        if (target && target != frame) wm.set_focus(target);
+        if (target && target != frame)
+            wm.set_focus(target);
     }
     wm.set_cursor(frame_cursor_at(wm, frame, wm.from_screen(frame, wm.mouse_position())));
 }
 
 void cancel_tracking(WindowManager& wm, HWND frame) {
     FrameExtra* extra = frame_extra(wm, frame);
-    if (!extra || extra->tracking.kind == TrackKind::None) return;
+    if (!extra || extra->tracking.kind == TrackKind::None)
+        return;
     place(wm, frame, extra->tracking.start_rect);
     end_tracking(wm, frame);
 }
@@ -146,9 +179,11 @@ void cancel_tracking(WindowManager& wm, HWND frame) {
 CursorShape frame_cursor_at(WindowManager& wm, HWND frame, Point local) {
     const FrameExtra* extra = frame_extra(wm, frame);
     const Window* w = wm.find(frame);
-    if (!extra || !w || !can_size(*w, *extra)) return CursorShape::Arrow;
+    if (!extra || !w || !can_size(*w, *extra))
+        return CursorShape::Arrow;
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
-    return cursor_for_part(border_part_at(w->rect.size(), frame_border_width(wm, *w), m.corner_zone(), local));
+    return cursor_for_part(
+        border_part_at(w->rect.size(), frame_border_width(wm, *w), m.corner_zone(), local));
 }
 
 }  // namespace vwm::controls

@@ -10,8 +10,8 @@
 namespace vwm::controls {
 namespace {
 
-using gfx::SysColor;
 using gfx::sys_color;
+using gfx::SysColor;
 
 constexpr int kGap = 8;         // between icons and from the screen's edges
 constexpr int kIconWidth = 88;  // room for a short title under the picture
@@ -25,7 +25,8 @@ Size icon_window_size(const WindowManager& wm) {
 bool slot_taken(WindowManager& wm, Rect slot) {
     for (HWND h : wm.top_level_windows()) {
         const Window* w = wm.find(h);
-        if (w && w->extra_as<MinimizedIconExtra>() && w->rect.intersect(slot).cx > 0) return true;
+        if (w && w->extra_as<MinimizedIconExtra>() && w->rect.intersect(slot).cx > 0)
+            return true;
     }
     return false;
 }
@@ -36,9 +37,10 @@ Rect free_slot(WindowManager& wm) {
     const Size screen = wm.screen_size();
     const int per_row = std::max(1, (screen.cx - kGap) / (size.cx + kGap));
     for (int i = 0; i < 256; ++i) {
-        const Rect slot{kGap + (i % per_row) * (size.cx + kGap), kGap + (i / per_row) * (size.cy + kGap), size.cx,
-                        size.cy};
-        if (!slot_taken(wm, slot)) return slot;
+        const Rect slot{kGap + (i % per_row) * (size.cx + kGap), kGap + (i / per_row) * (size.cy + kGap),
+                        size.cx, size.cy};
+        if (!slot_taken(wm, slot))
+            return slot;
     }
     return Rect{kGap, kGap, size.cx, size.cy};
 }
@@ -78,7 +80,8 @@ void paint_icon(WindowManager& wm, HWND hwnd) {
         }
         const Rect label{0, 0, all.cx, picture.y - kLabelPadding};
         const bool active = wm.active() == hwnd;
-        if (active) p->fill_rect(label, sys_color(SysColor::ActiveTitle));
+        if (active)
+            p->fill_rect(label, sys_color(SysColor::ActiveTitle));
         // A title too long for the label keeps its beginning readable.
         const bool fits = wm.font().text_width(w->text, false) <= label.cx - 2 * kLabelPadding;
         p->draw_text_in_rect(Rect{kLabelPadding, 0, label.cx - 2 * kLabelPadding, label.cy}, w->text,
@@ -89,14 +92,16 @@ void paint_icon(WindowManager& wm, HWND hwnd) {
 }
 
 void restore_from_icon(WindowManager& wm, HWND hwnd) {
-    if (const HWND frame = frame_of(wm, hwnd)) wm.post(frame, WM_SYSCOMMAND, SC_RESTORE, MPFROM2SHORT(CMDSRC_OTHER, 1));
+    if (const HWND frame = frame_of(wm, hwnd))
+        wm.post(frame, WM_SYSCOMMAND, SC_RESTORE, MPFROM2SHORT(CMDSRC_OTHER, 1));
 }
 
 }  // namespace
 
 MRESULT minimized_icon_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     switch (msg) {
         case WM_PAINT:
             paint_icon(*wm, hwnd);
@@ -116,16 +121,19 @@ MRESULT minimized_icon_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             }
             // Closing works on the icon as on the frame.
             if ((flags & KC_ALT) && (flags & KC_VIRTUALKEY) && vk == VK_F4) {
-                if (const HWND frame = frame_of(*wm, hwnd)) wm->post(frame, WM_SYSCOMMAND, SC_CLOSE, CMDSRC_ACCELERATOR);
+                if (const HWND frame = frame_of(*wm, hwnd))
+                    wm->post(frame, WM_SYSCOMMAND, SC_CLOSE, CMDSRC_ACCELERATOR);
                 return 1;
             }
             return 0;
         }
         case WM_SYSCOMMAND:
-            if (const HWND frame = frame_of(*wm, hwnd)) return wm->send(frame, msg, mp1, mp2);
+            if (const HWND frame = frame_of(*wm, hwnd))
+                return wm->send(frame, msg, mp1, mp2);
             return 0;
         case WM_DESTROY:
-            if (FrameExtra* frame = frame_extra(*wm, frame_of(*wm, hwnd)); frame && frame->icon_window == hwnd) {
+            if (FrameExtra* frame = frame_extra(*wm, frame_of(*wm, hwnd));
+                frame && frame->icon_window == hwnd) {
                 frame->icon_window = 0;
             }
             return 0;
@@ -136,7 +144,8 @@ MRESULT minimized_icon_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 HWND create_minimized_icon(WindowManager& wm, HWND frame) {
     const Window* f = wm.find(frame);
-    if (!f) return 0;
+    if (!f)
+        return 0;
     auto extra = std::make_unique<MinimizedIconExtra>();
     extra->frame = frame;
     CreateWindowParams params;

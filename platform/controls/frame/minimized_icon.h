@@ -8,7 +8,7 @@
 namespace vwm::controls {
 
 class MinimizedIconExtra : public WindowExtra {
-public:
+  public:
     HWND frame = 0;
     void dump(nlohmann::ordered_json& entry) const override { entry["icon_of"] = frame; }
 };

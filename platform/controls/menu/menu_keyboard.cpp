@@ -43,6 +43,8 @@ std::vector<BarItem> bar_items(WindowManager& wm, HWND frame) {
     std::vector<BarItem> out;
     for (HWND bar : frame_menu_bars(wm, frame)) {
         const MenuExtra* extra = menu_extra(wm, bar);
+        if (!extra->model)
+            continue;
         for (std::size_t i = 0; i < extra->model->items.size(); ++i) {
             if (!extra->model->items[i].is_separator())
                 out.push_back(BarItem{bar, static_cast<int>(i)});

@@ -37,7 +37,8 @@ void track_in_pulldown(WindowManager& wm, const MenuHit& hit) {
 void button_down(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
     const HWND current = session_bar(wm, frame);
     const MenuHit hit = hit_test_menus(wm, frame, screen);
-    if (hit.window && is_bar_window(wm, hit.window) && hit.item >= 0) {
+    const MenuEntry* entry = entry_at(wm, hit);
+    if (hit.window && is_bar_window(wm, hit.window) && entry && entry->can_highlight()) {
         const MenuExtra* extra = menu_extra(wm, hit.window);
         const bool was_open = current == hit.window && extra->highlight == hit.item && extra->session &&
                               extra->session->pulldown;
@@ -69,7 +70,8 @@ void mouse_move(WindowManager& wm, HWND frame, Point screen) {
         return;
     const MenuHit hit = hit_test_menus(wm, frame, screen);
     if (hit.window && is_bar_window(wm, hit.window)) {
-        if (hit.item >= 0 && (hit.window != current || hit.item != extra->highlight)) {
+        const MenuEntry* entry = entry_at(wm, hit);
+        if (entry && entry->can_highlight() && (hit.window != current || hit.item != extra->highlight)) {
             select_bar_item(wm, hit.window, hit.item, true, false);
             if (MenuExtra* now = menu_extra(wm, hit.window); now && now->session) {
                 now->session->close_on_release = false;
