@@ -1,6 +1,6 @@
 // WinSetWindowPos: the core places the window; for a frame SWP_MINIMIZE,
 // SWP_MAXIMIZE and SWP_RESTORE change its state afterwards, and a minimised
-// frame is shown and activated through its desktop icon.
+// frame is shown, hidden and activated through its desktop icon.
 #include "controls/controls.h"
 #include "controls/frame/frame_window_states.h"
 #include "controls/frame_window.h"
@@ -31,6 +31,8 @@ bool set_window_pos(WindowManager& wm, HWND hwnd, HWND insert_behind, Rect rect,
         restore_frame(wm, hwnd);
     } else if (stays_minimized && (flags & SWP_SHOW)) {
         show_minimized_icon(wm, hwnd);
+    } else if (stays_minimized && (flags & SWP_HIDE)) {
+        hide_minimized_icon(wm, hwnd);
     } else {
         update_maximized_state(wm, hwnd);
     }

@@ -57,6 +57,11 @@ void show_minimized_icon(WindowManager& wm, HWND frame) {
     extra->icon_window = create_minimized_icon(wm, frame);
 }
 
+void hide_minimized_icon(WindowManager& wm, HWND frame) {
+    if (FrameExtra* extra = frame_extra(wm, frame))
+        remove_icon(wm, *extra);
+}
+
 void minimize_frame(WindowManager& wm, HWND frame, bool show_icon) {
     FrameExtra* extra = frame_extra(wm, frame);
     const Window* w = wm.find(frame);
