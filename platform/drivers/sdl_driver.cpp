@@ -16,7 +16,7 @@ namespace vwm {
 namespace {
 
 std::string sdl_error() {
-    std::string text = SDL_GetError();
+    std::string text = sdl().SDL_GetError();
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text.empty() ? "unknown error" : text;
 }
@@ -40,20 +40,20 @@ bool choose_video_driver(std::string* error) {
         *error = headless_hint("no display available", "neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     return true;
 }
 
 // Window surfaces only: nothing may pull in GL, EGL or an accelerated
 // renderer, and SDL must not turn SIGINT/SIGTERM into a close request.
 void set_hints() {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl().SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
+    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 SDL_SystemCursor system_cursor(CursorShape shape) {
@@ -98,11 +98,11 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     set_hints();
     if (!choose_video_driver(error))
         return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         *error = headless_hint("no display available",
                                "SDL: " + sdl_error() + (display ? std::string(", DISPLAY=") + display : ""));
-        SDL_Quit();
+        sdl().SDL_Quit();
         return nullptr;
     }
     std::unique_ptr<SdlDriver> driver(new SdlDriver(screen, scale));
@@ -111,7 +111,7 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
         factor = *scale;
     } else {
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             factor = fitting_scale(screen, Size{usable.w, usable.h}, kMaxAutoScale);
         }
     }
@@ -124,39 +124,39 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
         return nullptr;
     }
     driver->window_ =
-        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
+        sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
                          static_cast<int>(height), SDL_WINDOW_RESIZABLE);
     if (driver->window_ == nullptr) {
         *error = no_display_line("cannot open a window");
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(driver->window_, screen.cx * (scale ? *scale : 1),
+    sdl().SDL_SetWindowMinimumSize(driver->window_, screen.cx * (scale ? *scale : 1),
                              screen.cy * (scale ? *scale : 1));
     // Keys arrive as key events; composing text would only add an input method.
-    SDL_StopTextInput();
-    driver->wake_event_ = SDL_RegisterEvents(1);
+    sdl().SDL_StopTextInput();
+    driver->wake_event_ = sdl().SDL_RegisterEvents(1);
     if (driver->wake_event_ == static_cast<std::uint32_t>(-1) || !driver->refresh_surface()) {
         *error = no_display_line("cannot open a window surface");
         return nullptr;
     }
     if (grab_keyboard)
-        SDL_SetWindowKeyboardGrab(driver->window_, SDL_TRUE);
+        sdl().SDL_SetWindowKeyboardGrab(driver->window_, SDL_TRUE);
     return driver;
 }
 
 SdlDriver::~SdlDriver() {
     for (SDL_Cursor* c : cursors_) {
         if (c != nullptr)
-            SDL_FreeCursor(c);
+            sdl().SDL_FreeCursor(c);
     }
     if (window_ != nullptr)
-        SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+        sdl().SDL_DestroyWindow(window_);
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().SDL_Quit();
 }
 
 std::uint32_t SdlDriver::window_id() const {
-    return SDL_GetWindowID(window_);
+    return sdl().SDL_GetWindowID(window_);
 }
 
 void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::size_t first_new) {
@@ -254,7 +254,7 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
 void SdlDriver::poll_events(std::vector<InputEvent>& out) {
     const std::size_t first_new = out.size();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (sdl().SDL_PollEvent(&e))
         handle(e, out, first_new);
 }
 
@@ -263,12 +263,12 @@ void SdlDriver::wait_events(std::vector<InputEvent>& out) {
     // Events the window manager does not see (focus, expose) keep us waiting.
     while (out.size() == first_new) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e) == 0) {
+        if (sdl().SDL_WaitEvent(&e) == 0) {
             out.push_back(InputEvent{});  // the wait itself failed: let the caller look around
             return;
         }
         handle(e, out, first_new);
-        while (SDL_PollEvent(&e))
+        while (sdl().SDL_PollEvent(&e))
             handle(e, out, first_new);
     }
 }
@@ -276,11 +276,11 @@ void SdlDriver::wait_events(std::vector<InputEvent>& out) {
 void SdlDriver::wake() {
     SDL_Event e{};
     e.type = wake_event_;
-    SDL_PushEvent(&e);
+    sdl().SDL_PushEvent(&e);
 }
 
 void SdlDriver::set_title(std::string_view utf8) {
-    SDL_SetWindowTitle(window_, std::string(utf8).c_str());
+    sdl().SDL_SetWindowTitle(window_, std::string(utf8).c_str());
 }
 
 void SdlDriver::set_icon(const IconImage* icon) {
@@ -292,12 +292,12 @@ void SdlDriver::set_icon(const IconImage* icon) {
     for (std::size_t i = 0; i < argb.size(); ++i) {
         argb[i] = icon->kind[i] == IconPixelKind::Opaque ? (0xFF000000u | icon->color[i]) : 0u;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
+    SDL_Surface* s = sdl().SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
                                                         icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (s == nullptr)
         return;
-    SDL_SetWindowIcon(window_, s);
-    SDL_FreeSurface(s);
+    sdl().SDL_SetWindowIcon(window_, s);
+    sdl().SDL_FreeSurface(s);
 }
 
 void SdlDriver::set_cursor(CursorShape shape) {
@@ -307,10 +307,10 @@ void SdlDriver::set_cursor(CursorShape shape) {
     if (index >= cursors_.size())
         return;
     if (cursors_[index] == nullptr)
-        cursors_[index] = SDL_CreateSystemCursor(system_cursor(shape));
+        cursors_[index] = sdl().SDL_CreateSystemCursor(system_cursor(shape));
     if (cursors_[index] == nullptr)
         return;
-    SDL_SetCursor(cursors_[index]);
+    sdl().SDL_SetCursor(cursors_[index]);
     cursor_ = shape;
 }
 

@@ -23,7 +23,7 @@ bool is_xrgb(const SDL_PixelFormat* f) {
 }
 
 std::uint32_t map_color(const SDL_PixelFormat* f, std::uint32_t xrgb) {
-    return SDL_MapRGB(f, static_cast<std::uint8_t>(xrgb >> 16), static_cast<std::uint8_t>(xrgb >> 8),
+    return sdl().SDL_MapRGB(f, static_cast<std::uint8_t>(xrgb >> 16), static_cast<std::uint8_t>(xrgb >> 8),
                       static_cast<std::uint8_t>(xrgb));
 }
 
@@ -34,12 +34,12 @@ void store_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {
 class SurfaceLock {
   public:
     explicit SurfaceLock(SDL_Surface* s) : s_(SDL_MUSTLOCK(s) ? s : nullptr) {
-        if (s_ != nullptr && SDL_LockSurface(s_) != 0)
+        if (s_ != nullptr && sdl().SDL_LockSurface(s_) != 0)
             s_ = nullptr;
     }
     ~SurfaceLock() {
         if (s_ != nullptr)
-            SDL_UnlockSurface(s_);
+            sdl().SDL_UnlockSurface(s_);
     }
     SurfaceLock(const SurfaceLock&) = delete;
     SurfaceLock& operator=(const SurfaceLock&) = delete;
@@ -51,7 +51,7 @@ class SurfaceLock {
 }  // namespace
 
 bool SdlDriver::refresh_surface() {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    SDL_Surface* s = sdl().SDL_GetWindowSurface(window_);
     if (s == nullptr)
         return false;
     const Size size{s->w, s->h};
@@ -71,7 +71,7 @@ void SdlDriver::relayout() {
 
 void SdlDriver::fill(HostRect r, std::uint32_t color) {
     SDL_Rect rect = to_sdl(r);
-    SDL_FillRect(surface_, &rect, map_color(surface_->format, color));
+    sdl().SDL_FillRect(surface_, &rect, map_color(surface_->format, color));
 }
 
 void SdlDriver::draw(const gfx::Framebuffer& fb, Rect on_screen) {
@@ -131,7 +131,7 @@ void SdlDriver::redraw_all() {
             draw(*last_fb_, Rect{0, 0, screen_.cx, screen_.cy});
     }
     last_update_ = {HostRect{0, 0, window_size_.cx, window_size_.cy}};
-    SDL_UpdateWindowSurface(window_);
+    sdl().SDL_UpdateWindowSurface(window_);
     if (last_fb_ != nullptr)
         needs_full_redraw_ = false;
 }
@@ -161,7 +161,7 @@ void SdlDriver::present(const gfx::Framebuffer& fb, const gfx::Region& damage) {
     sdl_rects.reserve(last_update_.size());
     for (const HostRect& r : last_update_)
         sdl_rects.push_back(to_sdl(r));
-    SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size()));
+    sdl().SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size()));
 }
 
 std::optional<std::uint32_t> SdlDriver::host_pixel(Point host) const {
@@ -175,7 +175,7 @@ std::optional<std::uint32_t> SdlDriver::host_pixel(Point host) const {
     std::uint32_t value = 0;
     std::memcpy(&value, at, format->BytesPerPixel);
     std::uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(value, format, &r, &g, &b);
+    sdl().SDL_GetRGB(value, format, &r, &g, &b);
     return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | b;
 }
 

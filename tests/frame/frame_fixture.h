@@ -54,14 +54,14 @@ class FrameTest : public WmFixture {
 
     HWND frame() const { return frame_; }
     HWND client() const { return client_; }
-    HWND child(USHORT id) const { return wm_const().child_by_id(frame_, id); }
+    HWND child(USHORT id) { return wm().child_by_id(frame_, id); }
     controls::FrameExtra& extra() { return *controls::frame_extra(wm(), frame_); }
     controls::FrameMetrics metrics() { return controls::FrameMetrics::for_font(wm().font()); }
 
     // Screen points on the title strip's buttons: [minimise][maximise].
-    Point min_button() const { return button_centre(0); }
-    Point max_button() const { return button_centre(1); }
-    Point title_point() const { return centre_of(child(controls::FID_TITLEBAR)); }
+    Point min_button() { return button_centre(0); }
+    Point max_button() { return button_centre(1); }
+    Point title_point() { return centre_of(child(controls::FID_TITLEBAR)); }
 
     // The desktop icons that stand for minimised frames.
     std::vector<HWND> icon_windows() {
@@ -107,8 +107,7 @@ class FrameTest : public WmFixture {
     const std::vector<SizeMessage>& client_sizes() const { return sizes_; }
 
   private:
-    const WindowManager& wm_const() const { return const_cast<FrameTest*>(this)->wm(); }
-    Point button_centre(int index) const {
+    Point button_centre(int index) {
         const Rect r = screen_rect(child(controls::FID_MINMAX));
         return Point{r.x + r.cy * index + r.cy / 2, r.y + r.cy / 2};
     }

@@ -195,6 +195,18 @@ TEST_F(FrameTest, SetWindowPosStateFlagsMinimiseMaximiseAndRestore) {
     }
 }
 
+TEST_F(FrameTest, HidingAndShowingAMinimisedFrameHidesAndShowsItsIcon) {
+    open_frame();
+    ASSERT_TRUE(controls::set_window_pos(wm(), frame(), 0, Rect{}, SWP_MINIMIZE));
+    ASSERT_TRUE(controls::set_window_pos(wm(), frame(), 0, Rect{}, SWP_HIDE));
+    EXPECT_TRUE(icon_windows().empty());
+    EXPECT_EQ(dump_entry(frame())["state"], "minimized");
+    ASSERT_TRUE(controls::set_window_pos(wm(), frame(), 0, Rect{}, SWP_SHOW | SWP_ACTIVATE));
+    EXPECT_EQ(icon_windows().size(), 1u);
+    EXPECT_FALSE(wm().find(frame())->visible()) << "the icon stands for the minimised frame";
+    EXPECT_EQ(dump_entry(frame())["state"], "minimized");
+}
+
 TEST_F(FrameTest, StateFlagsOnAWindowThatIsNoFrameOnlyPlaceIt) {
     open_frame();
     const Rect before = screen_rect(client());
