@@ -10,6 +10,7 @@
 #include "api/vwm/wm.h"
 #include "base/icon_image.h"
 #include "drivers/host_video_choice.h"
+#include "drivers/sdl_library.h"
 #include "drivers/sdl_keymap.h"
 
 namespace vwm {
@@ -95,6 +96,11 @@ SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale)
 
 std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
                                            std::string* error) {
+    std::string why;
+    if (load_sdl_library(&why) == nullptr) {
+        *error = headless_hint("no host window library", why);
+        return nullptr;
+    }
     set_hints();
     if (!choose_video_driver(error))
         return nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "drivers/sdl_driver.h"
+#include "drivers/sdl_library.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 
