@@ -8,6 +8,10 @@
 #    resident memory, headless and with the SDL2 driver under Xvfb.
 # 2. Idle CPU: the SDL2 driver under Xvfb without a script, left alone for a
 #    few seconds; the CPU ticks (utime + stime) it used meanwhile.
+#
+# It builds nothing: BUILD_DIR must already hold vantrel and the probe (a
+# Release or RelWithDebInfo build gives the figures the aims are set for).
+# Each line shows its aim beside the figure.
 set -u
 
 build=${1:-build}
@@ -36,10 +40,10 @@ echo wait > "$work/script.txt"
 # median of the numbers on stdin
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# series LABEL ENV...: runs vantrel $runs times with the extra environment
+# series LABEL AIM_MS AIM_MIB ENV...: runs vantrel $runs times with the extra environment
 series() {
-    local label=$1
-    shift
+    local label=$1 aim_ms=$2 aim_mib=$3
+    shift 3
     : > "$work/series.txt"
     for _ in $(seq "$runs"); do
         env "$@" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel" >> "$work/series.txt" 2>/dev/null
@@ -49,12 +53,13 @@ series() {
     rss=$(cut -d' ' -f2 "$work/series.txt" | median)
     peak=$(cut -d' ' -f2 "$work/series.txt" | sort -n | tail -1)
     statuses=$(cut -d' ' -f3 "$work/series.txt" | sort -u | tr '\n' ' ')
-    printf '%-22s median %8s ms   peak RSS median %6s KiB (%s MiB), max %6s KiB   exit status: %s\n' \
-        "$label" "$wall" "$rss" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "$peak" "$statuses"
+    printf '%-22s median %8s ms (aim <= %s ms)   peak RSS median %6s KiB (%s MiB; aim <= %s MiB), max %6s KiB   exit status: %s\n' \
+        "$label" "$wall" "$aim_ms" "$rss" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "$aim_mib" \
+        "$peak" "$statuses"
 }
 
 echo "VANTREL start-up to first idle, $runs runs each ($vantrel)"
-series "headless" VWM_DRIVER=headless
+series "headless" 15 10 VWM_DRIVER=headless
 
 if command -v Xvfb > /dev/null; then
     exec 3> "$work/display.txt"
@@ -66,10 +71,10 @@ if command -v Xvfb > /dev/null; then
         sleep 0.05
     done
     display=:$(head -1 "$work/display.txt")
-    series "sdl2 under Xvfb" VWM_DRIVER=sdl DISPLAY="$display" SDL_VIDEODRIVER=x11
+    series "sdl2 under Xvfb" 60 12 VWM_DRIVER=sdl DISPLAY="$display" SDL_VIDEODRIVER=x11
 
     # Idle CPU: ticks used after start-up has settled.
-    env VWM_DRIVER=sdl DISPLAY="$display" SDL_VIDEODRIVER=x11 "$vantrel" > /dev/null 2>&1 &
+    env -u VWM_SCRIPT VWM_DRIVER=sdl DISPLAY="$display" SDL_VIDEODRIVER=x11 "$vantrel" > /dev/null 2>&1 &
     app=$!
     sleep 1
     ticks() { sed 's/^.*) //' "/proc/$app/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
@@ -77,7 +82,7 @@ if command -v Xvfb > /dev/null; then
     sleep "$idle_seconds"
     after=$(ticks)
     if [ -n "$before" ] && [ -n "$after" ]; then
-        echo "idle sdl2 under Xvfb:  $((after - before)) CPU ticks over ${idle_seconds} s" \
+        echo "idle sdl2 under Xvfb:  $((after - before)) CPU ticks over ${idle_seconds} s (aim: 0)" \
             "(start-up used $before; $(getconf CLK_TCK) ticks a second)"
     else
         echo "idle sdl2 under Xvfb:  vantrel ended before it could be measured"

@@ -10,8 +10,8 @@
 #include "api/vwm/wm.h"
 #include "base/icon_image.h"
 #include "drivers/host_video_choice.h"
-#include "drivers/sdl_library.h"
 #include "drivers/sdl_keymap.h"
+#include "drivers/sdl_library.h"
 
 namespace vwm {
 namespace {
@@ -131,13 +131,13 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     }
     driver->window_ =
         sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
-                         static_cast<int>(height), SDL_WINDOW_RESIZABLE);
+                               static_cast<int>(height), SDL_WINDOW_RESIZABLE);
     if (driver->window_ == nullptr) {
         *error = no_display_line("cannot open a window");
         return nullptr;
     }
     sdl().SDL_SetWindowMinimumSize(driver->window_, screen.cx * (scale ? *scale : 1),
-                             screen.cy * (scale ? *scale : 1));
+                                   screen.cy * (scale ? *scale : 1));
     // Keys arrive as key events; composing text would only add an input method.
     sdl().SDL_StopTextInput();
     driver->wake_event_ = sdl().SDL_RegisterEvents(1);
@@ -299,7 +299,7 @@ void SdlDriver::set_icon(const IconImage* icon) {
         argb[i] = icon->kind[i] == IconPixelKind::Opaque ? (0xFF000000u | icon->color[i]) : 0u;
     }
     SDL_Surface* s = sdl().SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
-                                                        icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+                                                              icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (s == nullptr)
         return;
     sdl().SDL_SetWindowIcon(window_, s);

@@ -25,7 +25,7 @@ bool is_xrgb(const SDL_PixelFormat* f) {
 
 std::uint32_t map_color(const SDL_PixelFormat* f, std::uint32_t xrgb) {
     return sdl().SDL_MapRGB(f, static_cast<std::uint8_t>(xrgb >> 16), static_cast<std::uint8_t>(xrgb >> 8),
-                      static_cast<std::uint8_t>(xrgb));
+                            static_cast<std::uint8_t>(xrgb));
 }
 
 void store_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {

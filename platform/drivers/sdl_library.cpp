@@ -26,11 +26,11 @@ Loaded open_library() {
         out.error = "cannot load " + std::string(kSdlSoname) + ": " + dl_error();
         return out;
     }
-#define VWM_SDL_RESOLVE(name)                                                                             \
-    out.table.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                         \
-    if (out.table.name == nullptr) {                                                                      \
-        out.error = std::string(kSdlSoname) + " lacks " #name;                                            \
-        return out;                                                                                       \
+#define VWM_SDL_RESOLVE(name)                                                     \
+    out.table.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
+    if (out.table.name == nullptr) {                                              \
+        out.error = std::string(kSdlSoname) + " lacks " #name;                    \
+        return out;                                                               \
     }
     VWM_SDL_FUNCTIONS(VWM_SDL_RESOLVE)
 #undef VWM_SDL_RESOLVE

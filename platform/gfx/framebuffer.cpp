@@ -17,8 +17,11 @@ std::int32_t clamp_side(std::int32_t v) {
 
 Framebuffer::Framebuffer(Size size, Color initial)
     : size_{clamp_side(size.cx), clamp_side(size.cy)},
-      pixels_(static_cast<std::size_t>(size_.cx) * static_cast<std::size_t>(size_.cy),
-              initial & 0x00FFFFFFu) {}
+      pixels_(static_cast<std::size_t>(size_.cx) * static_cast<std::size_t>(size_.cy)) {
+    initial &= 0x00FFFFFFu;
+    if (initial != 0)  // the store starts out zero
+        std::fill(pixels_.data(), pixels_.data() + pixels_.size(), initial);
+}
 
 Color Framebuffer::pixel(std::int32_t x, std::int32_t y) const {
     if (!bounds().contains(Point{x, y}))

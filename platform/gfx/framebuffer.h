@@ -12,6 +12,7 @@
 #include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/image.h"
+#include "gfx/pixel_store.h"
 #include "gfx/region.h"
 #include "gfx/saved_bits.h"
 
@@ -62,7 +63,7 @@ class Framebuffer {
 
   private:
     Size size_;
-    std::vector<std::uint32_t> pixels_;
+    PixelStore pixels_;
     Region damage_;
 };
 

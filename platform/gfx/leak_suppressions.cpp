@@ -10,6 +10,9 @@ extern "C" const char* __lsan_default_suppressions() {
     // SDL's video subsystem keeps one D-Bus allocation until exit on purpose.
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
+// Keeps the list of used suppressions off standard error, which belongs to
+// the program's own messages.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace vwm::gfx {

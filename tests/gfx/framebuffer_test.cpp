@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace vwm::gfx {
 namespace {
 
@@ -100,6 +102,34 @@ TEST(Framebuffer, SnapshotIsTopRowFirst) {
     const Image part = fb.snapshot(Rect{1, 1, 1, 1});
     ASSERT_EQ(part.width, 1);
     EXPECT_EQ(part.at(0, 0), 0x0000FFu);
+}
+
+TEST(Framebuffer, StartsInItsInitialColour) {
+    const Framebuffer black(Size{3, 2});
+    const Framebuffer grey(Size{3, 2}, 0xFF808080u);  // the unused top byte is dropped
+    for (std::int32_t y = 0; y < 2; ++y) {
+        for (std::int32_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(black.pixel(x, y), 0u);
+            EXPECT_EQ(grey.pixel(x, y), 0x808080u);
+        }
+    }
+}
+
+TEST(Framebuffer, CopiesAndMovesKeepTheirOwnPixels) {
+    Framebuffer original(Size{4, 4}, 0x112233);
+    original.set_pixel(1, 2, 0x445566);
+    Framebuffer copy = original;
+    copy.set_pixel(1, 2, 0x778899);
+    EXPECT_EQ(original.pixel(1, 2), 0x445566u);
+    EXPECT_EQ(copy.pixel(1, 2), 0x778899u);
+    EXPECT_EQ(copy.pixel(0, 0), 0x112233u);
+
+    Framebuffer moved = std::move(copy);
+    EXPECT_EQ(moved.size(), (Size{4, 4}));
+    EXPECT_EQ(moved.pixel(1, 2), 0x778899u);
+    copy = original;  // a moved-from framebuffer can be assigned again
+    EXPECT_EQ(copy.pixel(1, 2), 0x445566u);
+    EXPECT_EQ(copy.pixel(3, 3), 0x112233u);
 }
 
 }  // namespace
