@@ -26,7 +26,9 @@ extern "C" HMQ WinCreateMsgQueue(HAB hab, SHORT queueSize) {
 extern "C" BOOL WinDestroyMsgQueue(HMQ hmq) {
     Session& s = Session::get();
     BOOL result = 0;
-    if (!s.should_fail("WinDestroyMsgQueue") && hmq && hmq == s.hmq()) {
+    // Not from inside a window procedure: the queue's windows are in use.
+    const bool busy = s.wm() && s.wm()->in_procedure();
+    if (!s.should_fail("WinDestroyMsgQueue") && hmq && hmq == s.hmq() && !busy) {
         // The queue's windows go with it.
         if (auto* wm = s.wm()) {
             for (HWND top : wm->top_level_windows()) wm->destroy_window(top);
@@ -41,7 +43,7 @@ extern "C" BOOL WinDestroyMsgQueue(HMQ hmq) {
 extern "C" BOOL WinTerminate(HAB hab) {
     Session& s = Session::get();
     BOOL result = 0;
-    if (hab && hab == s.hab()) {
+    if (hab && hab == s.hab() && !(s.wm() && s.wm()->in_procedure())) {
         // Even a failing call releases what it names.
         if (auto* wm = s.wm()) {
             for (HWND top : wm->top_level_windows()) wm->destroy_window(top);

@@ -8,6 +8,11 @@ MRESULT WindowManager::call_procedure(const Window& w, USHORT msg, MPARAM mp1, M
     const PFNWP proc = w.proc;
     const HWND hwnd = w.handle;
     if (!proc) return 0;
+    const struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(++depth) {}
+        ~Depth() { --d; }
+    } depth(procedure_depth_);
     if (!w.traced_proc) return proc(hwnd, msg, mp1, mp2);
     Tracer& tracer = Tracer::instance();
     tracer.enter_procedure();

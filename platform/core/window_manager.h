@@ -143,6 +143,9 @@ public:
 
     // Calls a window procedure, tracing it if it belongs to the application.
     MRESULT call_procedure(const Window& w, USHORT msg, MPARAM mp1, MPARAM mp2);
+    // True while any window procedure is running: the window manager cannot
+    // be closed from inside one of its own calls.
+    bool in_procedure() const { return procedure_depth_ > 0; }
 
 private:
     struct PaintSession {
@@ -205,6 +208,7 @@ private:
     std::function<bool()> idle_handler_;
     std::vector<InputEvent> pending_input_;
     std::string host_title_;
+    int procedure_depth_ = 0;
 };
 
 }  // namespace vwm

@@ -60,6 +60,31 @@ TEST_F(Operations, StandardWindowsNeedTheirFlagsAndAKnownClass) {
     }
 }
 
+// Closing the window manager from inside one of its own calls is refused.
+BOOL g_terminate_inside = 2;
+BOOL g_destroy_queue_inside = 2;
+MRESULT closing_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CREATE) {
+        g_destroy_queue_inside = WinDestroyMsgQueue(0x0b000001);
+        g_terminate_inside = WinTerminate(0x0a000001);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Operations, NothingClosesFromInsideAWindowProcedure) {
+    ASSERT_EQ(hab_, 0x0a000001u);
+    ASSERT_EQ(hmq_, 0x0b000001u);
+    ASSERT_EQ(WinRegisterClass(hab_, "Closing", closing_proc, 0, 0), 1u);
+    ULONG flags = 0;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Closing", "", 0, 0, 0, &client);
+    EXPECT_NE(frame, 0u);
+    EXPECT_EQ(g_destroy_queue_inside, 0u);
+    EXPECT_EQ(g_terminate_inside, 0u);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 768);  // still open
+    EXPECT_EQ(WinDestroyWindow(frame), 1u);
+}
+
 TEST_F(Operations, BadHandlesGetEachOperationsFailureResult) {
     const HWND made_up = 0x00ab0007;
     RECTL rcl{0, 0, 10, 10};
