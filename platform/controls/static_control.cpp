@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "controls/pointer_icon.h"
 #include "gfx/system_colors.h"
-#include "resources/bitmap_array.h"
 
 namespace vwm::controls {
 namespace {
@@ -71,8 +71,9 @@ void load_icon(WindowManager& wm, HWND hwnd) {
     if (!w || static_kind(w->style) != SS_ICON)
         return;
     auto extra = std::make_unique<StaticExtra>();
+    // The picture comes from the program's own resources (module 0).
     if (const auto id = icon_reference(w->text))
-        extra->icon = load_pointer_icon(wm, *id);
+        extra->icon = load_pointer_icon(wm, 0, *id);
     w->extra = std::move(extra);
 }
 
@@ -91,19 +92,6 @@ std::optional<USHORT> icon_reference(std::string_view text) {
         return std::nullopt;
     return static_cast<USHORT>(static_cast<unsigned char>(text[1]) |
                                (static_cast<unsigned char>(text[2]) << 8));
-}
-
-std::optional<IconImage> load_pointer_icon(const WindowManager& wm, USHORT id) {
-    const res::Resource* resource = wm.resources().find(RT_POINTER, id);
-    if (!resource)
-        return std::nullopt;
-    const auto bitmaps = res::parse_pointer_resource(resource->bytes);
-    if (!bitmaps)
-        return std::nullopt;
-    IconImage image = res::to_icon_image(*bitmaps);
-    if (!image.valid())
-        return std::nullopt;
-    return image;
 }
 
 Rect icon_place(Rect box, Size natural) {

@@ -26,9 +26,6 @@ MRESULT static_control_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 ULONG static_kind(ULONG style);
 // The pointer id an icon static's text names ("\xFF" and the id, low byte first).
 std::optional<USHORT> icon_reference(std::string_view text);
-// Loads and decodes a pointer resource of the program's own resources;
-// nothing if it is missing or malformed.
-std::optional<IconImage> load_pointer_icon(const WindowManager& wm, USHORT id);
 // Where an icon of `natural` size is drawn in `box`: at its natural size,
 // shrunk to fit when the box is smaller (keeping its proportions), centred.
 Rect icon_place(Rect box, Size natural);

@@ -1,8 +1,10 @@
 // WinCreateStdWindow: a frame with the controls its flags ask for and a
 // client window of the application's class.
+#include "controls/child_window.h"
 #include "controls/class_names.h"
 #include "controls/controls.h"
 #include "controls/frame_window.h"
+#include "controls/title_bar.h"
 
 namespace vwm::controls {
 namespace {
@@ -44,28 +46,13 @@ HWND create_std_window(WindowManager& wm, HWND parent, ULONG frame_style, ULONG 
     if (!frame)
         return 0;
 
-    const auto add_control = [&](std::string_view cls, USHORT id, std::string_view text) {
-        CreateWindowParams p;
-        p.parent = frame;
-        p.owner = frame;
-        p.class_name = cls;
-        p.style = WS_VISIBLE;
-        p.id = id;
-        p.text = text;
-        return wm.create_window(std::move(p));
-    };
     if (frame_flags & FCF_TITLEBAR)
-        add_control(kTitleBarClass, FID_TITLEBAR, title);
+        create_title_bar(wm, frame, title);
     add_frame_controls(wm, frame, frame_flags, module, resource_id);
 
     if (!client_class.empty()) {
-        CreateWindowParams p;
-        p.parent = frame;
-        p.owner = frame;
-        p.class_name = client_class;
-        p.style = client_style & ~WS_VISIBLE;
-        p.id = FID_CLIENT;
-        const HWND c = wm.create_window(std::move(p));
+        const HWND c =
+            wm.create_window(owned_child_params(frame, client_class, client_style & ~WS_VISIBLE, FID_CLIENT));
         if (!c) {
             wm.destroy_window(frame);
             return 0;

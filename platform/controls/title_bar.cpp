@@ -1,5 +1,7 @@
 #include "controls/title_bar.h"
 
+#include "controls/child_window.h"
+#include "controls/class_names.h"
 #include "controls/frame_window.h"
 #include "gfx/system_colors.h"
 
@@ -21,12 +23,9 @@ void paint_title(WindowManager& wm, HWND hwnd) {
         std::string_view title = w->text;
         while (!title.empty() && title.back() == ' ')
             title.remove_suffix(1);
-        // Centred when it fits; otherwise its beginning stays readable and the end is cut.
-        const bool fits = wm.font().text_width(title, false) <= text.cx;
-        p->draw_text_in_rect(
-            text, title,
-            gfx::sys_color(active ? gfx::SysColor::ActiveTitleText : gfx::SysColor::InactiveTitleText),
-            (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER);
+        draw_title_text(
+            *p, wm.font(), text, title,
+            gfx::sys_color(active ? gfx::SysColor::ActiveTitleText : gfx::SysColor::InactiveTitleText));
     }
     wm.end_paint(hps);
 }
@@ -78,6 +77,18 @@ MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         default:
             return wm->default_window_proc(hwnd, msg, mp1, mp2);
     }
+}
+
+void draw_title_text(gfx::Painter& p, const gfx::Font& font, Rect box, std::string_view title,
+                     gfx::Color color) {
+    const bool fits = font.text_width(title, false) <= box.cx;
+    p.draw_text_in_rect(box, title, color, (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER);
+}
+
+HWND create_title_bar(WindowManager& wm, HWND frame, std::string_view title) {
+    CreateWindowParams params = owned_child_params(frame, kTitleBarClass, WS_VISIBLE, FID_TITLEBAR);
+    params.text = title;
+    return wm.create_window(std::move(params));
 }
 
 }  // namespace vwm::controls

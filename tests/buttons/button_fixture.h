@@ -14,17 +14,7 @@ class PushButtonTest : public WmFixture {
     void SetUp() override {
         start(Size{320, 200});
         // The client paints its background; everything it receives is logged.
-        register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                               [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                                   if (msg != WM_PAINT)
-                                       return false;
-                                   RECTL r{};
-                                   const HPS hps = wm().begin_paint(hwnd, &r);
-                                   wm().fill_rect(hps, r, CLR_BACKGROUND);
-                                   wm().end_paint(hps);
-                                   *result = 0;
-                                   return true;
-                               });
+        register_test_client();
         frame_ = create_frame(FCF_TITLEBAR | FCF_DLGBORDER, Rect{0, 0, 320, 200}, &client_, "Buttons");
     }
 

@@ -21,17 +21,7 @@ void DialogTest::start_with_owner(Size screen, Rect owner) {
 void DialogTest::start_with_owner(Size screen, Rect owner, res::ResourceTable resources) {
     if (!resources.empty())
         start(screen, std::move(resources));
-    register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                           [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                               if (msg != WM_PAINT)
-                                   return false;
-                               RECTL r{};
-                               const HPS hps = wm().begin_paint(hwnd, &r);
-                               wm().fill_rect(hps, r, CLR_BACKGROUND);
-                               wm().end_paint(hps);
-                               *result = 0;
-                               return true;
-                           });
+    register_test_client();
     owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, owner, &owner_client_, "Owner");
     pump();
     log().clear();
@@ -83,12 +73,7 @@ MRESULT DialogTest::default_only_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM 
 }
 
 std::vector<Entry> dialog_messages(const MessageLog& log, USHORT msg) {
-    std::vector<Entry> out;
-    for (const Entry& e : log.only({"dlg"})) {
-        if (e.fields.at(1) == Value(msg))
-            out.push_back(e);
-    }
-    return out;
+    return with_message(log.only({"dlg"}), msg);
 }
 
 }  // namespace vwm::test

@@ -23,22 +23,14 @@ class FrameTest : public WmFixture {
     // Starts the window manager on a screen of `size`, with the clients' class.
     void open_screen(Size size) {
         start(size);
-        register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                               [this](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
-                                   if (msg == WM_SIZE) {
-                                       sizes_.push_back({hwnd, Size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)},
-                                                         Size{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)}});
-                                   }
-                                   if (msg != WM_PAINT)
-                                       return false;
-                                   // Paints like an application's client: the window background.
-                                   RECTL r{};
-                                   const HPS hps = wm().begin_paint(hwnd, &r);
-                                   wm().fill_rect(hps, r, CLR_BACKGROUND);
-                                   wm().end_paint(hps);
-                                   *result = 0;
-                                   return true;
-                               });
+        // The clients paint like an application's and keep a record of their WM_SIZE.
+        register_test_client([this](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT*) {
+            if (msg == WM_SIZE) {
+                sizes_.push_back({hwnd, Size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)},
+                                  Size{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)}});
+            }
+            return false;
+        });
     }
 
     HWND open_frame(ULONG flags = kSizeableFrame, Rect rect = kFrameRect, const std::string& title = "Test") {
@@ -64,35 +56,13 @@ class FrameTest : public WmFixture {
     Point title_point() { return centre_of(child(controls::FID_TITLEBAR)); }
 
     // The desktop icons that stand for minimised frames.
-    std::vector<HWND> icon_windows() {
-        std::vector<HWND> out;
-        for (HWND h : wm().top_level_windows()) {
-            const Window* w = wm().find(h);
-            if (w && w->cls && w->cls->name == controls::kIconClass)
-                out.push_back(h);
-        }
-        return out;
-    }
-
-    // The window's entry in the window manager's dump.
-    nlohmann::ordered_json dump_entry(HWND hwnd) {
-        std::vector<nlohmann::ordered_json> stack{wm().dump()["desktop"]};
-        while (!stack.empty()) {
-            nlohmann::ordered_json e = std::move(stack.back());
-            stack.pop_back();
-            if (e["hwnd"] == hwnd)
-                return e;
-            for (auto& c : e["children"])
-                stack.push_back(c);
-        }
-        return {};
-    }
+    std::vector<HWND> icon_windows() { return top_level_windows_of(controls::kIconClass); }
 
     // How many times the logging client procedure saw `msg` for `hwnd`.
     int messages_seen(HWND hwnd, USHORT msg) {
         int n = 0;
-        for (const Entry& e : log().entries()) {
-            if (e.fields.size() > 1 && e.fields[0] == Value(hwnd) && e.fields[1] == Value(msg))
+        for (const Entry& e : with_message(log().entries(), msg)) {
+            if (e.fields[0] == Value(hwnd))
                 ++n;
         }
         return n;

@@ -6,10 +6,9 @@
 #include "controls/class_names.h"
 #include "controls/controls.h"
 #include "controls/frame_window.h"
-#include "drivers/headless_driver.h"
-#include "gfx/font.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_table.h"
+#include "support/wm_fixture.h"
 
 namespace vwm::test {
 namespace {
@@ -49,13 +48,10 @@ TEST(MalformedIcon, TheFrameIsMadeWithoutAnIcon) {
             res::build_resource_container({res::ResourceData{RT_POINTER, 100, {}, broken.bytes}});
         auto table = res::ResourceTable::parse(container);
         ASSERT_TRUE(table.ok());
-        std::string error;
-        auto font = gfx::Font::system("", &error);
-        ASSERT_TRUE(font) << error;
-        auto driver = std::make_unique<HeadlessDriver>();
-        HeadlessDriver* headless = driver.get();
-        WindowManager wm(Size{320, 240}, std::move(font), std::move(driver), std::move(*table));
-        controls::register_builtin_classes(wm);
+        HeadlessDriver* headless = nullptr;
+        const auto owned = headless_window_manager(Size{320, 240}, std::move(*table), &headless);
+        ASSERT_TRUE(owned);
+        WindowManager& wm = *owned;
         wm.classes().add(WindowClass{"PlainClient", plain_client_proc, 0, 0, false});
 
         HWND client = 0;

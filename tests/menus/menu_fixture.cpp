@@ -14,18 +14,10 @@ void MenuFixture::SetUp() {
     // The client keeps its WM_CLOSE, so a Close command does not end the run.
     // The client paints its background, as the program's does, so that the
     // screen under the menus is always the same.
-    register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                           [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                               *result = 0;
-                               if (msg == WM_PAINT) {
-                                   RECTL update{};
-                                   const HPS hps = wm().begin_paint(hwnd, &update);
-                                   wm().fill_rect(hps, update, CLR_BACKGROUND);
-                                   wm().end_paint(hps);
-                                   return true;
-                               }
-                               return msg == WM_CLOSE;
-                           });
+    register_test_client([](HWND, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+        *result = 0;
+        return msg == WM_CLOSE;
+    });
     frame_ = create_frame(kFrameFlags, kFrameRect, &client_, "Menus");
     ASSERT_NE(frame_, 0u);
     pump();
@@ -45,9 +37,8 @@ HWND MenuFixture::system_button() {
 }
 
 HWND MenuFixture::pulldown() {
-    for (HWND h : wm().top_level_windows()) {
-        const Window* w = wm().find(h);
-        if (w && w->cls && w->cls->name == controls::kMenuClass && w->visible())
+    for (HWND h : top_level_windows_of(controls::kMenuClass)) {
+        if (wm().find(h)->visible())
             return h;
     }
     return 0;
@@ -79,30 +70,8 @@ Point MenuFixture::pulldown_item(int index) {
     return centre_of_item(pulldown(), index);
 }
 
-namespace {
-
-const nlohmann::ordered_json* find_entry(const nlohmann::ordered_json& node, HWND hwnd) {
-    if (node.contains("hwnd") && node["hwnd"] == hwnd)
-        return &node;
-    if (!node.contains("children"))
-        return nullptr;
-    for (const auto& child : node["children"]) {
-        if (const auto* found = find_entry(child, hwnd))
-            return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-nlohmann::ordered_json MenuFixture::dump_of(HWND hwnd) {
-    const nlohmann::ordered_json all = wm().dump();
-    const auto* entry = find_entry(all["desktop"], hwnd);
-    return entry ? *entry : nlohmann::ordered_json();
-}
-
 int MenuFixture::highlighted(HWND menu) {
-    const auto entry = dump_of(menu);
+    const auto entry = dump_entry(menu);
     if (!entry.contains("menu")) {
         ADD_FAILURE() << "window " << menu << " is no menu";
         return -2;
@@ -113,21 +82,12 @@ int MenuFixture::highlighted(HWND menu) {
 
 std::vector<int> MenuFixture::pulldown_ids() {
     std::vector<int> ids;
-    const auto entry = dump_of(pulldown());
+    const auto entry = dump_entry(pulldown());
     if (!entry.contains("menu"))
         return ids;
     for (const auto& item : entry["menu"]["items"])
         ids.push_back(item["id"].get<int>());
     return ids;
-}
-
-std::vector<Entry> MenuFixture::only_msg(const MessageLog& log, USHORT msg) {
-    std::vector<Entry> out;
-    for (const Entry& e : log.entries()) {
-        if (e.fields.size() > 1 && e.fields[1] == Value(msg))
-            out.push_back(e);
-    }
-    return out;
 }
 
 MRESULT MenuFixture::logging_frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {

@@ -2,7 +2,6 @@
 // logging client, and the places to click on its menus.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "support/wm_fixture.h"
@@ -50,15 +49,14 @@ class MenuFixture : public WmFixture {
     Point system_button_centre();
     Point pulldown_item(int index);  // of the open pull-down
 
-    // The window's entry in a dump of the screen ("menu": items, highlighted, pulldown_open).
-    nlohmann::ordered_json dump_of(HWND hwnd);
-    // The id of the highlighted item (-1 if none).
+    // From a menu window's dump entry (dump_entry(): "menu" with items,
+    // highlighted, pulldown_open): the id of the highlighted item (-1 if none).
     int highlighted(HWND menu);
     std::vector<int> pulldown_ids();
 
     // The messages `msg` the client (or, with frame_log, the frame) received.
-    std::vector<Entry> messages(USHORT msg) { return only_msg(log(), msg); }
-    std::vector<Entry> frame_messages(USHORT msg) const { return only_msg(frame_log_, msg); }
+    std::vector<Entry> messages(USHORT msg) { return with_message(log().entries(), msg); }
+    std::vector<Entry> frame_messages(USHORT msg) const { return with_message(frame_log_.entries(), msg); }
 
     // Every message the frame's procedure receives from now on is logged;
     // with `keep_syscommands` the frame never acts on WM_SYSCOMMAND.
@@ -69,7 +67,6 @@ class MenuFixture : public WmFixture {
     void settle() { run(); }
 
   private:
-    static std::vector<Entry> only_msg(const MessageLog& log, USHORT msg);
     static MRESULT logging_frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     Point centre_of_item(HWND menu, int index);
 

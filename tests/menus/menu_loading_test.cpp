@@ -7,11 +7,10 @@
 #include "controls/class_names.h"
 #include "controls/controls.h"
 #include "core/window_manager.h"
-#include "drivers/headless_driver.h"
-#include "gfx/font.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_table.h"
 #include "resources/resource_types.h"
+#include "support/wm_fixture.h"
 
 namespace vwm::test {
 namespace {
@@ -44,13 +43,10 @@ class MenuLoading {
         container_ = res::build_resource_container(data);
         auto table = res::ResourceTable::parse(container_);
         EXPECT_TRUE(table.ok());
-        std::string error;
-        auto font = gfx::Font::system("", &error);
-        EXPECT_TRUE(font) << error;
-        wm_ = std::make_unique<WindowManager>(Size{800, 600}, std::move(font),
-                                              std::make_unique<HeadlessDriver>(),
-                                              table.ok() ? std::move(table).value() : res::ResourceTable());
-        controls::register_builtin_classes(*wm_);
+        wm_ = headless_window_manager(Size{800, 600},
+                                      table.ok() ? std::move(table).value() : res::ResourceTable());
+        if (!wm_)
+            return;
         wm_->classes().add(WindowClass{"PlainClient", plain_client_proc, 0, 0, false});
     }
 

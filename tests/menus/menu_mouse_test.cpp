@@ -27,7 +27,7 @@ TEST_F(MenuMouseTest, ClickOpensThePullDownUnderItsItemAndClickAgainClosesIt) {
     const Point item = bar_item(0);
     EXPECT_EQ(pull.top(), bar.y);  // hanging from the bar
     EXPECT_TRUE(pull.x >= bar.x && pull.x < item.x && pull.right() > item.x) << pull.x << " " << pull.cx;
-    EXPECT_TRUE(dump_of(menu_bar())["menu"]["pulldown_open"].get<bool>());
+    EXPECT_TRUE(dump_entry(menu_bar())["menu"]["pulldown_open"].get<bool>());
     EXPECT_EQ(highlighted(menu_bar()), kFile);
     // The frame stays active; the pull-down never takes activation.
     EXPECT_EQ(wm().active(), frame());

@@ -26,7 +26,7 @@ std::string mnemonics(const nlohmann::ordered_json& items) {
 }
 
 TEST_F(MenuTemplateTest, MnemonicsAreUniqueWithinEachLevel) {
-    const auto bar = dump_of(menu_bar())["menu"]["items"];
+    const auto bar = dump_entry(menu_bar())["menu"]["items"];
     ASSERT_EQ(bar.size(), 2u);
     struct Level {
         const char* name;
@@ -50,7 +50,7 @@ TEST_F(MenuTemplateTest, MnemonicsAreUniqueWithinEachLevel) {
 }
 
 TEST_F(MenuTemplateTest, OnlyExitAndAboutAreEnabledTextItems) {
-    const auto bar = dump_of(menu_bar())["menu"]["items"];
+    const auto bar = dump_entry(menu_bar())["menu"]["items"];
     ASSERT_EQ(bar.size(), 2u);
     EXPECT_EQ(bar[0]["id"], kFile);
     EXPECT_EQ(bar[0]["style"], MIS_TEXT | MIS_SUBMENU);

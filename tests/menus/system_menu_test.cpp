@@ -14,7 +14,7 @@ class SystemMenuTest : public MenuFixture {
   protected:
     std::vector<int> pulldown_attributes() {
         std::vector<int> out;
-        const auto entry = dump_of(pulldown());
+        const auto entry = dump_entry(pulldown());
         for (const auto& item : entry["menu"]["items"])
             out.push_back(item["attribute"].get<int>());
         return out;
@@ -29,7 +29,7 @@ TEST_F(SystemMenuTest, ClickOnTheButtonOpensTheWindowCommands) {
     EXPECT_EQ(pulldown_ids(), (std::vector<int>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE,
                                                 kSeparator, SC_CLOSE}));
     std::vector<std::string> texts;
-    const auto entry = dump_of(pulldown());
+    const auto entry = dump_entry(pulldown());
     for (const auto& item : entry["menu"]["items"])
         texts.push_back(item["text"]);
     EXPECT_EQ(texts, (std::vector<std::string>{"~Restore", "~Move", "~Size", "Mi~nimize", "Ma~ximize", "",

@@ -22,18 +22,14 @@ class MessageBoxTest : public WmFixture {
     void start_with_owner(Size screen = Size{1024, 768}, Rect owner = Rect{212, 184, 600, 400}) {
         start(screen);
         // The client paints its background and logs ("painted", rectangle).
-        register_logging_class("TestClient", CS_SIZEREDRAW | CS_CLIPCHILDREN,
-                               [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-                                   if (msg != WM_PAINT)
-                                       return false;
-                                   RECTL r{};
-                                   const HPS hps = wm().begin_paint(hwnd, &r);
-                                   wm().fill_rect(hps, r, CLR_BACKGROUND);
-                                   wm().end_paint(hps);
-                                   log().add("painted", {r.xLeft, r.yBottom, r.xRight, r.yTop});
-                                   *result = 0;
-                                   return true;
-                               });
+        register_test_client([this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+            if (msg != WM_PAINT)
+                return false;
+            const RECTL r = paint_background(hwnd);
+            log().add("painted", {r.xLeft, r.yBottom, r.xRight, r.yTop});
+            *result = 0;
+            return true;
+        });
         owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SIZEBORDER, owner, &owner_client_, "Owner");
         pump();
         log().clear();
@@ -54,20 +50,6 @@ class MessageBoxTest : public WmFixture {
     HWND box_client() { return wm().child_by_id(box(), controls::FID_CLIENT); }
     HWND box_button(USHORT id) { return wm().child_by_id(box_client(), id); }
     Point button_centre(USHORT id) { return centre_of(box_button(id)); }
-
-    // The window's entry in the window manager's dump.
-    nlohmann::ordered_json dump_entry(HWND hwnd) {
-        std::vector<nlohmann::ordered_json> stack{wm().dump()["desktop"]};
-        while (!stack.empty()) {
-            nlohmann::ordered_json e = std::move(stack.back());
-            stack.pop_back();
-            if (e["hwnd"] == hwnd)
-                return e;
-            for (auto& c : e["children"])
-                stack.push_back(c);
-        }
-        return {};
-    }
 
     HWND owner_frame_ = 0;
     HWND owner_client_ = 0;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/window_manager.h"
 #include "drivers/headless_driver.h"
@@ -19,8 +21,14 @@
 
 namespace vwm::test {
 
+// A window manager on a headless driver over `resources`, with the built-in
+// classes registered; `driver`, if given, receives the driver. Null, and a
+// test failure, when there is no font.
+std::unique_ptr<WindowManager> headless_window_manager(Size screen, res::ResourceTable resources,
+                                                       HeadlessDriver** driver = nullptr);
+
 class WmFixture : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override;
 
     // Opens the window manager; tests call it first (or a fixture's SetUp does).
@@ -53,6 +61,14 @@ protected:
     using Handler = std::function<bool(HWND, USHORT, MPARAM, MPARAM, MRESULT*)>;
     void register_logging_class(const std::string& name, ULONG class_style, Handler handler = {});
     MessageLog& log() { return log_; }
+    // The clients' class "TestClient" (CS_SIZEREDRAW | CS_CLIPCHILDREN, every
+    // message logged), painting like an application's client: WM_PAINT fills
+    // the update rectangle with CLR_BACKGROUND and is answered with 0.
+    // `first` sees every message before that and may answer it itself.
+    void register_test_client(Handler first = {});
+    // Fills the update rectangle of `hwnd` with CLR_BACKGROUND, as a client's
+    // WM_PAINT does; returns that rectangle.
+    RECTL paint_background(HWND hwnd);
 
     // A frame with a logging client of class "TestClient", placed and shown.
     HWND create_frame(ULONG frame_flags, Rect rect, HWND* client, const std::string& title = "Test");
@@ -60,8 +76,12 @@ protected:
     Rect screen_rect(HWND hwnd) const { return wm_->screen_rect(hwnd); }
     // The centre of a window on the screen, for clicking on it.
     Point centre_of(HWND hwnd) const;
+    // The top-level windows of a class, front to back.
+    std::vector<HWND> top_level_windows_of(std::string_view class_name);
+    // The window's entry in the window manager's dump (null if it has none).
+    nlohmann::ordered_json dump_entry(HWND hwnd);
 
-private:
+  private:
     static MRESULT logging_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     bool run_next_action();
     void inject(InputEvent e);
@@ -74,5 +94,9 @@ private:
     std::uint32_t clock_ = 1000;
     static WmFixture* current_;
 };
+
+// The entries of a logging procedure's ("name", hwnd, msg, mp1, mp2) whose
+// message is `msg`, in log order.
+std::vector<Entry> with_message(const std::vector<Entry>& entries, USHORT msg);
 
 }  // namespace vwm::test

@@ -4,6 +4,7 @@
 #include "controls/dialog/dialog_extra.h"
 #include "controls/dialog/dialog_placement.h"
 #include "controls/frame_window.h"
+#include "controls/title_bar.h"
 
 namespace vwm::controls {
 namespace {
@@ -67,16 +68,8 @@ HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, H
         return 0;
 
     add_frame_controls(wm, frame, frame_flags, 0, item.id);
-    if ((frame_flags & FCF_TITLEBAR) && !wm.child_by_id(frame, FID_TITLEBAR)) {
-        CreateWindowParams title;
-        title.parent = frame;
-        title.owner = frame;
-        title.class_name = kTitleBarClass;
-        title.style = WS_VISIBLE;
-        title.id = FID_TITLEBAR;
-        title.text = item.text;
-        wm.create_window(std::move(title));
-    }
+    if ((frame_flags & FCF_TITLEBAR) && !wm.child_by_id(frame, FID_TITLEBAR))
+        create_title_bar(wm, frame, item.text);
     if (wm.find(frame))
         layout_frame(wm, frame);
     return wm.find(frame) ? frame : 0;

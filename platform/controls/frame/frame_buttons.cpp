@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controls/child_window.h"
 #include "controls/class_names.h"
 #include "controls/frame_metrics.h"
 #include "controls/frame_window.h"
@@ -193,12 +194,7 @@ HWND create_frame_buttons(WindowManager& wm, HWND frame, ULONG frame_flags) {
     if (extra->count() == 0)
         return 0;
     const FrameMetrics m = FrameMetrics::for_font(wm.font());
-    CreateWindowParams params;
-    params.parent = frame;
-    params.owner = frame;
-    params.class_name = kFrameButtonClass;
-    params.style = WS_VISIBLE;
-    params.id = FID_MINMAX;
+    CreateWindowParams params = owned_child_params(frame, kFrameButtonClass, WS_VISIBLE, FID_MINMAX);
     params.rect = Rect{0, 0, extra->count() * m.title_height, m.title_height};
     params.extra = std::move(extra);
     return wm.create_window(std::move(params));

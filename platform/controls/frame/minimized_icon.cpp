@@ -5,6 +5,7 @@
 #include "controls/class_names.h"
 #include "controls/frame_metrics.h"
 #include "controls/frame_window.h"
+#include "controls/title_bar.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {
@@ -82,11 +83,9 @@ void paint_icon(WindowManager& wm, HWND hwnd) {
         const bool active = wm.active() == hwnd;
         if (active)
             p->fill_rect(label, sys_color(SysColor::ActiveTitle));
-        // A title too long for the label keeps its beginning readable.
-        const bool fits = wm.font().text_width(w->text, false) <= label.cx - 2 * kLabelPadding;
-        p->draw_text_in_rect(Rect{kLabelPadding, 0, label.cx - 2 * kLabelPadding, label.cy}, w->text,
-                             sys_color(active ? SysColor::ActiveTitleText : SysColor::IconLabelText),
-                             (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER);
+        // Written as the title bar writes it: a title too long for the label keeps its beginning readable.
+        draw_title_text(*p, wm.font(), Rect{kLabelPadding, 0, label.cx - 2 * kLabelPadding, label.cy},
+                        w->text, sys_color(active ? SysColor::ActiveTitleText : SysColor::IconLabelText));
     }
     wm.end_paint(hps);
 }

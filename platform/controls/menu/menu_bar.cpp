@@ -1,4 +1,5 @@
 // The frame's menu bar, loaded from the program's RT_MENU resource.
+#include "controls/child_window.h"
 #include "controls/class_names.h"
 #include "controls/menu/menu.h"
 #include "controls/menu/menu_extra.h"
@@ -22,12 +23,7 @@ HWND create_menu_bar(WindowManager& wm, HWND frame, HMODULE module, USHORT resou
     extra->kind = MenuKind::Bar;
     extra->model = menu_model_from_template(*parsed);
     extra->frame = frame;
-    CreateWindowParams params;
-    params.parent = frame;
-    params.owner = frame;
-    params.class_name = kMenuClass;
-    params.style = WS_VISIBLE;
-    params.id = FID_MENU;
+    CreateWindowParams params = owned_child_params(frame, kMenuClass, WS_VISIBLE, FID_MENU);
     params.extra = std::move(extra);
     return wm.create_window(std::move(params));
 }

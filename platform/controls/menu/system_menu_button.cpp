@@ -1,4 +1,5 @@
 // The system-menu button at the left end of the title bar.
+#include "controls/child_window.h"
 #include "controls/class_names.h"
 #include "controls/menu/menu.h"
 #include "controls/menu/menu_extra.h"
@@ -15,12 +16,7 @@ HWND create_system_menu_button(WindowManager& wm, HWND frame, const IconImage* i
     extra->frame = frame;
     if (icon && icon->valid())
         extra->icon = *icon;
-    CreateWindowParams params;
-    params.parent = frame;
-    params.owner = frame;
-    params.class_name = kMenuClass;
-    params.style = WS_VISIBLE;
-    params.id = FID_SYSMENU;
+    CreateWindowParams params = owned_child_params(frame, kMenuClass, WS_VISIBLE, FID_SYSMENU);
     params.extra = std::move(extra);
     return wm.create_window(std::move(params));
 }

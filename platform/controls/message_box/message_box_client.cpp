@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "controls/child_window.h"
 #include "controls/class_names.h"
 #include "controls/message_box/message_icon.h"
 #include "controls/push_button.h"
@@ -133,12 +134,9 @@ bool create_message_box_buttons(WindowManager& wm, HWND client) {
     if (!box || box->layout.buttons.size() != box->style.buttons.size())
         return false;
     for (std::size_t i = 0; i < box->style.buttons.size(); ++i) {
-        CreateWindowParams p;
-        p.parent = client;
-        p.owner = client;
-        p.class_name = kButtonClass;
-        p.style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == box->style.default_index ? BS_DEFAULT : 0);
-        p.id = box->style.buttons[i].id;
+        const ULONG style =
+            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == box->style.default_index ? BS_DEFAULT : 0);
+        CreateWindowParams p = owned_child_params(client, kButtonClass, style, box->style.buttons[i].id);
         p.text = box->style.buttons[i].text;
         p.rect = box->layout.buttons[i];
         const HWND button = wm.create_window(std::move(p));

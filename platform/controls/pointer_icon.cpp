@@ -1,11 +1,10 @@
-#include "controls/frame/frame_icon.h"
+#include "controls/pointer_icon.h"
 
 #include "resources/bitmap_array.h"
 
 namespace vwm::controls {
 
-std::optional<IconImage> load_frame_icon(const WindowManager& wm, HMODULE module, USHORT resource_id) {
-    // Resources come only from the program's own executable.
+std::optional<IconImage> load_pointer_icon(const WindowManager& wm, HMODULE module, USHORT resource_id) {
     if (module != 0)
         return std::nullopt;
     const res::Resource* resource = wm.resources().find(RT_POINTER, resource_id);
