@@ -111,6 +111,17 @@ void WindowManager::activate(HWND top_level) {
     update_host_title();
 }
 
+void WindowManager::activate_next(HWND leaving) {
+    active_ = 0;
+    // The next window in the z-order that can take input becomes active.
+    for (HWND next : top_level_windows()) {
+        if (next != leaving && is_showing(next) && accepts_input(next)) {
+            activate(next);
+            return;
+        }
+    }
+}
+
 bool WindowManager::set_focus(HWND hwnd) {
     if (hwnd && (!find(hwnd) || !accepts_input(hwnd))) return false;
     if (hwnd == focus_) return true;

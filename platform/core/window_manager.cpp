@@ -171,16 +171,7 @@ void WindowManager::forget_window(HWND hwnd) {
     }
     if (capture_ == hwnd) capture_ = 0;
     if (focus_ == hwnd) focus_ = 0;
-    if (active_ == hwnd) {
-        active_ = 0;
-        // The next window in the z-order that can take input becomes active.
-        for (HWND next : top_level_windows()) {
-            if (next != hwnd && is_showing(next) && accepts_input(next)) {
-                activate(next);
-                break;
-            }
-        }
-    }
+    if (active_ == hwnd) activate_next(hwnd);
 }
 
 Rect WindowManager::screen_rect(HWND hwnd) const {

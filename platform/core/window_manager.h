@@ -182,6 +182,8 @@ private:
     gfx::Region restore_saved_bits(HWND hwnd);
     void forget_window(HWND hwnd);
     void update_host_title();
+    // The active window is going away: the next one that can be, becomes active.
+    void activate_next(HWND leaving);
     void paint_desktop(HWND hwnd);
     bool idle();
 

@@ -148,15 +148,7 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
     }
     if (!show && find(hwnd)) {
         if (focus_ && is_ancestor(hwnd, focus_)) set_focus(0);
-        if (active_ == hwnd) {
-            active_ = 0;
-            for (HWND next : top_level_windows()) {
-                if (next != hwnd && is_showing(next) && accepts_input(next)) {
-                    activate(next);
-                    break;
-                }
-            }
-        }
+        if (active_ == hwnd) activate_next(hwnd);
     }
     return true;
 }
