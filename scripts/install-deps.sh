@@ -10,7 +10,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    libgtest-dev clang clang-format libclang-rt-14-dev
     xvfb xdotool x11-apps imagemagick time
   )
 fi

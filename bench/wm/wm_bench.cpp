@@ -41,13 +41,16 @@ void paint_all(WindowManager& wm) {
             while (!stack.empty()) {
                 const HWND h = stack.back();
                 stack.pop_back();
-                if (wm.needs_paint(h)) return true;
-                if (const Window* w = wm.find(h)) stack.insert(stack.end(), w->children.begin(), w->children.end());
+                if (wm.needs_paint(h))
+                    return true;
+                if (const Window* w = wm.find(h))
+                    stack.insert(stack.end(), w->children.begin(), w->children.end());
             }
         }
         return false;
     }()) {
-        if (!wm.get_message(msg)) break;
+        if (!wm.get_message(msg))
+            break;
         wm.dispatch(msg);
     }
 }
@@ -67,10 +70,12 @@ int main() {
         return 1;
     }
     std::deque<std::function<void()>> actions;
-    WindowManager wm(Size{1024, 768}, std::move(font), std::make_unique<HeadlessDriver>(), res::embedded_resources());
+    WindowManager wm(Size{1024, 768}, std::move(font), std::make_unique<HeadlessDriver>(),
+                     res::embedded_resources());
     controls::register_builtin_classes(wm);
     wm.set_idle_handler([&] {
-        if (actions.empty()) return false;
+        if (actions.empty())
+            return false;
         auto a = std::move(actions.front());
         actions.pop_front();
         a();
@@ -78,8 +83,8 @@ int main() {
     });
     wm.classes().add(WindowClass{"BenchClient", client_proc, CS_SIZEREDRAW | CS_CLIPCHILDREN, 0, false});
     HWND client = 0;
-    const HWND frame = controls::create_std_window(wm, HWND_DESKTOP, 0, 0x4C3F, "BenchClient", "Bench", 0, 0, 100,
-                                                   &client);
+    const HWND frame =
+        controls::create_std_window(wm, HWND_DESKTOP, 0, 0x4C3F, "BenchClient", "Bench", 0, 0, 100, &client);
     controls::set_window_pos(wm, frame, HWND_TOP, Rect{205, 192, 614, 384}, 0x8F);
     paint_all(wm);
 
@@ -124,8 +129,10 @@ int main() {
                 const HWND h = stack.back();
                 stack.pop_back();
                 const Window* w = wm.find(h);
-                if (!w) continue;
-                if (w->cls && w->cls->name == "WC_BUTTON" && w->text == "~Yes") yes = h;
+                if (!w)
+                    continue;
+                if (w->cls && w->cls->name == "WC_BUTTON" && w->text == "~Yes")
+                    yes = h;
                 stack.insert(stack.end(), w->children.begin(), w->children.end());
             }
             const Rect r = wm.screen_rect(yes);
@@ -134,8 +141,8 @@ int main() {
             wm.handle_input(InputEvent{InputKind::ButtonDown, at});
             wm.handle_input(InputEvent{InputKind::ButtonUp, at});
         });
-        const USHORT answer = controls::message_box(wm, HWND_DESKTOP, client, "Are you sure you want to exit?",
-                                                    "Exit Dialog", 0, 0x4014);
+        const USHORT answer = controls::message_box(
+            wm, HWND_DESKTOP, client, "Are you sure you want to exit?", "Exit Dialog", 0, 0x4014);
         click.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         if (answer != MBID_YES) {
             std::fprintf(stderr, "wm_bench: the click did not answer Yes (%u)\n", answer);

@@ -6,14 +6,22 @@
 using vwm::Session;
 using vwm::TraceLine;
 
-extern "C" USHORT WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, USHORT windowId, USHORT style) {
+extern "C" USHORT WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, USHORT windowId,
+                                USHORT style) {
     Session& s = Session::get();
     USHORT result = MBID_ERROR;
     vwm::WindowManager* wm = s.hmq() ? s.wm() : nullptr;
     if (!s.should_fail("WinMessageBox") && wm && text) {
         result = vwm::controls::message_box(*wm, parent, owner, text, caption, windowId, style);
     }
-    TraceLine("WinMessageBox").hex(parent).hex(owner).str(text).str(caption).dec(windowId).hex(style).result_dec(result);
+    TraceLine("WinMessageBox")
+        .hex(parent)
+        .hex(owner)
+        .str(text)
+        .str(caption)
+        .dec(windowId)
+        .hex(style)
+        .result_dec(result);
     return result;
 }
 
@@ -40,7 +48,8 @@ extern "C" BOOL WinDismissDlg(HWND dialog, USHORT result) {
     Session& s = Session::get();
     BOOL ok = 0;
     vwm::WindowManager* wm = s.wm();
-    if (!s.should_fail("WinDismissDlg") && wm) ok = vwm::controls::dismiss_dialog(*wm, dialog, result) ? 1 : 0;
+    if (!s.should_fail("WinDismissDlg") && wm)
+        ok = vwm::controls::dismiss_dialog(*wm, dialog, result) ? 1 : 0;
     TraceLine("WinDismissDlg").hex(dialog).dec(result).result_dec(ok);
     return ok;
 }

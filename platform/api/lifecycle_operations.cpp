@@ -8,7 +8,8 @@ using vwm::TraceLine;
 extern "C" HAB WinInitialize(USHORT options) {
     Session& s = Session::get();
     HAB result = 0;
-    if (!s.should_fail("WinInitialize") && s.hab() == 0 && options == 0 && s.open()) result = s.new_hab();
+    if (!s.should_fail("WinInitialize") && s.hab() == 0 && options == 0 && s.open())
+        result = s.new_hab();
     TraceLine("WinInitialize").dec(options).result_hex(result);
     return result;
 }
@@ -31,7 +32,8 @@ extern "C" BOOL WinDestroyMsgQueue(HMQ hmq) {
     if (!s.should_fail("WinDestroyMsgQueue") && hmq && hmq == s.hmq() && !busy) {
         // The queue's windows go with it.
         if (auto* wm = s.wm()) {
-            for (HWND top : wm->top_level_windows()) wm->destroy_window(top);
+            for (HWND top : wm->top_level_windows())
+                wm->destroy_window(top);
         }
         s.clear_hmq();
         result = 1;
@@ -46,7 +48,8 @@ extern "C" BOOL WinTerminate(HAB hab) {
     if (hab && hab == s.hab() && !(s.wm() && s.wm()->in_procedure())) {
         // Even a failing call releases what it names.
         if (auto* wm = s.wm()) {
-            for (HWND top : wm->top_level_windows()) wm->destroy_window(top);
+            for (HWND top : wm->top_level_windows())
+                wm->destroy_window(top);
         }
         s.close();
         s.clear_hmq();

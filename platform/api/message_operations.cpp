@@ -13,7 +13,8 @@ extern "C" BOOL WinGetMsg(HAB hab, QMSG* qmsg, HWND filter, USHORT first, USHORT
     // leave the loop waiting for a message that never comes.
     if (wm && hab && hab == s.hab() && s.hmq() && qmsg && filter == 0 && first == 0 && last == 0) {
         result = wm->get_message(*qmsg) ? 1 : 0;
-        if (s.should_fail("WinGetMsg")) result = 0;
+        if (s.should_fail("WinGetMsg"))
+            result = 0;
     } else {
         s.should_fail("WinGetMsg");
     }
@@ -25,7 +26,8 @@ extern "C" MRESULT WinDispatchMsg(HAB hab, const QMSG* qmsg) {
     Session& s = Session::get();
     MRESULT result = 0;
     vwm::WindowManager* wm = s.wm();
-    if (!s.should_fail("WinDispatchMsg") && wm && hab && hab == s.hab() && qmsg) result = wm->dispatch(*qmsg);
+    if (!s.should_fail("WinDispatchMsg") && wm && hab && hab == s.hab() && qmsg)
+        result = wm->dispatch(*qmsg);
     TraceLine("WinDispatchMsg").hex(hab).qmsg(qmsg).result_hex(result);
     return result;
 }
@@ -34,7 +36,8 @@ extern "C" BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     Session& s = Session::get();
     BOOL result = 0;
     vwm::WindowManager* wm = s.wm();
-    if (!s.should_fail("WinPostMsg") && wm && hwnd != HWND_DESKTOP) result = wm->post(hwnd, msg, mp1, mp2) ? 1 : 0;
+    if (!s.should_fail("WinPostMsg") && wm && hwnd != HWND_DESKTOP)
+        result = wm->post(hwnd, msg, mp1, mp2) ? 1 : 0;
     TraceLine("WinPostMsg").hex(hwnd).msg(msg).hex(mp1).hex(mp2).result_dec(result);
     return result;
 }

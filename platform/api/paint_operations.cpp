@@ -21,7 +21,8 @@ extern "C" BOOL WinFillRect(HPS hps, const RECTL* rect, LONG color) {
     Session& s = Session::get();
     BOOL result = 0;
     vwm::WindowManager* wm = s.wm();
-    if (!s.should_fail("WinFillRect") && wm && rect) result = wm->fill_rect(hps, *rect, color) ? 1 : 0;
+    if (!s.should_fail("WinFillRect") && wm && rect)
+        result = wm->fill_rect(hps, *rect, color) ? 1 : 0;
     TraceLine("WinFillRect").hex(hps).rect(rect).dec(color).result_dec(result);
     return result;
 }
@@ -30,7 +31,8 @@ extern "C" BOOL WinEndPaint(HPS hps) {
     Session& s = Session::get();
     BOOL result = 0;
     vwm::WindowManager* wm = s.wm();
-    if (!s.should_fail("WinEndPaint") && wm) result = wm->end_paint(hps) ? 1 : 0;
+    if (!s.should_fail("WinEndPaint") && wm)
+        result = wm->end_paint(hps) ? 1 : 0;
     TraceLine("WinEndPaint").hex(hps).result_dec(result);
     return result;
 }

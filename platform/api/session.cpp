@@ -12,11 +12,13 @@
 namespace vwm {
 namespace {
 
-void print_error(const std::string& message) { std::fprintf(stderr, "vantrel: %s\n", message.c_str()); }
+void print_error(const std::string& message) {
+    std::fprintf(stderr, "vantrel: %s\n", message.c_str());
+}
 
 // The window manager as an input script sees it.
 class ScriptHost final : public AutomationHost {
-public:
+  public:
     explicit ScriptHost(WindowManager& wm) : wm_(wm) {}
     void inject(const InputEvent& event) override { wm_.handle_input(event); }
     bool screenshot(const std::string& path, std::string* err) override {
@@ -24,7 +26,7 @@ public:
     }
     bool dump(const std::string& path, std::string* err) override { return wm_.write_dump(path, err); }
 
-private:
+  private:
     WindowManager& wm_;
 };
 
@@ -71,7 +73,8 @@ bool Session::open() {
     }
     auto font = gfx::Font::system(settings_.font.value_or(""), &error);
     if (!font) {
-        print_error("no usable system font (" + error + "); set VWM_FONT to a font pattern that is installed");
+        print_error("no usable system font (" + error +
+                    "); set VWM_FONT to a font pattern that is installed");
         return false;
     }
     auto driver = create_driver(settings_, &error);

@@ -15,7 +15,7 @@
 namespace vwm {
 
 class Session {
-public:
+  public:
     // The process's session; settings are read on first use. A bad setting
     // is reported on standard error and ends the process with status 2.
     static Session& get();
@@ -39,7 +39,7 @@ public:
     // Ends the process at once, leaving the trace complete.
     [[noreturn]] void exit_now(int status);
 
-private:
+  private:
     Session();
     bool run_idle_step();
 

@@ -8,7 +8,7 @@
 namespace vwm {
 
 class TraceLine {
-public:
+  public:
     explicit TraceLine(const char* name) : line_(name) { line_ += '('; }
     TraceLine& hex(std::uint32_t v) { return arg(trace_hex32(v)); }
     TraceLine& msg(std::uint16_t v) { return arg(trace_hex16(v)); }
@@ -20,7 +20,8 @@ public:
     TraceLine& proc(PFNWP p) { return arg(trace_hex32(trace_procedure_address(p))); }
     TraceLine& pointer(const void* p) { return arg(p ? "{...}" : "NULL"); }
     TraceLine& arg(const std::string& text) {
-        if (!first_) line_ += ", ";
+        if (!first_)
+            line_ += ", ";
         first_ = false;
         line_ += text;
         return *this;
@@ -29,20 +30,22 @@ public:
     void result_hex(std::uint32_t v) { write(trace_hex32(v)); }
     void result_dec(long long v) { write(std::to_string(v)); }
 
-private:
+  private:
     void write(const std::string& result) {
         Tracer& t = Tracer::instance();
-        if (t.enabled()) t.write(line_ + ") = " + result);
+        if (t.enabled())
+            t.write(line_ + ") = " + result);
     }
     std::string line_;
     bool first_ = true;
 };
 
 inline TraceLine& TraceLine::qmsg(const QMSG* q) {
-    if (!q) return arg("NULL");
+    if (!q)
+        return arg("NULL");
     return arg("{" + trace_hex32(q->hwnd) + ", " + trace_hex16(q->msg) + ", " + trace_hex32(q->mp1) + ", " +
-               trace_hex32(q->mp2) + ", " + std::to_string(q->time) + ", {" + std::to_string(q->ptl.x) + ", " +
-               std::to_string(q->ptl.y) + "}}");
+               trace_hex32(q->mp2) + ", " + std::to_string(q->time) + ", {" + std::to_string(q->ptl.x) +
+               ", " + std::to_string(q->ptl.y) + "}}");
 }
 
 }  // namespace vwm

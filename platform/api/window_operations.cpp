@@ -13,21 +13,26 @@ namespace {
 constexpr std::size_t kMaxClassName = 255;
 
 bool valid_class_name(const char* name) {
-    if (!name) return false;
+    if (!name)
+        return false;
     const std::size_t len = strnlen(name, kMaxClassName + 1);
     return len > 0 && len <= kMaxClassName;
 }
 
 // The window manager, if the anchor block and the queue are open.
-vwm::WindowManager* wm_with_queue(Session& s) { return s.hmq() ? s.wm() : nullptr; }
+vwm::WindowManager* wm_with_queue(Session& s) {
+    return s.hmq() ? s.wm() : nullptr;
+}
 
 }  // namespace
 
-extern "C" BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP proc, ULONG classStyle, USHORT windowDataBytes) {
+extern "C" BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP proc, ULONG classStyle,
+                                 USHORT windowDataBytes) {
     Session& s = Session::get();
     BOOL result = 0;
     vwm::WindowManager* wm = s.wm();
-    if (!s.should_fail("WinRegisterClass") && wm && hab && hab == s.hab() && valid_class_name(className) && proc) {
+    if (!s.should_fail("WinRegisterClass") && wm && hab && hab == s.hab() && valid_class_name(className) &&
+        proc) {
         const vwm::WindowClass* existing = wm->classes().find(className);
         // The built-in classes are the window manager's own.
         if (!existing || existing->application) {
@@ -45,12 +50,14 @@ extern "C" BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP proc, ULONG clas
     return result;
 }
 
-extern "C" HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, PCSZ clientClass, PCSZ title,
-                                   ULONG clientStyle, HMODULE module, USHORT resourceId, HWND* client) {
+extern "C" HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, PCSZ clientClass,
+                                   PCSZ title, ULONG clientStyle, HMODULE module, USHORT resourceId,
+                                   HWND* client) {
     Session& s = Session::get();
     HWND result = 0;
     vwm::WindowManager* wm = wm_with_queue(s);
-    if (client) *client = 0;
+    if (client)
+        *client = 0;
     const bool checked = frameFlags && (!clientClass || valid_class_name(clientClass));
     if (!s.should_fail("WinCreateStdWindow") && wm && checked) {
         result = vwm::controls::create_std_window(*wm, parent, frameStyle, *frameFlags,
@@ -64,7 +71,13 @@ extern "C" HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFl
     } else {
         line.arg("NULL");
     }
-    line.str(clientClass).str(title).hex(clientStyle).dec(module).dec(resourceId).place(client).result_hex(result);
+    line.str(clientClass)
+        .str(title)
+        .hex(clientStyle)
+        .dec(module)
+        .dec(resourceId)
+        .place(client)
+        .result_hex(result);
     return result;
 }
 
@@ -73,21 +86,33 @@ extern "C" LONG WinQuerySysValue(HWND desktop, SHORT index) {
     LONG result = 0;
     vwm::WindowManager* wm = s.wm();
     if (!s.should_fail("WinQuerySysValue") && wm && desktop == HWND_DESKTOP) {
-        if (index == SV_CXSCREEN) result = wm->screen_size().cx;
-        if (index == SV_CYSCREEN) result = wm->screen_size().cy;
+        if (index == SV_CXSCREEN)
+            result = wm->screen_size().cx;
+        if (index == SV_CYSCREEN)
+            result = wm->screen_size().cy;
     }
     TraceLine("WinQuerySysValue").hex(desktop).dec(index).result_dec(result);
     return result;
 }
 
-extern "C" BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT flags) {
+extern "C" BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy,
+                                USHORT flags) {
     Session& s = Session::get();
     BOOL result = 0;
     vwm::WindowManager* wm = s.wm();
     if (!s.should_fail("WinSetWindowPos") && wm && hwnd != HWND_DESKTOP && wm->find(hwnd)) {
-        result = vwm::controls::set_window_pos(*wm, hwnd, insertBehind, vwm::Rect{x, y, cx, cy}, flags) ? 1 : 0;
+        result =
+            vwm::controls::set_window_pos(*wm, hwnd, insertBehind, vwm::Rect{x, y, cx, cy}, flags) ? 1 : 0;
     }
-    TraceLine("WinSetWindowPos").hex(hwnd).hex(insertBehind).dec(x).dec(y).dec(cx).dec(cy).hex(flags).result_dec(result);
+    TraceLine("WinSetWindowPos")
+        .hex(hwnd)
+        .hex(insertBehind)
+        .dec(x)
+        .dec(y)
+        .dec(cx)
+        .dec(cy)
+        .hex(flags)
+        .result_dec(result);
     return result;
 }
 

@@ -41,26 +41,33 @@ void append_utf8(std::string& out, char32_t cp) {
 std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(text[i]);
     std::size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > text.size()) return 0;
+    if (len == 0 || i + len > text.size())
+        return 0;
     cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
+        if ((b & 0xC0) != 0x80)
+            return 0;
         cp = (cp << 6) | (b & 0x3F);
     }
     static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return len;
 }
 
 }  // namespace
 
-char32_t cp437_to_unicode(std::uint8_t byte) { return byte < 0x80 ? byte : kUpper[byte - 0x80]; }
+char32_t cp437_to_unicode(std::uint8_t byte) {
+    return byte < 0x80 ? byte : kUpper[byte - 0x80];
+}
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t cp) {
-    if (cp < 0x80) return static_cast<std::uint8_t>(cp);
+    if (cp < 0x80)
+        return static_cast<std::uint8_t>(cp);
     for (std::size_t i = 0; i < kUpper.size(); ++i) {
-        if (kUpper[i] == cp) return static_cast<std::uint8_t>(0x80 + i);
+        if (kUpper[i] == cp)
+            return static_cast<std::uint8_t>(0x80 + i);
     }
     return std::nullopt;
 }
@@ -68,7 +75,8 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t cp) {
 std::string cp437_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    for (char c : text)
+        append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
     return out;
 }
 
@@ -79,7 +87,8 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::size_t* bad
         const std::size_t len = decode_utf8(utf8, i, cp);
         const auto mapped = len ? unicode_to_cp437(cp) : std::nullopt;
         if (!mapped) {
-            if (bad_index) *bad_index = i;
+            if (bad_index)
+                *bad_index = i;
             return std::nullopt;
         }
         out.push_back(static_cast<char>(*mapped));

@@ -36,7 +36,9 @@ struct Rect {
     std::int32_t top() const { return sat_add(y, cy); }    // exclusive
     bool empty() const { return cx <= 0 || cy <= 0; }
     bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < right() && p.y < top(); }
-    Rect translated(std::int32_t dx, std::int32_t dy) const { return Rect{sat_add(x, dx), sat_add(y, dy), cx, cy}; }
+    Rect translated(std::int32_t dx, std::int32_t dy) const {
+        return Rect{sat_add(x, dx), sat_add(y, dy), cx, cy};
+    }
     Rect inset(std::int32_t d) const {
         return Rect{sat_add(x, d), sat_add(y, d), std::max(0, sat_sub(cx, sat_add(d, d))),
                     std::max(0, sat_sub(cy, sat_add(d, d)))};
@@ -46,7 +48,8 @@ struct Rect {
         const std::int32_t b = std::max(bottom(), o.bottom());
         const std::int32_t r = std::min(right(), o.right());
         const std::int32_t t = std::min(top(), o.top());
-        if (r <= l || t <= b) return Rect{};
+        if (r <= l || t <= b)
+            return Rect{};
         return from_edges(l, b, r, t);
     }
     Point origin() const { return Point{x, y}; }

@@ -13,8 +13,8 @@ namespace vwm::controls {
 void register_builtin_classes(WindowManager& wm);
 
 HWND create_std_window(WindowManager& wm, HWND parent, ULONG frame_style, ULONG frame_flags,
-                       std::string_view client_class, std::string_view title, ULONG client_style, HMODULE module,
-                       USHORT resource_id, HWND* client);
+                       std::string_view client_class, std::string_view title, ULONG client_style,
+                       HMODULE module, USHORT resource_id, HWND* client);
 
 // WinSetWindowPos: the core's placement plus what frames add (minimise,
 // maximise, restore).
@@ -23,8 +23,8 @@ bool set_window_pos(WindowManager& wm, HWND hwnd, HWND insert_behind, Rect rect,
 USHORT message_box(WindowManager& wm, HWND parent, HWND owner, const char* text, const char* caption,
                    USHORT window_id, USHORT style);
 
-USHORT dialog_box(WindowManager& wm, HWND parent, HWND owner, PFNWP dialog_proc, HMODULE module, USHORT dialog_id,
-                  void* create_params);
+USHORT dialog_box(WindowManager& wm, HWND parent, HWND owner, PFNWP dialog_proc, HMODULE module,
+                  USHORT dialog_id, void* create_params);
 bool dismiss_dialog(WindowManager& wm, HWND dialog, USHORT result);
 MRESULT default_dialog_proc(WindowManager& wm, HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 

@@ -12,13 +12,13 @@
 namespace vwm {
 
 class ClassRegistry {
-public:
+  public:
     // Registers or re-registers a class; re-registering a class updates its
     // procedure and style. Returns the class.
     const WindowClass& add(WindowClass cls);
     const WindowClass* find(std::string_view name) const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<WindowClass>, std::less<>> classes_;
 };
 

@@ -16,7 +16,7 @@ class Region;
 struct IconImage;
 
 class DisplayDriver {
-public:
+  public:
     virtual ~DisplayDriver() = default;
 
     // Shows the damaged part of the screen.

@@ -9,10 +9,12 @@ namespace vwm {
 
 HWND WindowManager::hit_test_in(HWND parent, Point screen) const {
     const Window* p = find(parent);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     for (HWND c : p->children) {
         const Window* w = find(c);
-        if (!w || !w->visible() || !screen_rect(c).contains(screen)) continue;
+        if (!w || !w->visible() || !screen_rect(c).contains(screen))
+            continue;
         const HWND deeper = hit_test_in(c, screen);
         return deeper ? deeper : c;
     }
@@ -37,7 +39,8 @@ void WindowManager::handle_input(const InputEvent& e) {
             break;
         case InputKind::HostClose:
             // The host window's close button is the active frame's Close command.
-            if (active_ && accepts_input(active_)) post(active_, WM_SYSCOMMAND, SC_CLOSE, CMDSRC_OTHER);
+            if (active_ && accepts_input(active_))
+                post(active_, WM_SYSCOMMAND, SC_CLOSE, CMDSRC_OTHER);
             break;
         case InputKind::Wake:
             break;
@@ -45,17 +48,22 @@ void WindowManager::handle_input(const InputEvent& e) {
 }
 
 void WindowManager::route_mouse(const InputEvent& e) {
-    if (e.button != 1 && e.kind != InputKind::MouseMove) return;
+    if (e.button != 1 && e.kind != InputKind::MouseMove)
+        return;
     mouse_ = Point{std::clamp(e.pos.x, 0, screen_.cx - 1), std::clamp(e.pos.y, 0, screen_.cy - 1)};
-    if (capture_ && !find(capture_)) capture_ = 0;
+    if (capture_ && !find(capture_))
+        capture_ = 0;
     const HWND target = capture_ ? capture_ : hit_test(mouse_);
-    if (!target) return;
+    if (!target)
+        return;
     if (!accepts_input(target) && !capture_) {
         if (e.kind == InputKind::ButtonDown) {
             // The modal window is what the user has to answer first.
             for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
-                if (it->ended) continue;
-                if (const HWND top = top_level_of(it->window); top && is_showing(top)) activate(top);
+                if (it->ended)
+                    continue;
+                if (const HWND top = top_level_of(it->window); top && is_showing(top))
+                    activate(top);
                 break;
             }
         } else if (e.kind == InputKind::MouseMove) {
@@ -67,8 +75,10 @@ void WindowManager::route_mouse(const InputEvent& e) {
     if (e.kind == InputKind::ButtonDown) {
         const HWND top = top_level_of(target);
         const Window* tw = find(top);
-        if (top && top != active_ && tw && !tw->no_activate) activate(top);
-        if (!find(target)) return;
+        if (top && top != active_ && tw && !tw->no_activate)
+            activate(top);
+        if (!find(target))
+            return;
         msg = e.clicks >= 2 ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN;
     } else if (e.kind == InputKind::ButtonUp) {
         msg = WM_BUTTON1UP;
@@ -90,24 +100,31 @@ void WindowManager::route_mouse(const InputEvent& e) {
 
 void WindowManager::route_key(const InputEvent& e) {
     HWND target = focus_ && find(focus_) ? focus_ : active_;
-    if (!target || !find(target) || !accepts_input(target)) return;
+    if (!target || !find(target) || !accepts_input(target))
+        return;
     USHORT flags = e.mods & (KC_SHIFT | KC_CTRL | KC_ALT);
-    if (e.ch) flags |= KC_CHAR;
-    if (e.vk) flags |= KC_VIRTUALKEY;
+    if (e.ch)
+        flags |= KC_CHAR;
+    if (e.vk)
+        flags |= KC_VIRTUALKEY;
     post(target, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(e.ch, e.vk));
 }
 
 void WindowManager::activate(HWND top_level) {
     Window* w = find(top_level);
-    if (!w || top_level == HWND_DESKTOP || w->parent != HWND_DESKTOP || w->no_activate) return;
+    if (!w || top_level == HWND_DESKTOP || w->parent != HWND_DESKTOP || w->no_activate)
+        return;
     if (top_level_windows().empty() || top_level_windows().front() != top_level) {
         set_window_pos(top_level, HWND_TOP, Rect{}, SWP_ZORDER);
     }
-    if (active_ == top_level) return;
+    if (active_ == top_level)
+        return;
     const HWND old = active_;
     active_ = top_level;
-    if (old && find(old)) send(old, WM_ACTIVATE, 0, top_level);
-    if (find(top_level)) send(top_level, WM_ACTIVATE, 1, old);
+    if (old && find(old))
+        send(old, WM_ACTIVATE, 0, top_level);
+    if (find(top_level))
+        send(top_level, WM_ACTIVATE, 1, old);
     update_host_title();
 }
 
@@ -123,18 +140,24 @@ void WindowManager::activate_next(HWND leaving) {
 }
 
 bool WindowManager::set_focus(HWND hwnd) {
-    if (hwnd && (!find(hwnd) || !accepts_input(hwnd))) return false;
-    if (hwnd == focus_) return true;
+    if (hwnd && (!find(hwnd) || !accepts_input(hwnd)))
+        return false;
+    if (hwnd == focus_)
+        return true;
     const HWND old = focus_;
     focus_ = hwnd;
     if (hwnd) {
         const HWND top = top_level_of(hwnd);
         const Window* tw = find(top);
-        if (top && top != active_ && tw && !tw->no_activate) activate(top);
-        if (focus_ != hwnd) return true;  // activation moved the focus on
+        if (top && top != active_ && tw && !tw->no_activate)
+            activate(top);
+        if (focus_ != hwnd)
+            return true;  // activation moved the focus on
     }
-    if (old && find(old)) send(old, WM_SETFOCUS, hwnd, 0);
-    if (hwnd && find(hwnd) && focus_ == hwnd) send(hwnd, WM_SETFOCUS, old, 1);
+    if (old && find(old))
+        send(old, WM_SETFOCUS, hwnd, 0);
+    if (hwnd && find(hwnd) && focus_ == hwnd)
+        send(hwnd, WM_SETFOCUS, old, 1);
     return true;
 }
 

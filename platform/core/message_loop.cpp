@@ -7,13 +7,15 @@ namespace vwm {
 MRESULT WindowManager::call_procedure(const Window& w, USHORT msg, MPARAM mp1, MPARAM mp2) {
     const PFNWP proc = w.proc;
     const HWND hwnd = w.handle;
-    if (!proc) return 0;
+    if (!proc)
+        return 0;
     const struct Depth {
         int& d;
         explicit Depth(int& depth) : d(++depth) {}
         ~Depth() { --d; }
     } depth(procedure_depth_);
-    if (!w.traced_proc) return proc(hwnd, msg, mp1, mp2);
+    if (!w.traced_proc)
+        return proc(hwnd, msg, mp1, mp2);
     Tracer& tracer = Tracer::instance();
     tracer.enter_procedure();
     const MRESULT result = proc(hwnd, msg, mp1, mp2);
@@ -31,7 +33,8 @@ MRESULT WindowManager::send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }
 
 bool WindowManager::post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (!find(hwnd)) return false;
+    if (!find(hwnd))
+        return false;
     queue_.post(QMSG{hwnd, msg, mp1, mp2, time_, POINTL{mouse_.x, mouse_.y}});
     driver_->wake();
     return true;
@@ -65,33 +68,40 @@ bool WindowManager::idle() {
     flush();
     pending_input_.clear();
     driver_->poll_events(pending_input_);
-    if (pending_input_.empty() && idle_handler_ && idle_handler_()) return true;
+    if (pending_input_.empty() && idle_handler_ && idle_handler_())
+        return true;
     if (pending_input_.empty()) {
-        if (!driver_->blocks()) return false;
+        if (!driver_->blocks())
+            return false;
         flush();
         driver_->wait_events(pending_input_);
     }
     const std::vector<InputEvent> events = std::move(pending_input_);
     pending_input_.clear();
-    for (const InputEvent& e : events) handle_input(e);
+    for (const InputEvent& e : events)
+        handle_input(e);
     return true;
 }
 
 MRESULT WindowManager::dispatch(const QMSG& msg) {
     Window* w = find(msg.hwnd);
-    if (!w) return 0;
-    if (msg.msg != WM_PAINT) return call_procedure(*w, msg.msg, msg.mp1, msg.mp2);
+    if (!w)
+        return 0;
+    if (msg.msg != WM_PAINT)
+        return call_procedure(*w, msg.msg, msg.mp1, msg.mp2);
     // A window that ignores WM_PAINT must not be asked again for the same
     // area, or the loop would never become idle.
     const gfx::Region pending = w->update;
     const MRESULT result = call_procedure(*w, msg.msg, msg.mp1, msg.mp2);
-    if (Window* after = find(msg.hwnd)) after->update.subtract(pending);
+    if (Window* after = find(msg.hwnd))
+        after->update.subtract(pending);
     return result;
 }
 
 MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     const Window* w = find(hwnd);
-    if (!w) return 0;
+    if (!w)
+        return 0;
     switch (msg) {
         case WM_CLOSE:
             post(hwnd, WM_QUIT, 0, 0);
@@ -104,10 +114,12 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
         case WM_CHAR:
         case WM_SYSCOMMAND:
             // Keys and system commands nobody handled travel up to the frame.
-            if (w->parent != HWND_DESKTOP && w->parent != 0) return send(w->parent, msg, mp1, mp2);
+            if (w->parent != HWND_DESKTOP && w->parent != 0)
+                return send(w->parent, msg, mp1, mp2);
             return 0;
         case WM_ACTIVATE:
-            if (SHORT1FROMMP(mp1) && !(focus_ && is_ancestor(hwnd, focus_))) set_focus(hwnd);
+            if (SHORT1FROMMP(mp1) && !(focus_ && is_ancestor(hwnd, focus_)))
+                set_focus(hwnd);
             return 0;
         case WM_MOUSEMOVE:
             // A window with no pointer of its own shows the arrow (after a frame's sizing shapes).
@@ -119,7 +131,8 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
 }
 
 USHORT WindowManager::run_modal(HWND window) {
-    if (!find(window)) return DID_ERROR;
+    if (!find(window))
+        return DID_ERROR;
     modal_.push_back(ModalLoop{window, false, 0});
     const std::size_t depth = modal_.size() - 1;
     std::optional<QMSG> quit;
@@ -140,7 +153,8 @@ USHORT WindowManager::run_modal(HWND window) {
     const USHORT result = modal_[depth].result;
     modal_.resize(depth);
     // A quit request seen inside the dialog belongs to the loop outside.
-    if (quit) queue_.post(*quit);
+    if (quit)
+        queue_.post(*quit);
     return result;
 }
 
@@ -158,7 +172,8 @@ bool WindowManager::end_modal(HWND window, USHORT result) {
 
 bool WindowManager::is_modal(HWND window) const {
     for (const auto& loop : modal_) {
-        if (loop.window == window && !loop.ended) return true;
+        if (loop.window == window && !loop.ended)
+            return true;
     }
     return false;
 }

@@ -9,7 +9,7 @@
 namespace vwm {
 
 class MessageQueue {
-public:
+  public:
     void post(const QMSG& msg);
     // Posts a mouse move, replacing a move to the same window still waiting
     // at the end of the queue: only the latest position matters.
@@ -23,7 +23,7 @@ public:
         std::erase_if(messages_, pred);
     }
 
-private:
+  private:
     std::deque<QMSG> messages_;
 };
 

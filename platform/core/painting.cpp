@@ -12,34 +12,42 @@ std::optional<gfx::Color> color_from_index(LONG index) {
         0x000000, 0x2850A0, 0xB03030, 0xB04880, 0x3C8C3C, 0x3C9CA8, 0xD8C040, 0x606060,
         0x404040, 0x18306C, 0x6C1C1C, 0x6C2850, 0x245424, 0x245C64, 0x806020, 0xC8C8C8,
     };
-    if (index == CLR_BACKGROUND) return gfx::sys_color(gfx::SysColor::WindowBackground);
-    if (index > 0 && index < static_cast<LONG>(std::size(kTable))) return kTable[index];
+    if (index == CLR_BACKGROUND)
+        return gfx::sys_color(gfx::SysColor::WindowBackground);
+    if (index > 0 && index < static_cast<LONG>(std::size(kTable)))
+        return kTable[index];
     return std::nullopt;
 }
 
 }  // namespace
 
 gfx::Region WindowManager::visible_region(HWND hwnd) const {
-    if (!is_showing(hwnd)) return {};
+    if (!is_showing(hwnd))
+        return {};
     gfx::Region vis(screen_rect(hwnd));
     vis.intersect(Rect{0, 0, screen_.cx, screen_.cy});
     // Clip by every ancestor and by the siblings above the window and above
     // each of its ancestors.
     for (const Window* w = find(hwnd); w && w->handle != HWND_DESKTOP; w = find(w->parent)) {
         const Window* parent = find(w->parent);
-        if (!parent) break;
-        if (parent->handle != HWND_DESKTOP) vis.intersect(screen_rect(parent->handle));
+        if (!parent)
+            break;
+        if (parent->handle != HWND_DESKTOP)
+            vis.intersect(screen_rect(parent->handle));
         for (HWND sib : parent->children) {
-            if (sib == w->handle) break;
+            if (sib == w->handle)
+                break;
             const Window* s = find(sib);
-            if (s && s->visible()) vis.subtract(screen_rect(sib));
+            if (s && s->visible())
+                vis.subtract(screen_rect(sib));
         }
     }
     const Window* self = find(hwnd);
     if (self && self->clips_children()) {
         for (HWND c : self->children) {
             const Window* child = find(c);
-            if (child && child->visible()) vis.subtract(screen_rect(c));
+            if (child && child->visible())
+                vis.subtract(screen_rect(c));
         }
     }
     return vis;
@@ -47,7 +55,8 @@ gfx::Region WindowManager::visible_region(HWND hwnd) const {
 
 void WindowManager::invalidate(HWND hwnd, const gfx::Region& area, bool include_children) {
     Window* w = find(hwnd);
-    if (!w || !is_showing(hwnd) || area.empty()) return;
+    if (!w || !is_showing(hwnd) || area.empty())
+        return;
     const Point origin = to_screen(hwnd, Point{0, 0});
     gfx::Region screen_area = area;
     screen_area.translate(origin.x, origin.y);
@@ -57,15 +66,18 @@ void WindowManager::invalidate(HWND hwnd, const gfx::Region& area, bool include_
         // Saved bits under a window above are no longer right where this
         // window is about to repaint.
         for (auto& [saver, saved] : saved_bits_) {
-            if (!is_ancestor(saver, hwnd)) saved.valid.subtract(vis);
+            if (!is_ancestor(saver, hwnd))
+                saved.valid.subtract(vis);
         }
         vis.translate(-origin.x, -origin.y);
         w->update.unite(vis);
     }
-    if (!include_children) return;
+    if (!include_children)
+        return;
     for (HWND c : std::vector<HWND>(w->children)) {
         const Window* child = find(c);
-        if (!child || !child->visible()) continue;
+        if (!child || !child->visible())
+            continue;
         gfx::Region sub = area;
         sub.translate(-child->rect.x, -child->rect.y);
         sub.intersect(child->local_rect());
@@ -75,7 +87,8 @@ void WindowManager::invalidate(HWND hwnd, const gfx::Region& area, bool include_
 
 void WindowManager::invalidate_window(HWND hwnd, bool include_children) {
     const Window* w = find(hwnd);
-    if (w) invalidate(hwnd, gfx::Region(w->local_rect()), include_children);
+    if (w)
+        invalidate(hwnd, gfx::Region(w->local_rect()), include_children);
 }
 
 bool WindowManager::needs_paint(HWND hwnd) const {
@@ -91,16 +104,20 @@ HWND WindowManager::find_paint_candidate() const {
         const HWND h = stack.back();
         stack.pop_back();
         const Window* w = find(h);
-        if (!w || !w->visible()) continue;
-        if (!w->update.empty()) return h;
-        for (HWND c : w->children) stack.push_back(c);
+        if (!w || !w->visible())
+            continue;
+        if (!w->update.empty())
+            return h;
+        for (HWND c : w->children)
+            stack.push_back(c);
     }
     return 0;
 }
 
 HPS WindowManager::begin_paint(HWND hwnd, RECTL* update) {
     Window* w = find(hwnd);
-    if (!w) return 0;
+    if (!w)
+        return 0;
     PaintSession session;
     session.hwnd = hwnd;
     session.validated = w->update;
@@ -122,18 +139,21 @@ HPS WindowManager::begin_paint(HWND hwnd, RECTL* update) {
 
 bool WindowManager::end_paint(HPS hps) {
     auto it = paints_.find(hps);
-    if (it == paints_.end()) return false;
+    if (it == paints_.end())
+        return false;
     PaintSession session = std::move(it->second);
     paints_.erase(it);
     Window* w = find(session.hwnd);
-    if (!w) return true;
+    if (!w)
+        return true;
     w->update.subtract(session.validated);
     // A parent that does not clip its children may have painted over them.
     if (!w->clips_children() && !session.clip.empty()) {
         const Point origin = to_screen(session.hwnd, Point{0, 0});
         for (HWND c : std::vector<HWND>(w->children)) {
             const Window* child = find(c);
-            if (!child || !child->visible()) continue;
+            if (!child || !child->visible())
+                continue;
             gfx::Region sub = session.clip;
             sub.translate(-origin.x - child->rect.x, -origin.y - child->rect.y);
             sub.intersect(child->local_rect());
@@ -145,21 +165,24 @@ bool WindowManager::end_paint(HPS hps) {
 
 std::optional<gfx::Painter> WindowManager::painter(HPS hps) {
     auto it = paints_.find(hps);
-    if (it == paints_.end()) return std::nullopt;
+    if (it == paints_.end())
+        return std::nullopt;
     return gfx::Painter(framebuffer_, it->second.clip, to_screen(it->second.hwnd, Point{0, 0}), font_.get());
 }
 
 bool WindowManager::fill_rect(HPS hps, const RECTL& rect, LONG color) {
     const auto rgb = color_from_index(color);
     auto p = painter(hps);
-    if (!rgb || !p) return false;
+    if (!rgb || !p)
+        return false;
     p->fill_rect(Rect::from_edges(rect.xLeft, rect.yBottom, rect.xRight, rect.yTop), *rgb);
     return true;
 }
 
 void WindowManager::flush() {
     gfx::Region damage = framebuffer_.take_damage();
-    if (!damage.empty()) driver_->present(framebuffer_, damage);
+    if (!damage.empty())
+        driver_->present(framebuffer_, damage);
 }
 
 }  // namespace vwm

@@ -13,7 +13,7 @@
 namespace vwm {
 
 class Tracer {
-public:
+  public:
     static Tracer& instance();
 
     bool open(const std::string& path, std::string* error);
@@ -27,7 +27,7 @@ public:
     void leave_procedure() { --depth_; }
     int depth() const { return depth_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     int depth_ = 0;
 };

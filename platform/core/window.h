@@ -15,19 +15,19 @@ namespace vwm {
 
 struct Window {
     HWND handle = 0;
-    HWND parent = 0;              // 0 only for the desktop
+    HWND parent = 0;  // 0 only for the desktop
     HWND owner = 0;
-    std::vector<HWND> children;   // z-order: the topmost child first
+    std::vector<HWND> children;  // z-order: the topmost child first
     const WindowClass* cls = nullptr;
-    PFNWP proc = nullptr;         // the class's procedure unless the window has its own
-    bool traced_proc = false;     // proc belongs to the application
-    ULONG style = 0;              // WS_* and class-specific bits
+    PFNWP proc = nullptr;      // the class's procedure unless the window has its own
+    bool traced_proc = false;  // proc belongs to the application
+    ULONG style = 0;           // WS_* and class-specific bits
     USHORT id = 0;
-    std::string text;             // code page 437
-    Rect rect;                    // relative to the parent's lower-left corner
-    gfx::Region update;           // window coordinates
+    std::string text;    // code page 437
+    Rect rect;           // relative to the parent's lower-left corner
+    gfx::Region update;  // window coordinates
     bool destroying = false;
-    bool no_activate = false;     // menus and the like: clicking them leaves the active window as it is
+    bool no_activate = false;  // menus and the like: clicking them leaves the active window as it is
     std::unique_ptr<WindowExtra> extra;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
@@ -35,9 +35,7 @@ struct Window {
     bool clips_children() const {
         return (style & WS_CLIPCHILDREN) != 0 || (cls && (cls->style & CS_CLIPCHILDREN) != 0);
     }
-    bool saves_bits() const {
-        return (style & WS_SAVEBITS) != 0 || (cls && (cls->style & CS_SAVEBITS) != 0);
-    }
+    bool saves_bits() const { return (style & WS_SAVEBITS) != 0 || (cls && (cls->style & CS_SAVEBITS) != 0); }
     Rect local_rect() const { return Rect{0, 0, rect.cx, rect.cy}; }
     template <class T>
     T* extra_as() const {

@@ -8,10 +8,10 @@
 namespace vwm {
 
 struct WindowClass {
-    std::string name;       // registered name, or the built-in class's WC_ name
-    PFNWP proc = nullptr;   // the class's window procedure
-    ULONG style = 0;        // CS_* flags
-    USHORT window_data = 0; // bytes of per-window data the class asked for
+    std::string name;          // registered name, or the built-in class's WC_ name
+    PFNWP proc = nullptr;      // the class's window procedure
+    ULONG style = 0;           // CS_* flags
+    USHORT window_data = 0;    // bytes of per-window data the class asked for
     bool application = false;  // registered by the application (its calls are traced)
 };
 

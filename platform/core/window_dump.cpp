@@ -20,10 +20,12 @@ nlohmann::ordered_json dump_window(const WindowManager& wm, const Window& w) {
     entry["visible"] = w.visible();
     entry["enabled"] = !w.disabled();
     entry["owner"] = w.owner;
-    if (w.extra) w.extra->dump(entry);
+    if (w.extra)
+        w.extra->dump(entry);
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (HWND c : w.children) {
-        if (const Window* child = wm.find(c)) children.push_back(dump_window(wm, *child));
+        if (const Window* child = wm.find(c))
+            children.push_back(dump_window(wm, *child));
     }
     entry["children"] = std::move(children);
     return entry;
@@ -38,22 +40,26 @@ nlohmann::ordered_json WindowManager::dump() const {
     out["focus"] = focus_;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (HWND h : window_list_) {
-        if (const Window* w = find(h)) list.push_back({{"hwnd", h}, {"title", cp437_to_utf8(w->text)}});
+        if (const Window* w = find(h))
+            list.push_back({{"hwnd", h}, {"title", cp437_to_utf8(w->text)}});
     }
     out["window_list"] = std::move(list);
-    if (const Window* desktop = find(HWND_DESKTOP)) out["desktop"] = dump_window(*this, *desktop);
+    if (const Window* desktop = find(HWND_DESKTOP))
+        out["desktop"] = dump_window(*this, *desktop);
     return out;
 }
 
 bool WindowManager::write_dump(const std::string& path, std::string* error) const {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
-        if (error) *error = "cannot write dump '" + path + "'";
+        if (error)
+            *error = "cannot write dump '" + path + "'";
         return false;
     }
     file << dump().dump(2) << '\n';
     if (!file) {
-        if (error) *error = "cannot write dump '" + path + "'";
+        if (error)
+            *error = "cannot write dump '" + path + "'";
         return false;
     }
     return true;

@@ -7,7 +7,7 @@
 namespace vwm {
 
 class WindowExtra {
-public:
+  public:
     virtual ~WindowExtra() = default;
     // Adds the class's own fields to the window's entry in a dump.
     virtual void dump(nlohmann::ordered_json& /*entry*/) const {}

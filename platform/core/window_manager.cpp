@@ -12,7 +12,8 @@ WindowManager* g_current = nullptr;
 
 MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
-    if (!wm) return 0;
+    if (!wm)
+        return 0;
     if (msg == WM_PAINT) {
         RECTL rcl{};
         HPS hps = wm->begin_paint(hwnd, &rcl);
@@ -28,8 +29,8 @@ MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-WindowManager::WindowManager(Size screen, std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
-                             res::ResourceTable resources)
+WindowManager::WindowManager(Size screen, std::unique_ptr<gfx::Font> font,
+                             std::unique_ptr<DisplayDriver> driver, res::ResourceTable resources)
     : screen_(screen),
       font_(std::move(font)),
       driver_(std::move(driver)),
@@ -41,10 +42,13 @@ WindowManager::WindowManager(Size screen, std::unique_ptr<gfx::Font> font, std::
 }
 
 WindowManager::~WindowManager() {
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
-WindowManager* WindowManager::current() { return g_current; }
+WindowManager* WindowManager::current() {
+    return g_current;
+}
 
 Window* WindowManager::make_desktop() {
     auto w = std::make_unique<Window>();
@@ -74,8 +78,10 @@ const Window* WindowManager::find(HWND hwnd) const {
 HWND WindowManager::create_window(CreateWindowParams params) {
     Window* parent = find(params.parent);
     const WindowClass* cls = classes_.find(params.class_name);
-    if (!parent || !cls) return 0;
-    if (params.owner && !find(params.owner)) return 0;
+    if (!parent || !cls)
+        return 0;
+    if (params.owner && !find(params.owner))
+        return 0;
 
     auto w = std::make_unique<Window>();
     w->handle = next_hwnd_++;
@@ -111,47 +117,60 @@ HWND WindowManager::create_window(CreateWindowParams params) {
         destroy_window(hwnd);
         return 0;
     }
-    if (!find(hwnd)) return 0;
-    if (show) show_window(hwnd, true);
+    if (!find(hwnd))
+        return 0;
+    if (show)
+        show_window(hwnd, true);
     return hwnd;
 }
 
 void WindowManager::subtree(HWND hwnd, std::vector<HWND>& out) const {
     const Window* w = find(hwnd);
-    if (!w) return;
+    if (!w)
+        return;
     out.push_back(hwnd);
-    for (HWND c : w->children) subtree(c, out);
+    for (HWND c : w->children)
+        subtree(c, out);
 }
 
 void WindowManager::unlink(Window& w) {
-    if (Window* parent = find(w.parent)) std::erase(parent->children, w.handle);
+    if (Window* parent = find(w.parent))
+        std::erase(parent->children, w.handle);
 }
 
 bool WindowManager::destroy_window(HWND hwnd) {
     Window* w = find(hwnd);
-    if (!w || hwnd == HWND_DESKTOP) return false;
-    if (w->visible()) show_window(hwnd, false);
+    if (!w || hwnd == HWND_DESKTOP)
+        return false;
+    if (w->visible())
+        show_window(hwnd, false);
     // Windows this one owns go first, as a user would expect of dialogs.
     std::vector<HWND> owned;
     for (const auto& [h, other] : windows_) {
-        if (!other->destroying && other->owner == hwnd && other->parent == HWND_DESKTOP) owned.push_back(h);
+        if (!other->destroying && other->owner == hwnd && other->parent == HWND_DESKTOP)
+            owned.push_back(h);
     }
-    for (HWND h : owned) destroy_window(h);
+    for (HWND h : owned)
+        destroy_window(h);
     destroy_tree(hwnd);
     return true;
 }
 
 void WindowManager::destroy_tree(HWND hwnd) {
     Window* w = find(hwnd);
-    if (!w) return;
+    if (!w)
+        return;
     // The window hears of its destruction before its children do.
     send(hwnd, WM_DESTROY, 0, 0);
     w = find(hwnd);
-    if (!w) return;
+    if (!w)
+        return;
     const std::vector<HWND> children = w->children;
-    for (HWND c : children) destroy_tree(c);
+    for (HWND c : children)
+        destroy_tree(c);
     w = find(hwnd);
-    if (!w) return;
+    if (!w)
+        return;
     unlink(*w);
     w->destroying = true;
     forget_window(hwnd);
@@ -169,14 +188,18 @@ void WindowManager::forget_window(HWND hwnd) {
             loop.result = DID_ERROR;
         }
     }
-    if (capture_ == hwnd) capture_ = 0;
-    if (focus_ == hwnd) focus_ = 0;
-    if (active_ == hwnd) activate_next(hwnd);
+    if (capture_ == hwnd)
+        capture_ = 0;
+    if (focus_ == hwnd)
+        focus_ = 0;
+    if (active_ == hwnd)
+        activate_next(hwnd);
 }
 
 Rect WindowManager::screen_rect(HWND hwnd) const {
     const Window* w = find(hwnd);
-    if (!w) return Rect{};
+    if (!w)
+        return Rect{};
     const Point origin = to_screen(hwnd, Point{0, 0});
     return Rect{origin.x, origin.y, w->rect.cx, w->rect.cy};
 }
@@ -196,39 +219,47 @@ Point WindowManager::from_screen(HWND hwnd, Point p) const {
 
 HWND WindowManager::top_level_of(HWND hwnd) const {
     const Window* w = find(hwnd);
-    while (w && w->parent != HWND_DESKTOP && w->handle != HWND_DESKTOP) w = find(w->parent);
+    while (w && w->parent != HWND_DESKTOP && w->handle != HWND_DESKTOP)
+        w = find(w->parent);
     return w && w->handle != HWND_DESKTOP ? w->handle : 0;
 }
 
 HWND WindowManager::child_by_id(HWND parent, USHORT id) const {
     const Window* p = find(parent);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     for (HWND c : p->children) {
         const Window* w = find(c);
-        if (w && w->id == id) return c;
+        if (w && w->id == id)
+            return c;
     }
     return 0;
 }
 
 bool WindowManager::is_ancestor(HWND ancestor, HWND hwnd) const {
     for (const Window* w = find(hwnd); w; w = w->handle == HWND_DESKTOP ? nullptr : find(w->parent)) {
-        if (w->handle == ancestor) return true;
+        if (w->handle == ancestor)
+            return true;
     }
     return false;
 }
 
 bool WindowManager::is_showing(HWND hwnd) const {
     for (const Window* w = find(hwnd); w; w = w->handle == HWND_DESKTOP ? nullptr : find(w->parent)) {
-        if (!w->visible()) return false;
-        if (w->handle == HWND_DESKTOP) return true;
+        if (!w->visible())
+            return false;
+        if (w->handle == HWND_DESKTOP)
+            return true;
     }
     return false;
 }
 
 bool WindowManager::accepts_input(HWND hwnd) const {
     for (const Window* w = find(hwnd); w; w = w->handle == HWND_DESKTOP ? nullptr : find(w->parent)) {
-        if (w->disabled()) return false;
-        if (w->handle == HWND_DESKTOP) return true;
+        if (w->disabled())
+            return false;
+        if (w->handle == HWND_DESKTOP)
+            return true;
     }
     return false;
 }
@@ -240,16 +271,19 @@ std::vector<HWND> WindowManager::top_level_windows() const {
 
 bool WindowManager::set_window_text(HWND hwnd, std::string_view text) {
     Window* w = find(hwnd);
-    if (!w) return false;
+    if (!w)
+        return false;
     w->text = std::string(text);
     invalidate_window(hwnd, false);
-    if (top_level_of(active_) == hwnd) update_host_title();
+    if (top_level_of(active_) == hwnd)
+        update_host_title();
     return true;
 }
 
 void WindowManager::update_host_title() {
     const Window* w = find(active_);
-    if (!w) return;
+    if (!w)
+        return;
     std::string title = cp437_to_utf8(w->text);
     if (title != host_title_) {
         host_title_ = title;
@@ -264,7 +298,8 @@ void WindowManager::add_to_window_list(HWND frame) {
 }
 
 void WindowManager::set_cursor(CursorShape shape) {
-    if (shape == cursor_) return;
+    if (shape == cursor_)
+        return;
     cursor_ = shape;
     driver_->set_cursor(shape);
 }

@@ -8,12 +8,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "base/geometry.h"
 #include "core/class_registry.h"
@@ -48,7 +47,7 @@ struct CreateWindowParams {
 };
 
 class WindowManager {
-public:
+  public:
     WindowManager(Size screen, std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
                   res::ResourceTable resources);
     ~WindowManager();
@@ -147,10 +146,10 @@ public:
     // be closed from inside one of its own calls.
     bool in_procedure() const { return procedure_depth_ > 0; }
 
-private:
+  private:
     struct PaintSession {
         HWND hwnd = 0;
-        gfx::Region clip;  // screen coordinates
+        gfx::Region clip;       // screen coordinates
         gfx::Region validated;  // window coordinates, removed from the update region at the end
     };
     struct ModalLoop {

@@ -9,7 +9,8 @@ namespace vwm {
 std::map<HWND, gfx::Region> WindowManager::snapshot_visible() const {
     std::map<HWND, gfx::Region> out;
     for (const auto& [hwnd, w] : windows_) {
-        if (!w->destroying) out.emplace(hwnd, visible_region(hwnd));
+        if (!w->destroying)
+            out.emplace(hwnd, visible_region(hwnd));
     }
     return out;
 }
@@ -17,16 +18,21 @@ std::map<HWND, gfx::Region> WindowManager::snapshot_visible() const {
 void WindowManager::invalidate_newly_visible(const std::map<HWND, gfx::Region>& before, HWND moved_subtree,
                                              const gfx::Region& restored) {
     std::vector<HWND> moved;
-    if (moved_subtree) subtree(moved_subtree, moved);
+    if (moved_subtree)
+        subtree(moved_subtree, moved);
     for (const auto& [hwnd, w] : windows_) {
-        if (w->destroying) continue;
+        if (w->destroying)
+            continue;
         gfx::Region now = visible_region(hwnd);
-        if (now.empty()) continue;
+        if (now.empty())
+            continue;
         if (std::find(moved.begin(), moved.end(), hwnd) == moved.end()) {
-            if (auto it = before.find(hwnd); it != before.end()) now.subtract(it->second);
+            if (auto it = before.find(hwnd); it != before.end())
+                now.subtract(it->second);
             now.subtract(restored);
         }
-        if (now.empty()) continue;
+        if (now.empty())
+            continue;
         const Point origin = to_screen(hwnd, Point{0, 0});
         now.translate(-origin.x, -origin.y);
         invalidate(hwnd, now, false);
@@ -35,10 +41,12 @@ void WindowManager::invalidate_newly_visible(const std::map<HWND, gfx::Region>& 
 
 bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) {
     Window* w = find(hwnd);
-    if (!w || hwnd == HWND_DESKTOP) return false;
+    if (!w || hwnd == HWND_DESKTOP)
+        return false;
     if ((flags & SWP_ZORDER) && insert_behind != HWND_TOP && insert_behind != HWND_BOTTOM) {
         const Window* behind = find(insert_behind);
-        if (!behind || behind->parent != w->parent) return false;
+        if (!behind || behind->parent != w->parent)
+            return false;
     }
 
     const Rect old_rect = w->rect;
@@ -93,34 +101,45 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
         const auto before = snapshot_visible();
         w->rect = new_rect;
         if (is_showing(hwnd)) {
-            if (sized && w->cls && (w->cls->style & CS_SIZEREDRAW)) invalidate_window(hwnd, true);
+            if (sized && w->cls && (w->cls->style & CS_SIZEREDRAW))
+                invalidate_window(hwnd, true);
             invalidate_newly_visible(before, moved ? hwnd : 0, restored);
-            if (w->saves_bits()) save_bits_under(*w, stale);
+            if (w->saves_bits())
+                save_bits_under(*w, stale);
         }
         if (sized) {
-            send(hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(old_rect.cx), static_cast<USHORT>(old_rect.cy)),
+            send(hwnd, WM_SIZE,
+                 MPFROM2SHORT(static_cast<USHORT>(old_rect.cx), static_cast<USHORT>(old_rect.cy)),
                  MPFROM2SHORT(static_cast<USHORT>(new_rect.cx), static_cast<USHORT>(new_rect.cy)));
         }
         w = find(hwnd);
-        if (!w) return true;
-        if (moved && w->cls && (w->cls->style & CS_MOVENOTIFY)) send(hwnd, WM_MOVE, 0, 0);
+        if (!w)
+            return true;
+        if (moved && w->cls && (w->cls->style & CS_MOVENOTIFY))
+            send(hwnd, WM_MOVE, 0, 0);
         w = find(hwnd);
-        if (!w) return true;
+        if (!w)
+            return true;
     }
 
-    if (show) show_window(hwnd, true);
-    if (hide) show_window(hwnd, false);
+    if (show)
+        show_window(hwnd, true);
+    if (hide)
+        show_window(hwnd, false);
     if ((flags & SWP_ACTIVATE) && find(hwnd)) {
         const HWND top = top_level_of(hwnd);
-        if (top && is_showing(top)) activate(top);
+        if (top && is_showing(top))
+            activate(top);
     }
     return true;
 }
 
 bool WindowManager::show_window(HWND hwnd, bool show) {
     Window* w = find(hwnd);
-    if (!w || hwnd == HWND_DESKTOP) return false;
-    if (w->visible() == show) return true;
+    if (!w || hwnd == HWND_DESKTOP)
+        return false;
+    if (w->visible() == show)
+        return true;
     const gfx::Region restored = show ? gfx::Region() : restore_saved_bits(hwnd);
     const auto before = snapshot_visible();
     // WM_SHOW goes to every window of the subtree whose showing on the
@@ -128,16 +147,19 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
     std::vector<HWND> affected;
     subtree(hwnd, affected);
     std::vector<bool> was_showing;
-    for (HWND h : affected) was_showing.push_back(is_showing(h));
+    for (HWND h : affected)
+        was_showing.push_back(is_showing(h));
     if (show) {
         w->style |= WS_VISIBLE;
-        if (w->saves_bits() && is_showing(hwnd)) save_bits_under(*w, gfx::Region());
+        if (w->saves_bits() && is_showing(hwnd))
+            save_bits_under(*w, gfx::Region());
     } else {
         w->style &= ~WS_VISIBLE;
         std::vector<HWND> hidden;
         subtree(hwnd, hidden);
         for (HWND h : hidden) {
-            if (Window* x = find(h)) x->update.clear();
+            if (Window* x = find(h))
+                x->update.clear();
         }
     }
     invalidate_newly_visible(before, 0, restored);
@@ -147,22 +169,28 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
         }
     }
     if (!show && find(hwnd)) {
-        if (focus_ && is_ancestor(hwnd, focus_)) set_focus(0);
-        if (active_ == hwnd) activate_next(hwnd);
+        if (focus_ && is_ancestor(hwnd, focus_))
+            set_focus(0);
+        if (active_ == hwnd)
+            activate_next(hwnd);
     }
     return true;
 }
 
 bool WindowManager::enable_window(HWND hwnd, bool enable) {
     Window* w = find(hwnd);
-    if (!w || hwnd == HWND_DESKTOP) return false;
-    if (w->disabled() == !enable) return true;
+    if (!w || hwnd == HWND_DESKTOP)
+        return false;
+    if (w->disabled() == !enable)
+        return true;
     if (enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (focus_ && is_ancestor(hwnd, focus_)) set_focus(0);
-        if (capture_ && is_ancestor(hwnd, capture_)) capture_ = 0;
+        if (focus_ && is_ancestor(hwnd, focus_))
+            set_focus(0);
+        if (capture_ && is_ancestor(hwnd, capture_))
+            capture_ = 0;
     }
     send(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
     return true;
@@ -174,7 +202,8 @@ void WindowManager::save_bits_under(Window& w, const gfx::Region& stale) {
     saved.valid.subtract(stale);
     // Whatever beneath still waits for paint is not right in the framebuffer yet.
     for (const auto& [h, other] : windows_) {
-        if (other->destroying || other->update.empty() || is_ancestor(w.handle, h)) continue;
+        if (other->destroying || other->update.empty() || is_ancestor(w.handle, h))
+            continue;
         gfx::Region pending = other->update;
         const Point o = to_screen(h, Point{0, 0});
         pending.translate(o.x, o.y);
@@ -185,17 +214,21 @@ void WindowManager::save_bits_under(Window& w, const gfx::Region& stale) {
 
 gfx::Region WindowManager::restore_saved_bits(HWND hwnd) {
     auto it = saved_bits_.find(hwnd);
-    if (it == saved_bits_.end()) return {};
+    if (it == saved_bits_.end())
+        return {};
     SavedBits saved = std::move(it->second);
     saved_bits_.erase(it);
     // Restore only where nothing above the window covers the area.
     gfx::Region where = saved.valid;
     const HWND top = top_level_of(hwnd);
     for (HWND above : top_level_windows()) {
-        if (above == top) break;
-        if (is_showing(above)) where.subtract(screen_rect(above));
+        if (above == top)
+            break;
+        if (is_showing(above))
+            where.subtract(screen_rect(above));
     }
-    if (!where.empty()) framebuffer_.restore(saved.bits, where);
+    if (!where.empty())
+        framebuffer_.restore(saved.bits, where);
     return where;
 }
 

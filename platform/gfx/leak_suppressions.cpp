@@ -12,7 +12,9 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 // Keeps the list of used suppressions off standard error, which belongs to
 // the program's own messages.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif
 
 namespace vwm::gfx {

@@ -9,7 +9,7 @@ namespace vwm::test {
 namespace {
 
 class MessageLoopTest : public WmFixture {
-protected:
+  protected:
     void SetUp() override { start(); }
 };
 
@@ -50,7 +50,8 @@ TEST_F(MessageLoopTest, DefaultCloseEndsTheLoopWithQuit) {
     pump();
     ASSERT_TRUE(wm().post(client, WM_CLOSE, 0, 0));
     QMSG msg{};
-    while (wm().get_message(msg)) wm().dispatch(msg);
+    while (wm().get_message(msg))
+        wm().dispatch(msg);
     EXPECT_EQ(msg.msg, WM_QUIT);
     EXPECT_EQ(msg.hwnd, client);
 }
@@ -102,7 +103,7 @@ TEST_F(MessageLoopTest, QuitInsideAModalLoopEndsItAndReachesTheLoopOutside) {
 
 // A driver that blocks: it hands out one batch of input per wait.
 class BlockingDriver final : public DisplayDriver {
-public:
+  public:
     std::deque<std::vector<InputEvent>> batches;
     int waits = 0;
     int polls = 0;
@@ -114,7 +115,8 @@ public:
             out.push_back(InputEvent{InputKind::HostClose});
             return;
         }
-        for (const auto& e : batches.front()) out.push_back(e);
+        for (const auto& e : batches.front())
+            out.push_back(e);
         batches.pop_front();
     }
     void wake() override {}

@@ -7,7 +7,7 @@ namespace vwm::test {
 namespace {
 
 class MessageOrderTest : public WmFixture {
-protected:
+  protected:
     void SetUp() override { start(); }
 };
 

@@ -7,13 +7,14 @@ namespace vwm::test {
 namespace {
 
 class UpdateRegionTest : public WmFixture {
-protected:
+  protected:
     void SetUp() override {
         start(Size{400, 300});
         // Plain windows on the desktop that log the rectangle they are asked
         // to paint and fill it in red.
         register_logging_class("Paper", 0, [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* r) {
-            if (msg != WM_PAINT) return false;
+            if (msg != WM_PAINT)
+                return false;
             RECTL rcl{};
             const HPS hps = wm().begin_paint(hwnd, &rcl);
             painted_.add("paint", {hwnd, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop});
@@ -24,15 +25,18 @@ protected:
         });
     }
     HWND paper(Rect r, ULONG class_style = 0) {
-        if (class_style) register_logging_class("PaperRedraw", class_style, [this](HWND h, USHORT m, MPARAM, MPARAM, MRESULT* res) {
-            if (m != WM_PAINT) return false;
-            RECTL rcl{};
-            const HPS hps = wm().begin_paint(h, &rcl);
-            painted_.add("paint", {h, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop});
-            wm().end_paint(hps);
-            *res = 0;
-            return true;
-        });
+        if (class_style)
+            register_logging_class(
+                "PaperRedraw", class_style, [this](HWND h, USHORT m, MPARAM, MPARAM, MRESULT* res) {
+                    if (m != WM_PAINT)
+                        return false;
+                    RECTL rcl{};
+                    const HPS hps = wm().begin_paint(h, &rcl);
+                    painted_.add("paint", {h, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop});
+                    wm().end_paint(hps);
+                    *res = 0;
+                    return true;
+                });
         CreateWindowParams p;
         p.class_name = class_style ? "PaperRedraw" : "Paper";
         p.style = WS_VISIBLE;
@@ -63,17 +67,27 @@ TEST_F(UpdateRegionTest, UncoveringAndExposingInvalidateExactlyWhatTheyReveal) {
     // The lower window sits at (0,0) 200x200; the top one at (150,150) 100x100
     // overlaps its corner (150..199, 150..199).
     const std::vector<Case> cases = {
-        {"hide", [](WindowManager& wm, HWND top) { wm.show_window(top, false); }, {{"paint", {any, 150, 150, 200, 200}}}},
+        {"hide",
+         [](WindowManager& wm, HWND top) { wm.show_window(top, false); },
+         {{"paint", {any, 150, 150, 200, 200}}}},
         {"move away",
-         [](WindowManager& wm, HWND top) { wm.set_window_pos(top, 0, Rect{300, 0, 100, 100}, SWP_MOVE); },
+         [](WindowManager& wm, HWND top) {
+             wm.set_window_pos(top, 0, Rect{300, 0, 100, 100}, SWP_MOVE);
+         },
          {{"paint", {any, 150, 150, 200, 200}}}},
         {"move partly",
-         [](WindowManager& wm, HWND top) { wm.set_window_pos(top, 0, Rect{175, 150, 100, 100}, SWP_MOVE); },
+         [](WindowManager& wm, HWND top) {
+             wm.set_window_pos(top, 0, Rect{175, 150, 100, 100}, SWP_MOVE);
+         },
          {{"paint", {any, 150, 150, 175, 200}}}},
         {"shrink",
-         [](WindowManager& wm, HWND top) { wm.set_window_pos(top, 0, Rect{0, 0, 100, 25}, SWP_SIZE); },
+         [](WindowManager& wm, HWND top) {
+             wm.set_window_pos(top, 0, Rect{0, 0, 100, 25}, SWP_SIZE);
+         },
          {{"paint", {any, 150, 175, 200, 200}}}},
-        {"destroy", [](WindowManager& wm, HWND top) { wm.destroy_window(top); }, {{"paint", {any, 150, 150, 200, 200}}}},
+        {"destroy",
+         [](WindowManager& wm, HWND top) { wm.destroy_window(top); },
+         {{"paint", {any, 150, 150, 200, 200}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,11 +97,13 @@ TEST_F(UpdateRegionTest, UncoveringAndExposingInvalidateExactlyWhatTheyReveal) {
         c.change(wm(), top);
         std::vector<Entry> lows;
         for (const Entry& e : paint()) {
-            if (e.fields[0] == Value(low)) lows.push_back(e);
+            if (e.fields[0] == Value(low))
+                lows.push_back(e);
         }
         EXPECT_TRUE(check(lows, c.expected));
         wm().destroy_window(low);
-        if (wm().find(top)) wm().destroy_window(top);
+        if (wm().find(top))
+            wm().destroy_window(top);
         paint();
     }
 }

@@ -31,18 +31,19 @@ TEST_P(FailurePaths, TheApplicationGoesOnAndEndsWithWinTerminatesResult) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, FailurePaths,
-    ::testing::Values(
-        // No frame: the loop is skipped and the teardown gets the null handle.
-        FailCase{"WinCreateStdWindow", 1, "WinDestroyWindow(0x00000000) = 0"},
-        FailCase{"WinCreateStdWindow,WinTerminate", 0, "WinTerminate(0x0a000001) = 0"},
-        // Registration refused: frame flags 0, and no client class, so no frame.
-        FailCase{"WinRegisterClass", 1, "WinCreateStdWindow(0x00000001, 0x00000000, 0x00000000, \"MainWndClass\""},
-        FailCase{"WinInitialize", 0, "WinCreateMsgQueue(0x00000000, 0) = 0x00000000"},
-        FailCase{"WinCreateMsgQueue", 1, "WinCreateStdWindow("},
-        // A failed WinGetMsg that still fetched a message does not end the loop.
-        FailCase{"WinGetMsg@1", 3, "WinGetMsg(0x0a000001, {0x00000001, 0x0023"}));
+INSTANTIATE_TEST_SUITE_P(Operations, FailurePaths,
+                         ::testing::Values(
+                             // No frame: the loop is skipped and the teardown gets the null handle.
+                             FailCase{"WinCreateStdWindow", 1, "WinDestroyWindow(0x00000000) = 0"},
+                             FailCase{"WinCreateStdWindow,WinTerminate", 0, "WinTerminate(0x0a000001) = 0"},
+                             // Registration refused: frame flags 0, and no client class, so no frame.
+                             FailCase{
+                                 "WinRegisterClass", 1,
+                                 "WinCreateStdWindow(0x00000001, 0x00000000, 0x00000000, \"MainWndClass\""},
+                             FailCase{"WinInitialize", 0, "WinCreateMsgQueue(0x00000000, 0) = 0x00000000"},
+                             FailCase{"WinCreateMsgQueue", 1, "WinCreateStdWindow("},
+                             // A failed WinGetMsg that still fetched a message does not end the loop.
+                             FailCase{"WinGetMsg@1", 3, "WinGetMsg(0x0a000001, {0x00000001, 0x0023"}));
 
 }  // namespace
 }  // namespace vwm::test

@@ -8,10 +8,12 @@
 
 namespace {
 
-MRESULT plain_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
+MRESULT plain_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
 
 class Operations : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("VWM_DRIVER", "headless", 1);
         hab_ = WinInitialize(0);

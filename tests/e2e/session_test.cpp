@@ -9,23 +9,29 @@
 namespace vwm::test {
 namespace {
 
-std::string reference(const std::string& name) { return std::string(E2E_REFERENCE_DIR) + "/" + name; }
+std::string reference(const std::string& name) {
+    return std::string(E2E_REFERENCE_DIR) + "/" + name;
+}
 
 int count(const std::vector<std::string>& lines, const std::string& part) {
     int n = 0;
-    for (const auto& l : lines) n += l.find(part) != std::string::npos;
+    for (const auto& l : lines)
+        n += l.find(part) != std::string::npos;
     return n;
 }
 
 TEST(Session, ClosingAndAnsweringNoKeepsTheWindow) {
-    const VantrelRun run = run_vantrel({.script = {"key Alt+F4", "screenshot question.png", "key n", "dump d.json"}});
+    const VantrelRun run =
+        run_vantrel({.script = {"key Alt+F4", "screenshot question.png", "key n", "dump d.json"}});
     EXPECT_EQ(run.exit_status, 3) << "still running when the script ends";
     const auto frame = find_window(run.dump("d.json")["desktop"], "WC_FRAME", "VANTREL Version 1.0  ");
     ASSERT_TRUE(frame);
     EXPECT_TRUE((*frame)["visible"].get<bool>());
     EXPECT_TRUE((*frame)["enabled"].get<bool>());
     EXPECT_EQ(count(run.trace_lines(), "WinMessageBox(0x00000001, "), 1);
-    EXPECT_EQ(count(run.trace_lines(), "\"Are you sure you want to exit?\", \"Exit Dialog\", 0, 0x00004014) = 7"), 1);
+    EXPECT_EQ(
+        count(run.trace_lines(), "\"Are you sure you want to exit?\", \"Exit Dialog\", 0, 0x00004014) = 7"),
+        1);
     EXPECT_EQ(count(run.trace_lines(), "WinPostMsg("), 0);
     EXPECT_TRUE(png_matches_reference((run.dir / "question.png").string(), reference("exit_question.png")));
 }
@@ -42,7 +48,8 @@ class SessionEnd : public ::testing::TestWithParam<EndCase> {};
 TEST_P(SessionEnd, YesEndsTheRunWithWinTerminatesResult) {
     const EndCase& c = GetParam();
     VantrelOptions options{.script = c.script};
-    if (*c.fail) options.env["VWM_FAIL"] = c.fail;
+    if (*c.fail)
+        options.env["VWM_FAIL"] = c.fail;
     const VantrelRun run = run_vantrel(options);
     EXPECT_EQ(run.exit_status, c.exit_status) << run.standard_error;
     EXPECT_EQ(run.standard_output, "");
@@ -51,7 +58,8 @@ TEST_P(SessionEnd, YesEndsTheRunWithWinTerminatesResult) {
     EXPECT_EQ(count(lines, "WinPostMsg(0x00010001, 0x002a, 0x00000000, 0x00000000) = 1"), 1);
     // The quit ends the loop undispatched, then the teardown runs in order.
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 3].rfind("WinDestroyWindow(0x00010001) = 1", 0), 0u) << lines[lines.size() - 3];
+    EXPECT_EQ(lines[lines.size() - 3].rfind("WinDestroyWindow(0x00010001) = 1", 0), 0u)
+        << lines[lines.size() - 3];
     EXPECT_EQ(lines[lines.size() - 2], "WinDestroyMsgQueue(0x0b000001) = 1");
     EXPECT_EQ(lines.back(), std::string("WinTerminate(0x0a000001) = ") + (c.exit_status ? "1" : "0"));
 }
@@ -64,12 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"WinTerminate fails", {"key Alt+F4", "key y"}, "WinTerminate", 0}),
     [](const auto& info) {
         std::string name = info.param.what;
-        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char& ch : name)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
 
 TEST(Session, TheMainWindowLooksAsItsReference) {
-    const VantrelRun run = run_vantrel({.script = {"screenshot main.png", "key Alt+F", "screenshot file.png"}});
+    const VantrelRun run =
+        run_vantrel({.script = {"screenshot main.png", "key Alt+F", "screenshot file.png"}});
     EXPECT_EQ(run.exit_status, 3);
     EXPECT_TRUE(png_matches_reference((run.dir / "main.png").string(), reference("main_window.png")));
     EXPECT_TRUE(png_matches_reference((run.dir / "file.png").string(), reference("file_pulldown.png")));
@@ -85,23 +95,25 @@ TEST(Session, WhatTheMovedQuestionUncoversIsPaintedByANestedCall) {
     const int x = (*title)["rect"]["x"].get<int>() + (*title)["rect"]["cx"].get<int>() / 2;
     const int y = (*title)["rect"]["y"].get<int>() + (*title)["rect"]["cy"].get<int>() / 2;
     const auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
-    const VantrelRun run = run_vantrel(
-        {.script = {"key Alt+F4", "press " + at(x, y), "move " + at(x - 100, y), "release " + at(x - 100, y),
-                    "key y"}});
+    const VantrelRun run =
+        run_vantrel({.script = {"key Alt+F4", "press " + at(x, y), "move " + at(x - 100, y),
+                                "release " + at(x - 100, y), "key y"}});
     EXPECT_EQ(run.exit_status, 1);
     // Inside the open box (its call not yet written), MainWndProc paints
     // what the box uncovered: indented, before the WinMessageBox line.
     const auto lines = run.trace_lines();
     std::size_t box_line = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find("WinMessageBox(") != std::string::npos) box_line = i;
+        if (lines[i].find("WinMessageBox(") != std::string::npos)
+            box_line = i;
     }
     ASSERT_GT(box_line, 0u);
     bool nested_paint = false;
     for (std::size_t i = 0; i < box_line; ++i) {
         const auto& l = lines[i];
         // One procedure is in progress: MainWndProc for the WM_CLOSE that asked.
-        if (l.rfind("  MainWndProc(", 0) == 0 && l.find(", 0x0023, ") != std::string::npos) nested_paint = true;
+        if (l.rfind("  MainWndProc(", 0) == 0 && l.find(", 0x0023, ") != std::string::npos)
+            nested_paint = true;
     }
     EXPECT_TRUE(nested_paint) << run.trace();
 }

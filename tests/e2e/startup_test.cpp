@@ -57,10 +57,12 @@ TEST(Startup, TheTraceShowsEveryCallInOrderAndTheApplicationWritesNothing) {
         }
         return false;
     };
-    EXPECT_TRUE(has("WinRegisterClass(0x0a000001, \"MainWndClass\", 0x", ", 0x20000004, 0) = 1")) << run.trace();
-    EXPECT_TRUE(has("WinCreateStdWindow(0x00000001, 0x00000000, 0x00004c3f, \"MainWndClass\", "
-                    "\"VANTREL Version 1.0  \", 0x00000000, 0, 100, {0x",
-                    "}) = 0x00010001"))
+    EXPECT_TRUE(has("WinRegisterClass(0x0a000001, \"MainWndClass\", 0x", ", 0x20000004, 0) = 1"))
+        << run.trace();
+    EXPECT_TRUE(
+        has("WinCreateStdWindow(0x00000001, 0x00000000, 0x00004c3f, \"MainWndClass\", "
+            "\"VANTREL Version 1.0  \", 0x00000000, 0, 100, {0x",
+            "}) = 0x00010001"))
         << run.trace();
     EXPECT_TRUE(has("WinSetWindowPos(0x00010001, 0x00000003, 205, 192, 614, 384, 0x0000008f)", " = 1"));
     // The client paints through the three painting calls, nested one level.
@@ -101,8 +103,10 @@ TEST(Startup, BadSettingsAndScriptsStopBeforeAnyWindow) {
 TEST(Startup, WithoutADisplayTheWindowDriverSaysWhichSettingToUse) {
     const VantrelRun run =
         run_vantrel({.env = {{"DISPLAY", ":93"}, {"SDL_VIDEODRIVER", "x11"}}, .headless = false});
-    EXPECT_EQ(run.standard_error.find("VWM_DRIVER=headless") != std::string::npos, true) << run.standard_error;
-    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1) << run.standard_error;
+    EXPECT_EQ(run.standard_error.find("VWM_DRIVER=headless") != std::string::npos, true)
+        << run.standard_error;
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+        << run.standard_error;
     // WinInitialize failed, so WinTerminate has nothing to release.
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_NE(run.trace().find("WinInitialize(0) = 0x00000000"), std::string::npos);

@@ -1,7 +1,7 @@
 #include "vantrel_runner.h"
 
-#include <spawn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,12 +32,15 @@ std::filesystem::path scratch_dir() {
 
 }  // namespace
 
-std::string VantrelRun::trace() const { return read_file(dir / "trace.txt"); }
+std::string VantrelRun::trace() const {
+    return read_file(dir / "trace.txt");
+}
 
 std::vector<std::string> VantrelRun::trace_lines() const {
     std::vector<std::string> lines;
     std::istringstream in(trace());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -52,21 +55,29 @@ VantrelRun run_vantrel(const VantrelOptions& options) {
     // A clean environment: only what the test asks for, plus what the
     // process needs to find fonts and, for the window tests, the display.
     std::map<std::string, std::string> env;
-    for (const char* keep : {"PATH", "HOME", "DISPLAY", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LANG"}) {
-        if (const char* v = std::getenv(keep)) env[keep] = v;
+    for (const char* keep :
+         {"PATH", "HOME", "DISPLAY", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LANG"}) {
+        if (const char* v = std::getenv(keep))
+            env[keep] = v;
     }
-    if (options.headless) env["VWM_DRIVER"] = "headless";
-    if (options.trace) env["VWM_TRACE"] = (run.dir / "trace.txt").string();
+    if (options.headless)
+        env["VWM_DRIVER"] = "headless";
+    if (options.trace)
+        env["VWM_TRACE"] = (run.dir / "trace.txt").string();
     if (!options.script.empty()) {
         std::ofstream script(run.dir / "script.txt");
-        for (const auto& line : options.script) script << line << '\n';
+        for (const auto& line : options.script)
+            script << line << '\n';
         env["VWM_SCRIPT"] = "script.txt";
     }
-    for (const auto& [k, v] : options.env) env[k] = v;
+    for (const auto& [k, v] : options.env)
+        env[k] = v;
     std::vector<std::string> env_strings;
-    for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+    for (const auto& [k, v] : env)
+        env_strings.push_back(k + "=" + v);
     std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
+    for (auto& s : env_strings)
+        envp.push_back(s.data());
     envp.push_back(nullptr);
 
     const std::string out_path = (run.dir / "stdout.txt").string();
@@ -94,11 +105,14 @@ VantrelRun run_vantrel(const VantrelOptions& options) {
 
 std::optional<nlohmann::json> find_window(const nlohmann::json& node, const std::string& cls,
                                           const std::string& text) {
-    if (!node.is_object()) return std::nullopt;
-    if (node.value("class", "") == cls && (text.empty() || node.value("text", "") == text)) return node;
+    if (!node.is_object())
+        return std::nullopt;
+    if (node.value("class", "") == cls && (text.empty() || node.value("text", "") == text))
+        return node;
     if (node.contains("children")) {
         for (const auto& child : node["children"]) {
-            if (auto found = find_window(child, cls, text)) return found;
+            if (auto found = find_window(child, cls, text))
+                return found;
         }
     }
     return std::nullopt;

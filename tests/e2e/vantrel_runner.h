@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vwm::test {
 
@@ -24,7 +23,7 @@ struct VantrelRun {
 };
 
 struct VantrelOptions {
-    std::vector<std::string> script;  // lines of the input script; none: no VWM_SCRIPT
+    std::vector<std::string> script;         // lines of the input script; none: no VWM_SCRIPT
     std::map<std::string, std::string> env;  // more VWM_* settings
     bool trace = true;
     bool headless = true;

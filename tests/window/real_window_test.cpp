@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "vantrel_runner.h"
 #include "gfx/png_reader.h"
 #include "support/image_compare.h"
+#include "vantrel_runner.h"
 #include "x_session.h"
 
 namespace vwm::test {
@@ -31,7 +31,8 @@ bool same_pixels(const std::filesystem::path& a, const std::filesystem::path& b)
 }
 
 TEST(RealWindow, ExitNoAboutOkExitYesLooksAndEndsAsHeadless) {
-    if (!XSession::tools_available()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
+    if (!XSession::tools_available())
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
 
     // Where the File menu is: from a dump of the same screen.
     const VantrelRun probe = run_vantrel({.script = {"dump d.json"}, .env = {{"VWM_SCREEN", "1024x768"}}});
@@ -58,7 +59,8 @@ TEST(RealWindow, ExitNoAboutOkExitYesLooksAndEndsAsHeadless) {
     std::vector<std::string> script;
     for (const Step& s : steps) {
         script.push_back(s.script);
-        if (!s.picture.empty()) script.push_back("screenshot " + s.picture + ".png");
+        if (!s.picture.empty())
+            script.push_back("screenshot " + s.picture + ".png");
     }
     const VantrelRun headless = run_vantrel({.script = script, .env = {{"VWM_SCREEN", "1024x768"}}});
     ASSERT_EQ(headless.exit_status, 1) << headless.standard_error;
@@ -71,7 +73,8 @@ TEST(RealWindow, ExitNoAboutOkExitYesLooksAndEndsAsHeadless) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.script);
         ASSERT_TRUE(s.act(x));
-        if (s.picture.empty()) continue;
+        if (s.picture.empty())
+            continue;
         // The host window catches up in its own time: look until it shows
         // the same picture, or give up after a while.
         const auto reference = headless.dir / (s.picture + ".png");
@@ -79,7 +82,8 @@ TEST(RealWindow, ExitNoAboutOkExitYesLooksAndEndsAsHeadless) {
         bool same = false;
         for (int attempt = 0; attempt < 100 && !same; ++attempt) {
             same = x.capture(actual) && same_pixels(actual, reference);
-            if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!same)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         EXPECT_TRUE(png_matches_reference(actual.string(), reference.string())) << s.picture;
     }

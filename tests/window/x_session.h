@@ -12,7 +12,7 @@
 namespace vwm::test {
 
 class XSession {
-public:
+  public:
     // True if Xvfb, xdotool and import are all installed.
     static bool tools_available();
 
@@ -36,7 +36,7 @@ public:
     static constexpr int kScreenWidth = 1024;
     static constexpr int kScreenHeight = 768;
 
-private:
+  private:
     int run(const std::string& command, std::string* output = nullptr) const;
 
     int display_ = 0;

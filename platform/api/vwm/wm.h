@@ -369,6 +369,12 @@ MRESULT WinDefDlgProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 }  // extern "C"
 
 // Parameter packing helpers.
-inline constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) { return static_cast<MPARAM>(lo) | (static_cast<MPARAM>(hi) << 16); }
-inline constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(mp & 0xFFFF); }
-inline constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>(mp >> 16); }
+inline constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
+    return static_cast<MPARAM>(lo) | (static_cast<MPARAM>(hi) << 16);
+}
+inline constexpr USHORT SHORT1FROMMP(MPARAM mp) {
+    return static_cast<USHORT>(mp & 0xFFFF);
+}
+inline constexpr USHORT SHORT2FROMMP(MPARAM mp) {
+    return static_cast<USHORT>(mp >> 16);
+}
