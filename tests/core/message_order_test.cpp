@@ -64,6 +64,18 @@ TEST_F(MessageOrderTest, DestroyingTheFrameDestroysTheClientAfterItsParentHeard)
     EXPECT_EQ(wm().active(), 0u);
 }
 
+TEST_F(MessageOrderTest, TheHostTitleFollowsTheActiveFrame) {
+    const HWND first = create_frame(FCF_TITLEBAR, Rect{10, 10, 200, 150}, nullptr, "Caf\x82");  // code page 437
+    EXPECT_EQ(driver().last_title(), "Caf\xC3\xA9");
+    const HWND second = create_frame(FCF_TITLEBAR, Rect{300, 10, 200, 150}, nullptr, "Second");
+    EXPECT_EQ(driver().last_title(), "Second");
+    wm().activate(first);
+    EXPECT_EQ(driver().last_title(), "Caf\xC3\xA9");
+    ASSERT_TRUE(wm().destroy_window(first));
+    EXPECT_EQ(wm().active(), second);
+    EXPECT_EQ(driver().last_title(), "Second");
+}
+
 TEST_F(MessageOrderTest, HandlesAreNeverReusedAndStaleOnesAreRefused) {
     HWND client = 0;
     const HWND frame = create_frame(FCF_TITLEBAR, Rect{10, 10, 200, 150}, &client);
