@@ -65,7 +65,8 @@ TEST_F(MessageOrderTest, DestroyingTheFrameDestroysTheClientAfterItsParentHeard)
 }
 
 TEST_F(MessageOrderTest, TheHostTitleFollowsTheActiveFrame) {
-    const HWND first = create_frame(FCF_TITLEBAR, Rect{10, 10, 200, 150}, nullptr, "Caf\x82");  // code page 437
+    const HWND first =
+        create_frame(FCF_TITLEBAR, Rect{10, 10, 200, 150}, nullptr, "Caf\x82");  // code page 437
     EXPECT_EQ(driver().last_title(), "Caf\xC3\xA9");
     const HWND second = create_frame(FCF_TITLEBAR, Rect{300, 10, 200, 150}, nullptr, "Second");
     EXPECT_EQ(driver().last_title(), "Second");
