@@ -16,6 +16,30 @@
 namespace vwm {
 namespace {
 
+// Sets an environment variable for the life of the object, then puts back
+// what was there before.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 std::string sdl_error() {
     std::string text = sdl().SDL_GetError();
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -104,6 +128,11 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     set_hints();
     if (!choose_video_driver(error))
         return nullptr;
+    // Keys arrive as key symbols and are never composed into text, so the X
+    // input method SDL opens at start-up needs no locale's compose table:
+    // reading one is most of the start-up time. The user's locale is back
+    // once the window exists.
+    const ScopedEnvironment plain_locale("LC_ALL", "C");
     if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         *error = headless_hint("no display available",
