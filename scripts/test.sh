@@ -10,17 +10,17 @@ echo "== lint"
 scripts/lint.sh
 
 echo "== build (RelWithDebInfo)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVWM_BUILD_TESTS=ON -DVWM_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests"
-(cd build && ctest --output-on-failure -j"$jobs")
+(cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
 
 echo "== build (sanitizers)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVWM_SANITIZE=ON -DVWM_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVWM_SANITIZE=ON -DVWM_BUILD_TESTS=ON -DVWM_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== tests (sanitizers)"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs")
+  ctest --output-on-failure --no-tests=error -j"$jobs")
 
 if [[ -x fuzz/run.sh ]]; then
   echo "== fuzzers"
