@@ -41,7 +41,8 @@ for target in "${targets[@]}"; do
   work="$build/fuzz/corpus/$target"
   mkdir -p "$work"
   echo "== $target: fuzzing for $seconds s"
-  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # A fixed seed keeps a test run repeatable; VWM_FUZZ_SEED=0 picks a random one.
+  if ! "$exe" -max_total_time="$seconds" -seed="${VWM_FUZZ_SEED:-1}" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/fuzz/artifacts/$target-" \
       "$work" "$root/fuzz/corpus/$target" >"$build/fuzz/$target.log" 2>&1; then
     echo "fuzz: $target crashed, see $build/fuzz/$target.log and $build/fuzz/artifacts/" >&2
