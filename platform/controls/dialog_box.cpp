@@ -111,10 +111,7 @@ USHORT dialog_box(WindowManager& wm, HWND parent, HWND owner, PFNWP dialog_proc,
         return DID_ERROR;
     if (owner && !wm.find(owner))
         return DID_ERROR;
-    const res::Resource* resource = wm.resources().find(RT_DIALOG, dialog_id);
-    if (!resource)
-        return DID_ERROR;
-    const auto parsed = res::parse_dialog_template(resource->bytes);
+    const res::DialogTemplate* parsed = wm.resource_cache().dialog(dialog_id);
     if (!parsed)
         return DID_ERROR;
     const auto built = build_dialog(wm, *parsed, parent, owner, dialog_proc);

@@ -12,6 +12,6 @@ namespace vwm::controls {
 
 // Resources come only from the program's own executable (module 0): nothing
 // for another module, a missing resource or one that does not parse.
-std::optional<IconImage> load_pointer_icon(const WindowManager& wm, HMODULE module, USHORT resource_id);
+std::optional<IconImage> load_pointer_icon(WindowManager& wm, HMODULE module, USHORT resource_id);
 
 }  // namespace vwm::controls

@@ -44,6 +44,7 @@ nlohmann::ordered_json WindowManager::dump() const {
             list.push_back({{"hwnd", h}, {"title", cp437_to_utf8(w->text)}});
     }
     out["window_list"] = std::move(list);
+    out["resources"] = resource_cache_.dump();
     if (const Window* desktop = find(HWND_DESKTOP))
         out["desktop"] = dump_window(*this, *desktop);
     return out;

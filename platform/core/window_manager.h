@@ -20,6 +20,7 @@
 #include "core/display_driver.h"
 #include "core/input_event.h"
 #include "core/message_queue.h"
+#include "core/resource_cache.h"
 #include "core/window.h"
 #include "gfx/font.h"
 #include "gfx/framebuffer.h"
@@ -125,6 +126,8 @@ class WindowManager {
 
     // ---- environment ----
     const res::ResourceTable& resources() const { return resources_; }
+    // Parsed templates and icons, preloaded or loaded when first asked for.
+    ResourceCache& resource_cache() { return resource_cache_; }
     const gfx::Font& font() const { return *font_; }
     gfx::Framebuffer& framebuffer() { return framebuffer_; }
     Size screen_size() const { return screen_; }
@@ -190,6 +193,7 @@ class WindowManager {
     std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<DisplayDriver> driver_;
     res::ResourceTable resources_;
+    ResourceCache resource_cache_{resources_};
     gfx::Framebuffer framebuffer_;
     ClassRegistry classes_;
     MessageQueue queue_;

@@ -77,6 +77,33 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(Session, TheMenuIsPreloadedTheDialogLoadedWhenFirstAskedFor) {
+    const VantrelRun run = run_vantrel(
+        {.script = {"dump start.json", "key Alt+H", "key a", "key Enter", "dump after_about.json"}});
+    EXPECT_EQ(run.exit_status, 3);
+    // (type, id) -> loaded, in the dump's resource list.
+    const auto loaded = [&](const std::string& dump, int type, int id) {
+        const nlohmann::json all = run.dump(dump);
+        for (const auto& r : all["resources"]) {
+            if (r["type"] == type && r["id"] == id)
+                return r["loaded"].get<bool>() ? 1 : 0;
+        }
+        return -1;  // not listed
+    };
+    struct Case {
+        int type, id;
+        int at_start, after_about;
+    };
+    for (const Case& c : {Case{3, 100, 1, 1},    // the menu: preloaded
+                          Case{1, 100, 1, 1},    // the icon: asked for by the frame at creation
+                          Case{4, 900, 0, 1},    // the About dialog: on its first showing
+                          Case{11, 1, 0, 0}}) {  // the dialog-include record: never read
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.id));
+        EXPECT_EQ(loaded("start.json", c.type, c.id), c.at_start);
+        EXPECT_EQ(loaded("after_about.json", c.type, c.id), c.after_about);
+    }
+}
+
 TEST(Session, TheMainWindowLooksAsItsReference) {
     const VantrelRun run =
         run_vantrel({.script = {"screenshot main.png", "key Alt+F", "screenshot file.png"}});

@@ -12,10 +12,7 @@ HWND create_menu_bar(WindowManager& wm, HWND frame, HMODULE module, USHORT resou
     // Only the program's own executable carries resources.
     if (module != 0 || !wm.find(frame))
         return 0;
-    const res::Resource* resource = wm.resources().find(res::RT_MENU, resource_id);
-    if (!resource)
-        return 0;
-    const auto parsed = res::parse_menu_template(resource->bytes);
+    const res::MenuTemplate* parsed = wm.resource_cache().menu(resource_id);
     if (!parsed)
         return 0;
 
