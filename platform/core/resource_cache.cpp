@@ -8,16 +8,19 @@ namespace vwm {
 ResourceCache::ResourceCache(const res::ResourceTable& table) : table_(table) {
     for (const res::Resource& r : table_.resources()) {
         entries_.try_emplace({r.type, r.id});
-        if (r.flags.preload) load(r.type, r.id);
+        if (r.flags.preload)
+            load(r.type, r.id);
     }
 }
 
 ResourceCache::Entry* ResourceCache::load(std::uint16_t type, std::uint16_t id) {
     auto it = entries_.find({type, id});
     const res::Resource* resource = table_.find(type, id);
-    if (it == entries_.end() || !resource) return nullptr;
+    if (it == entries_.end() || !resource)
+        return nullptr;
     Entry& e = it->second;
-    if (e.loaded) return &e;
+    if (e.loaded)
+        return &e;
     e.loaded = true;
     switch (type) {
         case res::RT_MENU:
@@ -33,7 +36,8 @@ ResourceCache::Entry* ResourceCache::load(std::uint16_t type, std::uint16_t id) 
         case res::RT_POINTER:
             if (auto parsed = res::parse_pointer_resource(resource->bytes)) {
                 IconImage image = res::to_icon_image(*parsed);
-                if (image.valid()) e.pointer = std::make_unique<IconImage>(std::move(image));
+                if (image.valid())
+                    e.pointer = std::make_unique<IconImage>(std::move(image));
             }
             break;
         default:

@@ -6,10 +6,9 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "base/icon_image.h"
 #include "resources/dialog_template.h"
@@ -19,7 +18,7 @@
 namespace vwm {
 
 class ResourceCache {
-public:
+  public:
     explicit ResourceCache(const res::ResourceTable& table);
 
     // nullptr when the program has no such resource or it is malformed.
@@ -30,7 +29,7 @@ public:
     // Every resource with its load flags and whether it has been loaded.
     nlohmann::ordered_json dump() const;
 
-private:
+  private:
     struct Entry {
         bool loaded = false;  // parsed (successfully or not)
         std::unique_ptr<res::MenuTemplate> menu;
