@@ -35,20 +35,7 @@ MRESULT client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 // Paints everything pending, without the idle loop.
 void paint_all(WindowManager& wm) {
     QMSG msg{};
-    while (wm.needs_paint(HWND_DESKTOP) || [&] {
-        for (HWND top : wm.top_level_windows()) {
-            std::vector<HWND> stack{top};
-            while (!stack.empty()) {
-                const HWND h = stack.back();
-                stack.pop_back();
-                if (wm.needs_paint(h))
-                    return true;
-                if (const Window* w = wm.find(h))
-                    stack.insert(stack.end(), w->children.begin(), w->children.end());
-            }
-        }
-        return false;
-    }()) {
+    while (wm.has_paint_pending()) {
         if (!wm.get_message(msg))
             break;
         wm.dispatch(msg);

@@ -18,7 +18,6 @@ class TraceLine {
     TraceLine& qmsg(const QMSG* q);
     TraceLine& place(const HWND* h) { return arg(h ? "{" + trace_hex32(*h) + "}" : "NULL"); }
     TraceLine& proc(PFNWP p) { return arg(trace_hex32(trace_procedure_address(p))); }
-    TraceLine& pointer(const void* p) { return arg(p ? "{...}" : "NULL"); }
     TraceLine& arg(const std::string& text) {
         if (!first_)
             line_ += ", ";

@@ -170,12 +170,4 @@ bool WindowManager::end_modal(HWND window, USHORT result) {
     return false;
 }
 
-bool WindowManager::is_modal(HWND window) const {
-    for (const auto& loop : modal_) {
-        if (loop.window == window && !loop.ended)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace vwm

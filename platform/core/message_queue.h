@@ -16,7 +16,6 @@ class MessageQueue {
     void post_coalescing_move(const QMSG& msg);
     std::optional<QMSG> take();
     bool empty() const { return messages_.empty(); }
-    std::size_t size() const { return messages_.size(); }
     // Drops every message addressed to a window that no longer exists.
     template <class Pred>
     void remove_if(Pred pred) {

@@ -269,17 +269,6 @@ std::vector<HWND> WindowManager::top_level_windows() const {
     return desktop ? desktop->children : std::vector<HWND>{};
 }
 
-bool WindowManager::set_window_text(HWND hwnd, std::string_view text) {
-    Window* w = find(hwnd);
-    if (!w)
-        return false;
-    w->text = std::string(text);
-    invalidate_window(hwnd, false);
-    if (top_level_of(active_) == hwnd)
-        update_host_title();
-    return true;
-}
-
 void WindowManager::update_host_title() {
     const Window* w = find(active_);
     if (!w)

@@ -67,7 +67,6 @@ class WindowManager {
     bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags);
     bool show_window(HWND hwnd, bool show);
     bool enable_window(HWND hwnd, bool enable);
-    bool set_window_text(HWND hwnd, std::string_view text);
     Rect screen_rect(HWND hwnd) const;
     Point to_screen(HWND hwnd, Point p) const;
     Point from_screen(HWND hwnd, Point p) const;
@@ -94,13 +93,14 @@ class WindowManager {
     // posted again for the loop outside). Returns the result given to end_modal.
     USHORT run_modal(HWND window);
     bool end_modal(HWND window, USHORT result);
-    bool is_modal(HWND window) const;
 
     // ---- painting ----
     gfx::Region visible_region(HWND hwnd) const;  // screen coordinates
     void invalidate(HWND hwnd, const gfx::Region& area, bool include_children = true);
     void invalidate_window(HWND hwnd, bool include_children = true);
     bool needs_paint(HWND hwnd) const;
+    // Some window would get a WM_PAINT if the queue were empty.
+    bool has_paint_pending() const { return find_paint_candidate() != 0; }
     HPS begin_paint(HWND hwnd, RECTL* update);
     bool end_paint(HPS hps);
     bool fill_rect(HPS hps, const RECTL& rect, LONG color);
@@ -138,7 +138,6 @@ class WindowManager {
 
     // ---- window list and dumps ----
     void add_to_window_list(HWND frame);
-    const std::vector<HWND>& window_list() const { return window_list_; }
     nlohmann::ordered_json dump() const;
     bool write_dump(const std::string& path, std::string* error) const;
     bool write_screenshot(const std::string& path, std::string* error);
