@@ -27,14 +27,8 @@ extern "C" HMQ WinCreateMsgQueue(HAB hab, SHORT queueSize) {
 extern "C" BOOL WinDestroyMsgQueue(HMQ hmq) {
     Session& s = Session::get();
     BOOL result = 0;
-    // Not from inside a window procedure: the queue's windows are in use.
-    const bool busy = s.wm() && s.wm()->in_procedure();
-    if (!s.should_fail("WinDestroyMsgQueue") && hmq && hmq == s.hmq() && !busy) {
-        // The queue's windows go with it.
-        if (auto* wm = s.wm()) {
-            for (HWND top : wm->top_level_windows())
-                wm->destroy_window(top);
-        }
+    if (!s.should_fail("WinDestroyMsgQueue") && hmq && hmq == s.hmq() && !s.busy()) {
+        s.destroy_windows();  // the queue's windows go with it
         s.clear_hmq();
         result = 1;
     }
@@ -45,12 +39,8 @@ extern "C" BOOL WinDestroyMsgQueue(HMQ hmq) {
 extern "C" BOOL WinTerminate(HAB hab) {
     Session& s = Session::get();
     BOOL result = 0;
-    if (hab && hab == s.hab() && !(s.wm() && s.wm()->in_procedure())) {
+    if (hab && hab == s.hab() && !s.busy()) {
         // Even a failing call releases what it names.
-        if (auto* wm = s.wm()) {
-            for (HWND top : wm->top_level_windows())
-                wm->destroy_window(top);
-        }
         s.close();
         s.clear_hmq();
         s.clear_hab();

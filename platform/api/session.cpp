@@ -90,7 +90,15 @@ bool Session::open() {
     return true;
 }
 
+void Session::destroy_windows() {
+    if (!wm_)
+        return;
+    for (HWND top : wm_->top_level_windows())
+        wm_->destroy_window(top);
+}
+
 void Session::close() {
+    destroy_windows();
     host_.reset();
     wm_.reset();
     script_.reset();

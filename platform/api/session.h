@@ -26,7 +26,11 @@ class Session {
     // Opens the window manager; false (after one line on standard error
     // where the user must act) when it cannot start.
     bool open();
+    // Destroys the remaining windows, then the window manager.
     void close();
+    void destroy_windows();
+    // A window procedure is running: nothing may be closed under it.
+    bool busy() const { return wm_ && wm_->in_procedure(); }
     WindowManager* wm() { return wm_.get(); }
 
     HAB hab() const { return hab_; }
