@@ -11,34 +11,27 @@ class UpdateRegionTest : public WmFixture {
     void SetUp() override {
         start(Size{400, 300});
         // Plain windows on the desktop that log the rectangle they are asked
-        // to paint and fill it in red.
-        register_logging_class("Paper", 0, [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* r) {
-            if (msg != WM_PAINT)
-                return false;
-            RECTL rcl{};
-            const HPS hps = wm().begin_paint(hwnd, &rcl);
-            painted_.add("paint", {hwnd, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop});
-            wm().fill_rect(hps, rcl, 2);
-            wm().end_paint(hps);
-            *r = 0;
-            return true;
-        });
+        // to paint and fill it; the second class redraws all of itself on size.
+        const auto handler = [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* r) {
+            return paint_and_log(hwnd, msg, r);
+        };
+        register_logging_class("Paper", 0, handler);
+        register_logging_class("PaperRedraw", CS_SIZEREDRAW, handler);
     }
-    HWND paper(Rect r, ULONG class_style = 0) {
-        if (class_style)
-            register_logging_class(
-                "PaperRedraw", class_style, [this](HWND h, USHORT m, MPARAM, MPARAM, MRESULT* res) {
-                    if (m != WM_PAINT)
-                        return false;
-                    RECTL rcl{};
-                    const HPS hps = wm().begin_paint(h, &rcl);
-                    painted_.add("paint", {h, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop});
-                    wm().end_paint(hps);
-                    *res = 0;
-                    return true;
-                });
+    bool paint_and_log(HWND hwnd, USHORT msg, MRESULT* r) {
+        if (msg != WM_PAINT)
+            return false;
+        RECTL rcl{};
+        const HPS hps = wm().begin_paint(hwnd, &rcl);
+        painted_.add("paint", {hwnd, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop});
+        wm().fill_rect(hps, rcl, 2);
+        wm().end_paint(hps);
+        *r = 0;
+        return true;
+    }
+    HWND paper(Rect r, bool redraw_on_size = false) {
         CreateWindowParams p;
-        p.class_name = class_style ? "PaperRedraw" : "Paper";
+        p.class_name = redraw_on_size ? "PaperRedraw" : "Paper";
         p.style = WS_VISIBLE;
         p.rect = r;
         return wm().create_window(std::move(p));
@@ -122,7 +115,7 @@ TEST_F(UpdateRegionTest, GrowingPaintsTheNewPartUnlessTheClassRedrawsOnSize) {
     wm().set_window_pos(plain, 0, Rect{0, 0, 150, 100}, SWP_SIZE);
     EXPECT_TRUE(check(paint(), {{"paint", {plain, 100, 0, 150, 100}}}));
 
-    const HWND redraw = paper(Rect{200, 0, 100, 100}, CS_SIZEREDRAW);
+    const HWND redraw = paper(Rect{200, 0, 100, 100}, true);
     paint();
     wm().set_window_pos(redraw, 0, Rect{0, 0, 150, 100}, SWP_SIZE);
     EXPECT_TRUE(check(paint(), {{"paint", {redraw, 0, 0, 150, 100}}}));
