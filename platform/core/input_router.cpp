@@ -73,9 +73,8 @@ void WindowManager::route_mouse(const InputEvent& e) {
     }
     USHORT msg = WM_MOUSEMOVE;
     if (e.kind == InputKind::ButtonDown) {
-        const HWND top = top_level_of(target);
-        const Window* tw = find(top);
-        if (top && top != active_ && tw && !tw->no_activate)
+        // activate() leaves menus and other windows that never take activation alone.
+        if (const HWND top = top_level_of(target); top && top != active_)
             activate(top);
         if (!find(target))
             return;
@@ -147,9 +146,7 @@ bool WindowManager::set_focus(HWND hwnd) {
     const HWND old = focus_;
     focus_ = hwnd;
     if (hwnd) {
-        const HWND top = top_level_of(hwnd);
-        const Window* tw = find(top);
-        if (top && top != active_ && tw && !tw->no_activate)
+        if (const HWND top = top_level_of(hwnd); top && top != active_)
             activate(top);
         if (focus_ != hwnd)
             return true;  // activation moved the focus on
