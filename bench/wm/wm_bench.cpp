@@ -57,7 +57,7 @@ int main() {
         return 1;
     }
     std::deque<std::function<void()>> actions;
-    WindowManager wm(Size{1024, 768}, std::move(font), std::make_unique<HeadlessDriver>(),
+    WindowManager wm(std::move(font), std::make_unique<HeadlessDriver>(Size{1024, 768}),
                      res::embedded_resources());
     controls::register_builtin_classes(wm);
     wm.set_idle_handler([&] {
@@ -83,7 +83,7 @@ int main() {
         paint_all(wm);
         full.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    wm.framebuffer().take_damage();
+    wm.driver().surface(HWND_DESKTOP)->take_damage();
 
     // A small window over the client, moved away and back: what it uncovers.
     CreateWindowParams p;
@@ -95,11 +95,11 @@ int main() {
     std::int64_t touched = 0;
     for (int i = 0; i < kRuns; ++i) {
         wm.show_window(small_window, false);
-        wm.framebuffer().take_damage();
+        wm.driver().surface(HWND_DESKTOP)->take_damage();
         const auto t0 = Clock::now();
         paint_all(wm);
         small.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        touched = wm.framebuffer().take_damage().area();
+        touched = wm.driver().surface(HWND_DESKTOP)->take_damage().area();
         wm.show_window(small_window, true);
         paint_all(wm);
     }

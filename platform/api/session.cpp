@@ -62,9 +62,23 @@ void Session::exit_now(int status) {
 
 bool Session::open() {
     std::string error;
+    // The display comes first: the script's coordinates are checked against
+    // its screen, and without one nothing can be shown at all.
+    auto driver = create_driver(
+        settings_,
+        [this](const std::string& why) {
+            print_error("lost the connection to the display (" + why + "); ending with status " +
+                        std::to_string(kDisplayLostStatus));
+            exit_now(kDisplayLostStatus);
+        },
+        &error);
+    if (!driver) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        exit_now(2);
+    }
     // The whole script is checked before any window exists.
     if (settings_.script) {
-        auto script = load_input_script(*settings_.script, settings_.screen, &error);
+        auto script = load_input_script(*settings_.script, driver->screen_size(), &error);
         if (!script) {
             std::fprintf(stderr, "%s\n", error.c_str());
             exit_now(2);
@@ -77,13 +91,7 @@ bool Session::open() {
                     "); set VWM_FONT to a font pattern that is installed");
         return false;
     }
-    auto driver = create_driver(settings_, &error);
-    if (!driver) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    wm_ = std::make_unique<WindowManager>(settings_.screen, std::move(font), std::move(driver),
-                                          res::embedded_resources());
+    wm_ = std::make_unique<WindowManager>(std::move(font), std::move(driver), res::embedded_resources());
     controls::register_builtin_classes(*wm_);
     host_ = std::make_unique<ScriptHost>(*wm_);
     wm_->set_idle_handler([this] { return run_idle_step(); });

@@ -16,6 +16,9 @@ namespace vwm {
 
 class Session {
   public:
+    // The exit status when the display goes away under a running program.
+    static constexpr int kDisplayLostStatus = 4;
+
     // The process's session; settings are read on first use. A bad setting
     // is reported on standard error and ends the process with status 2.
     static Session& get();

@@ -26,11 +26,13 @@ std::string quoted(std::string_view text) {
 }
 
 std::optional<DriverKind> parse_driver(std::string_view text, std::string* error) {
+    if (text == "x11")
+        return DriverKind::X11;
     if (text == "sdl")
         return DriverKind::Sdl;
     if (text == "headless")
         return DriverKind::Headless;
-    *error = "VWM_DRIVER=" + quoted(text) + ": expected sdl or headless";
+    *error = "VWM_DRIVER=" + quoted(text) + ": expected x11, sdl or headless";
     return std::nullopt;
 }
 
@@ -134,8 +136,9 @@ std::optional<Settings> parse_settings(const EnvLookup& env, std::string* error)
             return std::nullopt;
         return value;
     };
-    if (const auto v = get("VWM_DRIVER")) {
-        const auto driver = parse_driver(*v, error);
+    const auto driver_text = get("VWM_DRIVER");
+    if (driver_text) {
+        const auto driver = parse_driver(*driver_text, error);
         if (!driver)
             return std::nullopt;
         settings.driver = *driver;
@@ -163,6 +166,17 @@ std::optional<Settings> parse_settings(const EnvLookup& env, std::string* error)
         if (!rules)
             return std::nullopt;
         settings.fail = std::move(*rules);
+    }
+    // An emulated screen is the sdl driver's; the native display has its own.
+    const bool emulated = get("VWM_SCREEN") || get("VWM_SCALE");
+    if (!driver_text) {
+        const bool wayland_only = get("WAYLAND_DISPLAY") && !get("DISPLAY");
+        settings.driver = emulated || wayland_only ? DriverKind::Sdl : DriverKind::X11;
+    } else if (settings.driver == DriverKind::X11 && emulated) {
+        *error = std::string(get("VWM_SCREEN") ? "VWM_SCREEN" : "VWM_SCALE") +
+                 " describes an emulated screen, which VWM_DRIVER=x11 does not show: the native display "
+                 "has the size of the real screen (use VWM_DRIVER=sdl or headless for an emulated one)";
+        return std::nullopt;
     }
     settings.font = get("VWM_FONT");
     settings.script = get("VWM_SCRIPT");

@@ -14,7 +14,7 @@
 
 namespace vwm {
 
-enum class DriverKind { Sdl, Headless };
+enum class DriverKind { X11, Sdl, Headless };
 
 inline constexpr Size kDefaultScreen{1024, 768};
 inline constexpr int kMinScreenSide = 64;
@@ -22,14 +22,16 @@ inline constexpr int kMaxScreenSide = 16384;
 inline constexpr int kMaxScale = 8;
 
 struct Settings {
-    DriverKind driver = DriverKind::Sdl;  // VWM_DRIVER
-    Size screen = kDefaultScreen;         // VWM_SCREEN
-    std::optional<int> scale;             // VWM_SCALE; unset: the driver picks
-    std::optional<std::string> font;      // VWM_FONT, a font pattern
-    std::optional<std::string> script;    // VWM_SCRIPT, a path
-    std::optional<std::string> trace;     // VWM_TRACE, a path
-    std::vector<FailRule> fail;           // VWM_FAIL
-    bool grab_keyboard = false;           // VWM_GRAB=1
+    // VWM_DRIVER. Unset: sdl when VWM_SCREEN or VWM_SCALE describe an
+    // emulated screen or only WAYLAND_DISPLAY is set, x11 otherwise.
+    DriverKind driver = DriverKind::X11;
+    Size screen = kDefaultScreen;       // VWM_SCREEN; the x11 driver uses the real screen
+    std::optional<int> scale;           // VWM_SCALE; unset: the driver picks
+    std::optional<std::string> font;    // VWM_FONT, a font pattern
+    std::optional<std::string> script;  // VWM_SCRIPT, a path
+    std::optional<std::string> trace;   // VWM_TRACE, a path
+    std::vector<FailRule> fail;         // VWM_FAIL
+    bool grab_keyboard = false;         // VWM_GRAB=1
 };
 
 // Returns the value of an environment variable, or nullopt when it is unset.

@@ -14,8 +14,11 @@ void add_frame_controls(WindowManager& wm, HWND frame, ULONG frame_flags, HMODUL
     if (!extra)
         return;
     // A malformed icon leaves the frame without one; the frame is made all the same.
-    if (frame_flags & FCF_ICON)
+    if (frame_flags & FCF_ICON) {
         extra->icon = load_pointer_icon(wm, module, resource_id);
+        // The host shows it too: in its task bar, or on the one host window.
+        wm.set_host_icon(frame, extra->icon ? &*extra->icon : nullptr);
+    }
 
     if (frame_flags & FCF_SYSMENU)
         create_system_menu_button(wm, frame, extra->icon ? &*extra->icon : nullptr);

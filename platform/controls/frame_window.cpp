@@ -183,9 +183,6 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
         target = hwnd;
     if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus())))
         wm.set_focus(target);
-    // The host window wears the icon of the frame the user works in.
-    if (extra && extra->icon && wm.active() == hwnd)
-        wm.driver().set_icon(&*extra->icon);
 }
 
 void on_system_command(WindowManager& wm, HWND hwnd, USHORT command) {

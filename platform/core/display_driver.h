@@ -1,12 +1,26 @@
-// The narrow interface between the window manager and whatever shows its
-// screen. The core knows no display library; drivers plug in beneath it.
+// The boundary between the window manager and whatever shows its windows.
+// The core knows no display library; drivers plug in beneath it.
+//
+// A driver either shows one screen (headless, the emulated screen in a host
+// window) or hosts each top-level window, every child of the desktop, as a
+// window of its own on the host's display. Either way the core tells it, in
+// one place, every change of a top-level window (top_level_changed), draws
+// each top-level into the surface the driver gives for it, and hands it the
+// damaged part to show. Events the driver reports name the top-level they
+// are for; what the host changed comes back as HostConfigure, HostActivate,
+// ... and goes through the core's normal positioning, which does not tell
+// the driver of its own changes again.
 #pragma once
 
-#include <string_view>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "core/cursor_shape.h"
 #include "core/input_event.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace gfx {
@@ -15,21 +29,86 @@ class Region;
 }  // namespace gfx
 struct IconImage;
 
+enum class Hosting : std::uint8_t {
+    Screen,     // one screen holds every window, the desktop included
+    TopLevels,  // every top-level window is a host window; there is no desktop of ours
+};
+
+enum class TopLevelRole : std::uint8_t {
+    Frame,   // an ordinary window of the application
+    Dialog,  // owned by another window (dialogs, message boxes)
+    Popup,   // never takes activation (pull-downs, the system menu)
+};
+
+// What a change to a top-level window touched; a bit set.
+namespace top_level_change {
+inline constexpr std::uint32_t Created = 1u << 0;
+inline constexpr std::uint32_t Moved = 1u << 1;
+inline constexpr std::uint32_t Sized = 1u << 2;
+inline constexpr std::uint32_t Restacked = 1u << 3;
+inline constexpr std::uint32_t Shown = 1u << 4;
+inline constexpr std::uint32_t Hidden = 1u << 5;
+inline constexpr std::uint32_t Activated = 1u << 6;  // became or stopped being the active window
+inline constexpr std::uint32_t Text = 1u << 7;
+inline constexpr std::uint32_t Icon = 1u << 8;
+inline constexpr std::uint32_t Owner = 1u << 9;
+inline constexpr std::uint32_t Destroyed = 1u << 10;
+inline constexpr std::uint32_t State = 1u << 11;  // minimised, maximised, modal, in the task list
+}  // namespace top_level_change
+
+// A top-level window as the driver is told of it, after the change.
+struct TopLevelState {
+    HWND hwnd = 0;
+    HWND owner = 0;  // the top-level window that owns it, 0 if none
+    TopLevelRole role = TopLevelRole::Frame;
+    Rect rect;       // on the screen, platform coordinates (y upward)
+    HWND above = 0;  // the top-level window just above it in the z-order, 0 if topmost
+    bool visible = false;
+    bool active = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool in_task_list = false;        // the frame asked to be listed (the host's taskbar)
+    bool modal = false;               // a modal loop runs for it: its owner takes no input
+    bool blocked = false;             // disabled: a modal window of the application is open
+    std::string title;                // UTF-8
+    const IconImage* icon = nullptr;  // valid until the next Icon change or Destroyed
+};
+
 class DisplayDriver {
   public:
     virtual ~DisplayDriver() = default;
 
-    // Shows the damaged part of the screen.
-    virtual void present(const gfx::Framebuffer& fb, const gfx::Region& damage) = 0;
+    virtual Hosting hosting() const = 0;
+    // The screen the platform's coordinates describe: the emulated screen, or
+    // the host's primary monitor. The origin is its lower-left corner.
+    virtual Size screen_size() const = 0;
+    // Where a maximised frame goes: the screen less what the host keeps for
+    // itself (panels, docks).
+    virtual Rect work_area() const { return Rect{0, 0, screen_size().cx, screen_size().cy}; }
+
+    // The pixels `top_level` draws into. A screen driver gives the one screen
+    // for every window (its origin is the screen's); a hosting driver gives
+    // the window its own, exactly its size, origin at its lower-left corner,
+    // from the Created or Sized change on. Null while there is none.
+    virtual gfx::Framebuffer* surface(HWND top_level) = 0;
+    // Shows the damaged part (surface coordinates) of that surface.
+    virtual void present(HWND top_level, const gfx::Region& damage) = 0;
+
+    // Told by the core after each change of a top-level window; `changes`
+    // holds top_level_change bits. Never called for changes the host reported.
+    virtual void top_level_changed(const TopLevelState& state, std::uint32_t changes) = 0;
+    // A window of `top_level` holds the pointer capture (0: nobody does): a
+    // hosting driver grabs the host's pointer, so that presses outside the
+    // application's windows still reach it.
+    virtual void set_capture(HWND top_level) { (void)top_level; }
+    virtual void set_cursor(CursorShape shape) = 0;
+
     // Appends whatever input is waiting; never blocks.
     virtual void poll_events(std::vector<InputEvent>& out) = 0;
     // Blocks until at least one event has arrived or wake() was called.
     virtual void wait_events(std::vector<InputEvent>& out) = 0;
-    // Interrupts a wait_events in progress (or the next one).
+    // Interrupts a wait_events in progress (or the next one); safe from any thread.
     virtual void wake() = 0;
-    virtual void set_title(std::string_view utf8) = 0;
-    virtual void set_icon(const IconImage* icon) = 0;
-    virtual void set_cursor(CursorShape shape) = 0;
     // False for drivers that never sleep (headless): waiting there would hang.
     virtual bool blocks() const = 0;
 };

@@ -1,10 +1,14 @@
-// One unit of user input as a driver (or an input script) delivers it to the
-// window manager, before it becomes a message.
+// One unit of input as a driver (or an input script) delivers it to the
+// window manager, before it becomes a message. Input from a host that hosts
+// each top-level window names the window it came for; the host's own
+// changes to a window (moved, sized, focus, iconified, closed) come as
+// events too.
 #pragma once
 
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 
@@ -12,9 +16,14 @@ enum class InputKind : std::uint8_t {
     MouseMove,
     ButtonDown,
     ButtonUp,
-    Key,        // a key press, with its character if it has one
-    HostClose,  // the host window's close button
-    Wake,       // nothing happened; the wait was interrupted on purpose
+    Key,             // a key press, with its character if it has one
+    HostClose,       // the host's close for `window` (0: the active window)
+    HostConfigure,   // the host moved or sized `window` to `rect`
+    HostActivate,    // the host gave `window` the focus
+    HostDeactivate,  // the focus went to a window that is not ours
+    HostMinimize,    // the host iconified `window`
+    HostRestore,     // the host brought `window` back from its icon
+    Wake,            // nothing happened; the wait was interrupted on purpose
 };
 
 struct InputEvent {
@@ -26,6 +35,8 @@ struct InputEvent {
     std::uint8_t ch = 0;     // code page 437 character, 0 if none
     std::uint16_t mods = 0;  // KC_SHIFT | KC_CTRL | KC_ALT
     std::uint32_t time = 0;  // milliseconds since start
+    HWND window = 0;         // the top-level it is for; 0 when the driver shows one screen
+    Rect rect{};             // HostConfigure: the window's new place on the screen
 };
 
 }  // namespace vwm

@@ -38,22 +38,106 @@ void WindowManager::handle_input(const InputEvent& e) {
             route_key(e);
             break;
         case InputKind::HostClose:
-            // The host window's close button is the active frame's Close command.
-            if (active_ && accepts_input(active_))
-                post(active_, WM_SYSCOMMAND, SC_CLOSE, CMDSRC_OTHER);
+        case InputKind::HostConfigure:
+        case InputKind::HostActivate:
+        case InputKind::HostDeactivate:
+        case InputKind::HostMinimize:
+        case InputKind::HostRestore:
+            handle_host_event(e);
             break;
         case InputKind::Wake:
             break;
     }
 }
 
+void WindowManager::handle_host_event(const InputEvent& e) {
+    // What the host did to one of its windows; a screen driver's host
+    // window stands for the active one.
+    const HWND target = e.window ? e.window : active_;
+    const Window* w = find(target);
+    if (!w || w->parent != HWND_DESKTOP)
+        return;
+    // The host already shows this change: it is not told of it again.
+    struct Guard {
+        HWND& slot;
+        HWND saved;
+        Guard(HWND& s, HWND h) : slot(s), saved(s) { slot = h; }
+        ~Guard() { slot = saved; }
+    } guard(host_change_, target);
+    const auto modal_window = [this]() -> HWND {
+        for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
+            if (!it->ended)
+                return top_level_of(it->window);
+        }
+        return 0;
+    };
+    switch (e.kind) {
+        case InputKind::HostClose:
+            // The host's close button is the window's Close command; a window
+            // that waits for a modal one brings that one forward instead.
+            if (accepts_input(target)) {
+                post(target, WM_SYSCOMMAND, SC_CLOSE, CMDSRC_OTHER);
+            } else if (const HWND modal = modal_window(); modal && is_showing(modal)) {
+                activate(modal);
+            }
+            break;
+        case InputKind::HostConfigure:
+            set_window_pos(target, 0, e.rect, SWP_MOVE | SWP_SIZE);
+            break;
+        case InputKind::HostActivate:
+            if (accepts_input(target)) {
+                activate(target);
+            } else if (const HWND modal = modal_window(); modal && is_showing(modal)) {
+                activate(modal);  // not the host's choice: the host must hear of it
+            }
+            break;
+        case InputKind::HostDeactivate:
+            deactivate();
+            break;
+        case InputKind::HostMinimize:
+            if (!(w->style & WS_MINIMIZED))
+                post(target, WM_SYSCOMMAND, SC_MINIMIZE, CMDSRC_OTHER);
+            break;
+        case InputKind::HostRestore:
+            if (w->style & WS_MINIMIZED)
+                post(target, WM_SYSCOMMAND, SC_RESTORE, CMDSRC_OTHER);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowManager::deactivate() {
+    const HWND old = active_;
+    if (!old)
+        return;
+    active_ = 0;
+    if (find(old)) {
+        send(old, WM_ACTIVATE, 0, 0);
+        tell_driver(old, top_level_change::Activated);
+    }
+}
+
 void WindowManager::route_mouse(const InputEvent& e) {
     if (e.button != 1 && e.kind != InputKind::MouseMove)
         return;
-    mouse_ = Point{std::clamp(e.pos.x, 0, screen_.cx - 1), std::clamp(e.pos.y, 0, screen_.cy - 1)};
+    // A host's windows may stand anywhere on its display; one screen ends at its edges.
+    mouse_ = hosted_ ? e.pos
+                     : Point{std::clamp(e.pos.x, 0, screen_.cx - 1), std::clamp(e.pos.y, 0, screen_.cy - 1)};
     if (capture_ && !find(capture_))
-        capture_ = 0;
-    const HWND target = capture_ ? capture_ : hit_test(mouse_);
+        set_capture(0);
+    HWND target = capture_;
+    if (!target) {
+        // The host knows which of its windows is under the pointer.
+        const Window* host = hosted_ && e.window ? find(e.window) : nullptr;
+        if (host && host->parent == HWND_DESKTOP && host->visible() &&
+            screen_rect(e.window).contains(mouse_)) {
+            const HWND deeper = hit_test_in(e.window, mouse_);
+            target = deeper ? deeper : e.window;
+        } else {
+            target = hit_test(mouse_);
+        }
+    }
     if (!target)
         return;
     if (!accepts_input(target) && !capture_) {
@@ -120,11 +204,14 @@ void WindowManager::activate(HWND top_level) {
         return;
     const HWND old = active_;
     active_ = top_level;
-    if (old && find(old))
+    if (old && find(old)) {
         send(old, WM_ACTIVATE, 0, top_level);
-    if (find(top_level))
+        tell_driver(old, top_level_change::Activated);
+    }
+    if (find(top_level)) {
         send(top_level, WM_ACTIVATE, 1, old);
-    update_host_title();
+        tell_driver(top_level, top_level_change::Activated);
+    }
 }
 
 void WindowManager::activate_next(HWND leaving) {

@@ -135,6 +135,7 @@ USHORT WindowManager::run_modal(HWND window) {
         return DID_ERROR;
     modal_.push_back(ModalLoop{window, false, 0});
     const std::size_t depth = modal_.size() - 1;
+    tell_driver(top_level_of(window), top_level_change::State);
     std::optional<QMSG> quit;
     while (!modal_[depth].ended) {
         QMSG msg{};
@@ -152,6 +153,7 @@ USHORT WindowManager::run_modal(HWND window) {
     }
     const USHORT result = modal_[depth].result;
     modal_.resize(depth);
+    tell_driver(top_level_of(window), top_level_change::State);
     // A quit request seen inside the dialog belongs to the loop outside.
     if (quit)
         queue_.post(*quit);

@@ -24,13 +24,19 @@ std::optional<gfx::Color> color_from_index(LONG index) {
 gfx::Region WindowManager::visible_region(HWND hwnd) const {
     if (!is_showing(hwnd))
         return {};
+    const HWND top = top_level_of(hwnd);
+    if (hosted_ && !top)
+        return {};  // the host's desktop
     gfx::Region vis(screen_rect(hwnd));
-    vis.intersect(Rect{0, 0, screen_.cx, screen_.cy});
+    // On one screen everything ends at the screen's edge; a host window
+    // ends at its own.
+    vis.intersect(hosted_ ? screen_rect(top) : Rect{0, 0, screen_.cx, screen_.cy});
     // Clip by every ancestor and by the siblings above the window and above
-    // each of its ancestors.
+    // each of its ancestors. Host windows do not clip one another: the
+    // host shows whichever is on top.
     for (const Window* w = find(hwnd); w && w->handle != HWND_DESKTOP; w = find(w->parent)) {
         const Window* parent = find(w->parent);
-        if (!parent)
+        if (!parent || (hosted_ && parent->handle == HWND_DESKTOP))
             break;
         if (parent->handle != HWND_DESKTOP)
             vis.intersect(screen_rect(parent->handle));
@@ -49,6 +55,25 @@ gfx::Region WindowManager::visible_region(HWND hwnd) const {
             if (child && child->visible())
                 vis.subtract(screen_rect(c));
         }
+    }
+    return vis;
+}
+
+WindowManager::SurfaceView WindowManager::surface_of(HWND hwnd) const {
+    if (!hosted_)
+        return SurfaceView{driver_->surface(HWND_DESKTOP), Point{0, 0}};
+    const HWND top = top_level_of(hwnd);
+    if (!top)
+        return SurfaceView{};
+    const Rect r = screen_rect(top);
+    return SurfaceView{driver_->surface(top), Point{r.x, r.y}};
+}
+
+gfx::Region WindowManager::surface_visible_region(HWND hwnd) const {
+    gfx::Region vis = visible_region(hwnd);
+    if (hosted_ && !vis.empty()) {
+        const Point origin = surface_of(hwnd).origin;
+        vis.translate(-origin.x, -origin.y);
     }
     return vis;
 }
@@ -167,7 +192,14 @@ std::optional<gfx::Painter> WindowManager::painter(HPS hps) {
     auto it = paints_.find(hps);
     if (it == paints_.end())
         return std::nullopt;
-    return gfx::Painter(framebuffer_, it->second.clip, to_screen(it->second.hwnd, Point{0, 0}), font_.get());
+    const SurfaceView surface = surface_of(it->second.hwnd);
+    if (!surface.fb)
+        return std::nullopt;
+    gfx::Region clip = it->second.clip;
+    clip.translate(-surface.origin.x, -surface.origin.y);
+    const Point origin = to_screen(it->second.hwnd, Point{0, 0});
+    return gfx::Painter(*surface.fb, std::move(clip),
+                        Point{origin.x - surface.origin.x, origin.y - surface.origin.y}, font_.get());
 }
 
 bool WindowManager::fill_rect(HPS hps, const RECTL& rect, LONG color) {
@@ -180,9 +212,47 @@ bool WindowManager::fill_rect(HPS hps, const RECTL& rect, LONG color) {
 }
 
 void WindowManager::flush() {
-    gfx::Region damage = framebuffer_.take_damage();
-    if (!damage.empty())
-        driver_->present(framebuffer_, damage);
+    if (!hosted_) {
+        if (gfx::Framebuffer* screen = driver_->surface(HWND_DESKTOP)) {
+            gfx::Region damage = screen->take_damage();
+            if (!damage.empty())
+                driver_->present(HWND_DESKTOP, damage);
+        }
+        return;
+    }
+    for (HWND top : top_level_windows()) {
+        gfx::Framebuffer* surface = driver_->surface(top);
+        if (!surface)
+            continue;
+        gfx::Region damage = surface->take_damage();
+        if (!damage.empty())
+            driver_->present(top, damage);
+    }
+}
+
+const gfx::Framebuffer& WindowManager::framebuffer() {
+    if (!hosted_) {
+        if (const gfx::Framebuffer* screen = driver_->surface(HWND_DESKTOP))
+            return *screen;
+    }
+    // The platform's windows as one screen would show them: bottom to top
+    // over the desktop colour.
+    if (!composed_ || composed_->size() != screen_)
+        composed_ = std::make_unique<gfx::Framebuffer>(screen_);
+    composed_->fill(composed_->bounds(), gfx::sys_color(gfx::SysColor::Desktop));
+    const std::vector<HWND> order = top_level_windows();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const Window* w = find(*it);
+        const gfx::Framebuffer* surface = hosted_ ? driver_->surface(*it) : nullptr;
+        if (!w || !w->visible() || !surface)
+            continue;
+        const Rect r = screen_rect(*it);
+        gfx::SavedBits bits = surface->save(surface->bounds());
+        bits.where = r;
+        composed_->restore(bits, gfx::Region(r));
+    }
+    composed_->take_damage();
+    return *composed_;
 }
 
 }  // namespace vwm

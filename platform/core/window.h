@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/icon_image.h"
 #include "core/window_class.h"
 #include "core/window_extra.h"
 #include "gfx/region.h"
@@ -27,7 +28,8 @@ struct Window {
     Rect rect;           // relative to the parent's lower-left corner
     gfx::Region update;  // window coordinates
     bool destroying = false;
-    bool no_activate = false;  // menus and the like: clicking them leaves the active window as it is
+    bool no_activate = false;         // menus and the like: clicking them leaves the active window as it is
+    const IconImage* icon = nullptr;  // a top-level's icon for the host (owned by the window's extra)
     std::unique_ptr<WindowExtra> extra;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }

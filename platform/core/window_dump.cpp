@@ -67,7 +67,7 @@ bool WindowManager::write_dump(const std::string& path, std::string* error) cons
 }
 
 bool WindowManager::write_screenshot(const std::string& path, std::string* error) {
-    return gfx::write_png(framebuffer_, path, error);
+    return gfx::write_png(framebuffer(), path, error);
 }
 
 }  // namespace vwm

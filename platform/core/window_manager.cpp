@@ -29,13 +29,13 @@ MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-WindowManager::WindowManager(Size screen, std::unique_ptr<gfx::Font> font,
-                             std::unique_ptr<DisplayDriver> driver, res::ResourceTable resources)
-    : screen_(screen),
-      font_(std::move(font)),
+WindowManager::WindowManager(std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
+                             res::ResourceTable resources)
+    : font_(std::move(font)),
       driver_(std::move(driver)),
-      resources_(std::move(resources)),
-      framebuffer_(screen) {
+      screen_(driver_->screen_size()),
+      hosted_(driver_->hosting() == Hosting::TopLevels),
+      resources_(std::move(resources)) {
     g_current = this;
     classes_.add(WindowClass{"WC_DESKTOP", desktop_proc, 0, 0, false});
     make_desktop();
@@ -59,7 +59,9 @@ Window* WindowManager::make_desktop() {
     // (hidden, moved, made smaller) is the desktop's to repaint.
     w->style = WS_VISIBLE | WS_CLIPCHILDREN;
     w->rect = Rect{0, 0, screen_.cx, screen_.cy};
-    w->update = gfx::Region(w->local_rect());
+    // The host's desktop is not ours to paint.
+    if (!hosted_)
+        w->update = gfx::Region(w->local_rect());
     Window* raw = w.get();
     windows_[HWND_DESKTOP] = std::move(w);
     return raw;
@@ -111,6 +113,7 @@ HWND WindowManager::create_window(CreateWindowParams params) {
     } else {
         siblings.insert(siblings.begin(), hwnd);
     }
+    tell_driver(hwnd, top_level_change::Created);
 
     // A window procedure may refuse its creation by answering WM_CREATE with TRUE.
     if (send(hwnd, WM_CREATE, params.create_param, 0) != 0) {
@@ -171,10 +174,14 @@ void WindowManager::destroy_tree(HWND hwnd) {
     w = find(hwnd);
     if (!w)
         return;
+    const bool top_level = w->parent == HWND_DESKTOP;
+    const TopLevelState last = top_level_state(*w);
     unlink(*w);
     w->destroying = true;
     forget_window(hwnd);
     windows_.erase(hwnd);
+    if (top_level)
+        driver_->top_level_changed(last, top_level_change::Destroyed);
 }
 
 void WindowManager::forget_window(HWND hwnd) {
@@ -189,7 +196,7 @@ void WindowManager::forget_window(HWND hwnd) {
         }
     }
     if (capture_ == hwnd)
-        capture_ = 0;
+        set_capture(0);
     if (focus_ == hwnd)
         focus_ = 0;
     if (active_ == hwnd)
@@ -269,21 +276,67 @@ std::vector<HWND> WindowManager::top_level_windows() const {
     return desktop ? desktop->children : std::vector<HWND>{};
 }
 
-void WindowManager::update_host_title() {
-    const Window* w = find(active_);
-    if (!w)
+TopLevelState WindowManager::top_level_state(const Window& w) const {
+    TopLevelState s;
+    s.hwnd = w.handle;
+    s.owner = top_level_of(w.owner);
+    s.role = w.no_activate ? TopLevelRole::Popup : s.owner ? TopLevelRole::Dialog : TopLevelRole::Frame;
+    s.rect = w.rect;
+    if (const Window* desktop = find(HWND_DESKTOP)) {
+        const auto& order = desktop->children;
+        if (auto it = std::find(order.begin(), order.end(), w.handle);
+            it != order.end() && it != order.begin())
+            s.above = *(it - 1);
+    }
+    s.visible = w.visible();
+    s.active = active_ == w.handle;
+    s.minimized = (w.style & WS_MINIMIZED) != 0;
+    s.maximized = (w.style & WS_MAXIMIZED) != 0;
+    s.in_task_list = in_window_list(w.handle);
+    s.modal = std::any_of(modal_.begin(), modal_.end(), [&](const ModalLoop& loop) {
+        return !loop.ended && top_level_of(loop.window) == w.handle;
+    });
+    s.blocked = w.disabled();
+    s.title = cp437_to_utf8(w.text);
+    s.icon = w.icon;
+    return s;
+}
+
+void WindowManager::tell_driver(HWND hwnd, std::uint32_t changes) {
+    const Window* w = find(hwnd);
+    if (!w || w->parent != HWND_DESKTOP || changes == 0)
         return;
-    std::string title = cp437_to_utf8(w->text);
-    if (title != host_title_) {
-        host_title_ = title;
-        driver_->set_title(host_title_);
+    if (hwnd == host_change_)
+        changes &= ~(top_level_change::Moved | top_level_change::Sized | top_level_change::Activated |
+                     top_level_change::Restacked);
+    if (changes)
+        driver_->top_level_changed(top_level_state(*w), changes);
+}
+
+void WindowManager::set_host_icon(HWND top_level, const IconImage* icon) {
+    if (Window* w = find(top_level); w && w->icon != icon) {
+        w->icon = icon;
+        tell_driver(top_level, top_level_change::Icon);
     }
 }
 
 void WindowManager::add_to_window_list(HWND frame) {
-    if (find(frame) && std::find(window_list_.begin(), window_list_.end(), frame) == window_list_.end()) {
+    if (find(frame) && !in_window_list(frame)) {
         window_list_.push_back(frame);
+        tell_driver(frame, top_level_change::State);
     }
+}
+
+bool WindowManager::in_window_list(HWND frame) const {
+    return std::find(window_list_.begin(), window_list_.end(), frame) != window_list_.end();
+}
+
+void WindowManager::set_capture(HWND hwnd) {
+    if (hwnd == capture_)
+        return;
+    capture_ = hwnd;
+    if (hosted_)
+        driver_->set_capture(top_level_of(hwnd));
 }
 
 void WindowManager::set_cursor(CursorShape shape) {

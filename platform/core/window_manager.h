@@ -49,7 +49,8 @@ struct CreateWindowParams {
 
 class WindowManager {
   public:
-    WindowManager(Size screen, std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
+    // The screen is the driver's: the emulated screen, or the host's monitor.
+    WindowManager(std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
                   res::ResourceTable resources);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
@@ -106,7 +107,7 @@ class WindowManager {
     bool fill_rect(HPS hps, const RECTL& rect, LONG color);
     // A painter for a presentation space obtained from begin_paint.
     std::optional<gfx::Painter> painter(HPS hps);
-    // Pushes the damaged part of the screen to the driver.
+    // Pushes the damaged part of every surface to the driver.
     void flush();
 
     // ---- focus, activation, capture ----
@@ -115,7 +116,7 @@ class WindowManager {
     HWND active() const { return active_; }
     // Brings a top-level window to the front and makes it the active one.
     void activate(HWND top_level);
-    void set_capture(HWND hwnd) { capture_ = hwnd; }
+    void set_capture(HWND hwnd);
     HWND capture() const { return capture_; }
     void set_cursor(CursorShape shape);
 
@@ -129,15 +130,28 @@ class WindowManager {
     // Parsed templates and icons, preloaded or loaded when first asked for.
     ResourceCache& resource_cache() { return resource_cache_; }
     const gfx::Font& font() const { return *font_; }
-    gfx::Framebuffer& framebuffer() { return framebuffer_; }
+    // The screen as the user sees the platform's windows on it: with a
+    // driver that hosts each top-level, composed from their surfaces over
+    // the desktop colour.
+    const gfx::Framebuffer& framebuffer();
     Size screen_size() const { return screen_; }
+    // Where a maximised frame goes.
+    Rect work_area() const { return driver_->work_area(); }
+    // Each top-level window is a window of the host, with no desktop of ours.
+    bool hosts_top_levels() const { return hosted_; }
     DisplayDriver& driver() { return *driver_; }
+    // The icon the host shows for a top-level window (null: none); the
+    // image must live as long as the window or until the next call.
+    void set_host_icon(HWND top_level, const IconImage* icon);
+    // A top-level's minimised or maximised style changed: the host hears of it.
+    void top_level_state_changed(HWND top_level) { tell_driver(top_level, top_level_change::State); }
     // Called when the application is idle; returns true if it did something
     // (injected input, took a screenshot) and the loop should look again.
     void set_idle_handler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
 
     // ---- window list and dumps ----
     void add_to_window_list(HWND frame);
+    bool in_window_list(HWND frame) const;
     nlohmann::ordered_json dump() const;
     bool write_dump(const std::string& path, std::string* error) const;
     bool write_screenshot(const std::string& path, std::string* error);
@@ -182,18 +196,35 @@ class WindowManager {
     // Puts back what a window that saves bits covered; returns the restored area.
     gfx::Region restore_saved_bits(HWND hwnd);
     void forget_window(HWND hwnd);
-    void update_host_title();
+    // Tells the driver of a change to a top-level window, unless the host
+    // itself reported it.
+    void tell_driver(HWND hwnd, std::uint32_t changes);
+    TopLevelState top_level_state(const Window& w) const;
+    // The surface a window draws into and the screen position of its origin.
+    struct SurfaceView {
+        gfx::Framebuffer* fb = nullptr;
+        Point origin;
+    };
+    SurfaceView surface_of(HWND hwnd) const;
+    // visible_region() in the coordinates of the window's surface.
+    gfx::Region surface_visible_region(HWND hwnd) const;
+    void handle_host_event(const InputEvent& e);
+    // Deactivates the active window: the user went to another program.
+    void deactivate();
     // The active window is going away: the next one that can be, becomes active.
     void activate_next(HWND leaving);
     void paint_desktop(HWND hwnd);
     bool idle();
 
-    Size screen_;
     std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<DisplayDriver> driver_;
+    Size screen_;
+    bool hosted_ = false;
     res::ResourceTable resources_;
     ResourceCache resource_cache_{resources_};
-    gfx::Framebuffer framebuffer_;
+    std::unique_ptr<gfx::Framebuffer> composed_;  // framebuffer() of a hosting driver
+    // The top-level whose change the host reported: not told back to it.
+    HWND host_change_ = 0;
     ClassRegistry classes_;
     MessageQueue queue_;
     std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
@@ -211,7 +242,6 @@ class WindowManager {
     CursorShape cursor_ = CursorShape::Arrow;
     std::function<bool()> idle_handler_;
     std::vector<InputEvent> pending_input_;
-    std::string host_title_;
     int procedure_depth_ = 0;
 };
 

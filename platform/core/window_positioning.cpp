@@ -10,7 +10,7 @@ std::map<HWND, gfx::Region> WindowManager::snapshot_visible() const {
     std::map<HWND, gfx::Region> out;
     for (const auto& [hwnd, w] : windows_) {
         if (!w->destroying)
-            out.emplace(hwnd, visible_region(hwnd));
+            out.emplace(hwnd, surface_visible_region(hwnd));
     }
     return out;
 }
@@ -18,12 +18,14 @@ std::map<HWND, gfx::Region> WindowManager::snapshot_visible() const {
 void WindowManager::invalidate_newly_visible(const std::map<HWND, gfx::Region>& before, HWND moved_subtree,
                                              const gfx::Region& restored) {
     std::vector<HWND> moved;
-    if (moved_subtree)
+    // A host window moves with its pixels: nothing in it needs repainting.
+    if (moved_subtree && !(hosted_ && find(moved_subtree) && find(moved_subtree)->parent == HWND_DESKTOP))
         subtree(moved_subtree, moved);
     for (const auto& [hwnd, w] : windows_) {
         if (w->destroying)
             continue;
-        gfx::Region now = visible_region(hwnd);
+        // Compared where the window's pixels are kept: its surface.
+        gfx::Region now = surface_visible_region(hwnd);
         if (now.empty())
             continue;
         if (std::find(moved.begin(), moved.end(), hwnd) == moved.end()) {
@@ -34,7 +36,8 @@ void WindowManager::invalidate_newly_visible(const std::map<HWND, gfx::Region>& 
         if (now.empty())
             continue;
         const Point origin = to_screen(hwnd, Point{0, 0});
-        now.translate(-origin.x, -origin.y);
+        const Point surface = surface_of(hwnd).origin;
+        now.translate(surface.x - origin.x, surface.y - origin.y);
         invalidate(hwnd, now, false);
     }
 }
@@ -87,6 +90,7 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
             } else {
                 sib = order;
             }
+            tell_driver(hwnd, top_level_change::Restacked);
         }
     }
 
@@ -100,11 +104,13 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
         }
         const auto before = snapshot_visible();
         w->rect = new_rect;
+        // The host learns of it first: a host window's surface takes its new size.
+        tell_driver(hwnd, (moved ? top_level_change::Moved : 0u) | (sized ? top_level_change::Sized : 0u));
         if (is_showing(hwnd)) {
             if (sized && w->cls && (w->cls->style & CS_SIZEREDRAW))
                 invalidate_window(hwnd, true);
             invalidate_newly_visible(before, moved ? hwnd : 0, restored);
-            if (w->saves_bits())
+            if (w->saves_bits() && !hosted_)
                 save_bits_under(*w, stale);
         }
         if (sized) {
@@ -151,7 +157,8 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
         was_showing.push_back(is_showing(h));
     if (show) {
         w->style |= WS_VISIBLE;
-        if (w->saves_bits() && is_showing(hwnd))
+        // A host restores what its windows uncover by itself.
+        if (w->saves_bits() && is_showing(hwnd) && !hosted_)
             save_bits_under(*w, gfx::Region());
     } else {
         w->style &= ~WS_VISIBLE;
@@ -163,6 +170,7 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
         }
     }
     invalidate_newly_visible(before, 0, restored);
+    tell_driver(hwnd, show ? top_level_change::Shown : top_level_change::Hidden);
     for (std::size_t i = 0; i < affected.size(); ++i) {
         if (find(affected[i]) && is_showing(affected[i]) != was_showing[i]) {
             send(affected[i], WM_SHOW, was_showing[i] ? 0 : 1, 0);
@@ -190,15 +198,19 @@ bool WindowManager::enable_window(HWND hwnd, bool enable) {
         if (focus_ && is_ancestor(hwnd, focus_))
             set_focus(0);
         if (capture_ && is_ancestor(hwnd, capture_))
-            capture_ = 0;
+            set_capture(0);
     }
+    tell_driver(hwnd, top_level_change::State);
     send(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
     return true;
 }
 
 void WindowManager::save_bits_under(Window& w, const gfx::Region& stale) {
+    gfx::Framebuffer* screen = driver_->surface(HWND_DESKTOP);
+    if (!screen)
+        return;
     const Rect r = screen_rect(w.handle).intersect(Rect{0, 0, screen_.cx, screen_.cy});
-    SavedBits saved{framebuffer_.save(r), gfx::Region(r)};
+    SavedBits saved{screen->save(r), gfx::Region(r)};
     saved.valid.subtract(stale);
     // Whatever beneath still waits for paint is not right in the framebuffer yet.
     for (const auto& [h, other] : windows_) {
@@ -227,8 +239,11 @@ gfx::Region WindowManager::restore_saved_bits(HWND hwnd) {
         if (is_showing(above))
             where.subtract(screen_rect(above));
     }
-    if (!where.empty())
-        framebuffer_.restore(saved.bits, where);
+    gfx::Framebuffer* screen = driver_->surface(HWND_DESKTOP);
+    if (!where.empty() && screen)
+        screen->restore(saved.bits, where);
+    else
+        where.clear();
     return where;
 }
 

@@ -1,19 +1,44 @@
 #include "drivers/create_driver.h"
 
+#include <new>
+
 #include "drivers/headless_driver.h"
 #include "drivers/sdl_driver.h"
 
 namespace vwm {
+namespace {
 
-std::unique_ptr<DisplayDriver> create_driver(const Settings& settings, std::string* error) {
+std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLostHandler on_display_lost,
+                                           std::string* error) {
+    (void)on_display_lost;
     switch (settings.driver) {
+        case DriverKind::X11:
+            *error =
+                "vantrel: the x11 display driver is not built in; set VWM_DRIVER=sdl or VWM_DRIVER=headless";
+            return nullptr;
         case DriverKind::Headless:
-            return std::make_unique<HeadlessDriver>();
+            return std::make_unique<HeadlessDriver>(settings.screen);
         case DriverKind::Sdl:
             return SdlDriver::open(settings.screen, settings.scale, settings.grab_keyboard, error);
     }
     *error = "vantrel: unknown display driver";
     return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<DisplayDriver> create_driver(const Settings& settings, DisplayLostHandler on_display_lost,
+                                             std::string* error) {
+    // An emulated screen is allocated whole: one too large for the memory
+    // there is must be refused, not end in an abort.
+    try {
+        return open_driver(settings, std::move(on_display_lost), error);
+    } catch (const std::bad_alloc&) {
+        *error = "vantrel: VWM_SCREEN=" + std::to_string(settings.screen.cx) + "x" +
+                 std::to_string(settings.screen.cy) +
+                 ": there is not enough memory for a screen of that size; choose a smaller one";
+        return nullptr;
+    }
 }
 
 }  // namespace vwm

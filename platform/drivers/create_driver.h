@@ -1,6 +1,7 @@
 // Picks and opens the display driver the settings ask for (VWM_DRIVER).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,12 @@
 
 namespace vwm {
 
+// Called when the connection to the display is lost while running; it
+// does not return (the process ends).
+using DisplayLostHandler = std::function<void(const std::string& why)>;
+
 // nullptr with one line in *error when the driver cannot be opened.
-std::unique_ptr<DisplayDriver> create_driver(const Settings& settings, std::string* error);
+std::unique_ptr<DisplayDriver> create_driver(const Settings& settings, DisplayLostHandler on_display_lost,
+                                             std::string* error);
 
 }  // namespace vwm

@@ -2,7 +2,7 @@
 
 namespace vwm {
 
-void HeadlessDriver::present(const gfx::Framebuffer&, const gfx::Region&) {
+void HeadlessDriver::present_screen(const gfx::Framebuffer&, const gfx::Region&) {
     ++presents_;
 }
 

@@ -116,7 +116,7 @@ std::optional<int> wm_button(std::uint8_t sdl_button) {
 }  // namespace
 
 SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale)
-    : screen_(screen), fixed_scale_(fixed_scale) {}
+    : ScreenDriver(screen), screen_(screen), fixed_scale_(fixed_scale) {}
 
 std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
                                            std::string* error) {

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "core/display_driver.h"
 #include "drivers/alt_tap_detector.h"
 #include "drivers/letterbox.h"
+#include "drivers/screen_driver.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -25,7 +25,7 @@ union SDL_Event;
 
 namespace vwm {
 
-class SdlDriver final : public DisplayDriver {
+class SdlDriver final : public ScreenDriver {
   public:
     // Largest host window side we create; past it the window surface alone
     // would take gigabytes.
@@ -46,8 +46,8 @@ class SdlDriver final : public DisplayDriver {
     SdlDriver& operator=(const SdlDriver&) = delete;
 
     // Keeps a pointer to `fb` to redraw the window on expose or resize, so
-    // the framebuffer must outlive the driver (the core owns both).
-    void present(const gfx::Framebuffer& fb, const gfx::Region& damage) override;
+    // the framebuffer must outlive the driver.
+    void present_screen(const gfx::Framebuffer& fb, const gfx::Region& damage) override;
     void poll_events(std::vector<InputEvent>& out) override;
     void wait_events(std::vector<InputEvent>& out) override;
     void wake() override;  // safe from any thread

@@ -137,7 +137,7 @@ void SdlDriver::redraw_all() {
         needs_full_redraw_ = false;
 }
 
-void SdlDriver::present(const gfx::Framebuffer& fb, const gfx::Region& damage) {
+void SdlDriver::present_screen(const gfx::Framebuffer& fb, const gfx::Region& damage) {
     // A framebuffer of another size than the screen cannot be shown: the
     // rows would not line up with the letterbox.
     if (fb.size() != screen_)

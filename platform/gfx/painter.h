@@ -28,6 +28,7 @@ class Painter {
 
     const Region& clip() const { return clip_; }  // screen coordinates, within the screen
     Point origin() const { return origin_; }
+    Framebuffer& target() const { return fb_; }
     const Font* font() const { return font_; }
 
     void fill_rect(Rect r, Color c);

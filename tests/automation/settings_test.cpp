@@ -16,7 +16,7 @@ TEST(Settings, DefaultsWhenNothingIsSet) {
     std::string error;
     const auto s = parse({}, &error);
     ASSERT_TRUE(s) << error;
-    EXPECT_EQ(s->driver, DriverKind::Sdl);
+    EXPECT_EQ(s->driver, DriverKind::X11);
     EXPECT_EQ(s->screen, (Size{1024, 768}));
     EXPECT_FALSE(s->scale);
     EXPECT_FALSE(s->font);
@@ -31,7 +31,7 @@ TEST(Settings, EmptyValuesCountAsUnset) {
     const auto s =
         parse({{"VWM_DRIVER", ""}, {"VWM_SCREEN", ""}, {"VWM_SCRIPT", ""}, {"VWM_FAIL", ""}}, &error);
     ASSERT_TRUE(s) << error;
-    EXPECT_EQ(s->driver, DriverKind::Sdl);
+    EXPECT_EQ(s->driver, DriverKind::X11);
     EXPECT_EQ(s->screen, kDefaultScreen);
     EXPECT_FALSE(s->script);
     EXPECT_TRUE(s->fail.empty());
@@ -57,6 +57,42 @@ TEST(Settings, ReadsEveryValue) {
     EXPECT_EQ(s->trace, "/tmp/trace.txt");
     EXPECT_EQ(s->fail, (std::vector<FailRule>{{*operation_index("WinGetMsg"), 2}}));
     EXPECT_TRUE(s->grab_keyboard);
+}
+
+struct DriverCase {
+    std::map<std::string, std::string> env;
+    std::optional<DriverKind> expected;  // nullopt: refused
+};
+
+// The native display is the default; an emulated screen, or a session with
+// only a Wayland display, picks the host window with the emulated screen.
+TEST(Settings, DriverChoice) {
+    const DriverCase cases[] = {
+        {{{"DISPLAY", ":0"}}, DriverKind::X11},
+        {{}, DriverKind::X11},
+        {{{"DISPLAY", ":0"}, {"VWM_SCREEN", "800x600"}}, DriverKind::Sdl},
+        {{{"DISPLAY", ":0"}, {"VWM_SCALE", "2"}}, DriverKind::Sdl},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, DriverKind::Sdl},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, DriverKind::X11},
+        {{{"VWM_DRIVER", "x11"}}, DriverKind::X11},
+        {{{"VWM_DRIVER", "sdl"}}, DriverKind::Sdl},
+        {{{"VWM_DRIVER", "headless"}, {"VWM_SCREEN", "640x480"}}, DriverKind::Headless},
+        {{{"VWM_DRIVER", "x11"}, {"VWM_SCREEN", "800x600"}}, std::nullopt},
+        {{{"VWM_DRIVER", "x11"}, {"VWM_SCALE", "2"}}, std::nullopt},
+        {{{"VWM_DRIVER", "X11"}}, std::nullopt},
+    };
+    for (const DriverCase& c : cases) {
+        std::string error;
+        const auto s = parse(c.env, &error);
+        SCOPED_TRACE(::testing::PrintToString(c.env));
+        if (!c.expected) {
+            EXPECT_FALSE(s);
+            EXPECT_NE(error.find("VWM_"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(s) << error;
+        EXPECT_EQ(s->driver, *c.expected);
+    }
 }
 
 struct ScreenCase {
@@ -118,8 +154,8 @@ struct BadValueCase {
 
 TEST(Settings, BadValuesNameTheSettingAndWhatIsAccepted) {
     const BadValueCase cases[] = {
-        {"VWM_DRIVER", "SDL", "sdl or headless"},
-        {"VWM_DRIVER", "x11", "sdl or headless"},
+        {"VWM_DRIVER", "SDL", "x11, sdl or headless"},
+        {"VWM_DRIVER", "wayland", "x11, sdl or headless"},
         {"VWM_SCALE", "0", "1 to 8"},
         {"VWM_SCALE", "9", "1 to 8"},
         {"VWM_SCALE", "1.5", "1 to 8"},

@@ -2,6 +2,7 @@
 // else is queued, a real wait in a blocking driver, and modal loops nested
 // on the one queue.
 #include "controls/controls.h"
+#include "drivers/screen_driver.h"
 #include "gfx/font.h"
 #include "support/wm_fixture.h"
 
@@ -102,12 +103,13 @@ TEST_F(MessageLoopTest, QuitInsideAModalLoopEndsItAndReachesTheLoopOutside) {
 }
 
 // A driver that blocks: it hands out one batch of input per wait.
-class BlockingDriver final : public DisplayDriver {
+class BlockingDriver final : public ScreenDriver {
   public:
+    BlockingDriver() : ScreenDriver(Size{320, 240}) {}
     std::deque<std::vector<InputEvent>> batches;
     int waits = 0;
     int polls = 0;
-    void present(const gfx::Framebuffer&, const gfx::Region&) override {}
+    void present_screen(const gfx::Framebuffer&, const gfx::Region&) override {}
     void poll_events(std::vector<InputEvent>&) override { ++polls; }
     void wait_events(std::vector<InputEvent>& out) override {
         ++waits;
@@ -144,7 +146,7 @@ TEST(BlockingWait, AnIdleLoopWaitsInTheDriverInsteadOfSpinning) {
     InputEvent key{InputKind::Key};
     key.ch = 'q';
     driver->batches.push_back({key});
-    WindowManager wm(Size{320, 240}, std::move(font), std::move(owned), res::ResourceTable{});
+    WindowManager wm(std::move(font), std::move(owned), res::ResourceTable{});
     controls::register_builtin_classes(wm);
     wm.classes().add(WindowClass{"Quitter", quit_on_char, 0, 0, false});
     CreateWindowParams p;

@@ -148,14 +148,14 @@ TEST_F(UpdateRegionTest, OnlyChangedPixelsReachTheDriver) {
     paper(Rect{0, 0, 200, 200});
     const HWND small = paper(Rect{250, 250, 20, 10});
     paint();
-    wm().framebuffer().take_damage();
+    wm().driver().surface(HWND_DESKTOP)->take_damage();
     wm().invalidate_window(small);
     // Paint by hand: the idle loop would hand the damage to the driver.
     QMSG msg{};
     ASSERT_TRUE(wm().get_message(msg));
     ASSERT_EQ(msg.hwnd, small);
     wm().dispatch(msg);
-    const gfx::Region damage = wm().framebuffer().take_damage();
+    const gfx::Region damage = wm().driver().surface(HWND_DESKTOP)->take_damage();
     EXPECT_EQ(damage.bounds(), (Rect{250, 250, 20, 10}));
 }
 

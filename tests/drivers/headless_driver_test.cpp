@@ -10,7 +10,7 @@ namespace vwm {
 namespace {
 
 TEST(HeadlessDriver, NeverBlocksAndReportsItself) {
-    HeadlessDriver driver;
+    HeadlessDriver driver(Size{64, 64});
     EXPECT_FALSE(driver.blocks());
     std::vector<InputEvent> events;
     driver.poll_events(events);
@@ -27,34 +27,58 @@ TEST(HeadlessDriver, NeverBlocksAndReportsItself) {
     EXPECT_TRUE(after_wake.empty());
 }
 
-TEST(HeadlessDriver, RecordsWhatTheWindowManagerAskedFor) {
-    HeadlessDriver driver;
-    EXPECT_EQ(driver.present_count(), 0u);
+// The one host window stands for the application: it takes the title of
+// the active top-level window and the icon of the active frame, whatever
+// the others do.
+TEST(HeadlessDriver, HostWindowFollowsTheActiveTopLevel) {
+    HeadlessDriver driver(Size{320, 200});
     EXPECT_EQ(driver.last_title(), "");
     EXPECT_FALSE(driver.last_cursor());
     EXPECT_FALSE(driver.has_icon());
 
-    driver.set_title("VANTREL Version 1.0  ");
-    driver.set_cursor(CursorShape::SizeNWSE);
     const IconImage icon{1, 1, {0xFF0000}, {IconPixelKind::Opaque}};
-    driver.set_icon(&icon);
+    TopLevelState main;
+    main.hwnd = 0x10001;
+    main.title = "VANTREL Version 1.0  ";
+    main.icon = &icon;
+    driver.top_level_changed(main, top_level_change::Created | top_level_change::Icon);
+    EXPECT_EQ(driver.last_title(), "") << "an inactive window names nothing";
+    EXPECT_FALSE(driver.has_icon());
+
+    main.active = true;
+    driver.top_level_changed(main, top_level_change::Activated);
     EXPECT_EQ(driver.last_title(), "VANTREL Version 1.0  ");
-    EXPECT_EQ(driver.last_cursor(), CursorShape::SizeNWSE);
     EXPECT_TRUE(driver.has_icon());
 
-    driver.set_title("caf\xC3\xA9");
-    driver.set_cursor(CursorShape::Arrow);
-    driver.set_icon(nullptr);
+    TopLevelState box;
+    box.hwnd = 0x10002;
+    box.owner = 0x10001;
+    box.role = TopLevelRole::Dialog;
+    box.title = "caf\xC3\xA9";
+    driver.top_level_changed(box, top_level_change::Created | top_level_change::Shown);
+    EXPECT_EQ(driver.last_title(), "VANTREL Version 1.0  ");
+    box.active = true;
+    driver.top_level_changed(box, top_level_change::Activated);
     EXPECT_EQ(driver.last_title(), "caf\xC3\xA9");
-    EXPECT_EQ(driver.last_cursor(), CursorShape::Arrow);
-    EXPECT_FALSE(driver.has_icon());
+    EXPECT_TRUE(driver.has_icon()) << "a window without an icon leaves the host's icon alone";
+
+    driver.set_cursor(CursorShape::SizeNWSE);
+    EXPECT_EQ(driver.last_cursor(), CursorShape::SizeNWSE);
 }
 
-TEST(HeadlessDriver, CountsPresents) {
-    HeadlessDriver driver;
-    const gfx::Framebuffer fb(Size{64, 64});
-    driver.present(fb, gfx::Region(Rect{0, 0, 64, 64}));
-    driver.present(fb, gfx::Region(Rect{1, 1, 2, 2}));
+// Every window draws into the one screen, which presents count.
+TEST(HeadlessDriver, OneScreenForEveryWindow) {
+    HeadlessDriver driver(Size{64, 48});
+    EXPECT_EQ(driver.hosting(), Hosting::Screen);
+    EXPECT_EQ(driver.screen_size(), (Size{64, 48}));
+    EXPECT_EQ(driver.work_area(), (Rect{0, 0, 64, 48}));
+    gfx::Framebuffer* screen = driver.surface(HWND_DESKTOP);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->size(), (Size{64, 48}));
+    EXPECT_EQ(driver.surface(0x10001), screen);
+    EXPECT_EQ(driver.present_count(), 0u);
+    driver.present(HWND_DESKTOP, gfx::Region(Rect{0, 0, 64, 48}));
+    driver.present(0x10001, gfx::Region(Rect{1, 1, 2, 2}));
     EXPECT_EQ(driver.present_count(), 2u);
 }
 

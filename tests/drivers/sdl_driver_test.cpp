@@ -183,20 +183,20 @@ TEST_F(SdlDriverTest, PresentsOnlyTheDamagedRectangles) {
     const auto driver = open(Size{64, 64}, 2);
     ASSERT_TRUE(driver);
     gfx::Framebuffer fb(Size{64, 64}, 0x112233);
-    driver->present(fb, gfx::Region(fb.bounds()));
+    driver->present_screen(fb, gfx::Region(fb.bounds()));
     EXPECT_EQ(driver->host_pixel({0, 0}), 0x112233u);
     EXPECT_EQ(driver->host_pixel({127, 127}), 0x112233u);
 
     fb.fill(Rect{0, 0, 8, 8}, 0xAA0000);    // bottom-left: damaged below
     fb.fill(Rect{32, 32, 8, 8}, 0x00BB00);  // changed but not reported as damage
-    driver->present(fb, gfx::Region(Rect{0, 0, 8, 8}));
+    driver->present_screen(fb, gfx::Region(Rect{0, 0, 8, 8}));
     EXPECT_EQ(driver->last_update(), (std::vector<HostRect>{{0, 112, 16, 16}}));
     EXPECT_EQ(driver->host_pixel({0, 127}), 0xAA0000u);   // screen (0, 0), bottom-left
     EXPECT_EQ(driver->host_pixel({15, 112}), 0xAA0000u);  // screen (7, 7)
     EXPECT_EQ(driver->host_pixel({16, 112}), 0x112233u);  // screen (8, 7)
     EXPECT_EQ(driver->host_pixel({64, 62}), 0x112233u);   // screen (32, 32): not presented
 
-    driver->present(fb, gfx::Region());
+    driver->present_screen(fb, gfx::Region());
     EXPECT_TRUE(driver->last_update().empty());
     EXPECT_EQ(driver->host_pixel({64, 62}), 0x112233u);
 }
@@ -205,7 +205,7 @@ TEST_F(SdlDriverTest, ExposeRedrawsEverythingFromTheLastFramebuffer) {
     const auto driver = open(Size{64, 64}, 1);
     ASSERT_TRUE(driver);
     gfx::Framebuffer fb(Size{64, 64}, 0x000080);
-    driver->present(fb, gfx::Region(fb.bounds()));
+    driver->present_screen(fb, gfx::Region(fb.bounds()));
     fb.fill(fb.bounds(), 0x808000);
     push_window_event(*driver, SDL_WINDOWEVENT_EXPOSED);
     EXPECT_TRUE(poll(*driver).empty());  // nothing for the window manager
@@ -259,7 +259,7 @@ TEST_F(SdlDriverTest, ResizingLetterboxesAndPressesOnTheBarsAreDropped) {
     const auto driver = open(Size{64, 64}, std::nullopt);
     ASSERT_TRUE(driver);
     gfx::Framebuffer fb(Size{64, 64}, 0x123456);
-    driver->present(fb, gfx::Region(fb.bounds()));
+    driver->present_screen(fb, gfx::Region(fb.bounds()));
     SDL_SetWindowSize(SDL_GetWindowFromID(driver->window_id()), 200, 160);
     for (int i = 0; i < 200 && driver->window_size() != Size{200, 160}; ++i) {
         poll(*driver);
@@ -388,18 +388,18 @@ TEST_F(SdlDriverTest, CreateDriverFollowsTheSettings) {
     settings.scale = 1;
     std::string error;
     settings.driver = DriverKind::Headless;
-    const auto headless = create_driver(settings, &error);
+    const auto headless = create_driver(settings, {}, &error);
     ASSERT_TRUE(headless) << error;
     EXPECT_FALSE(headless->blocks());
 
     settings.driver = DriverKind::Sdl;
     {
-        const auto sdl = create_driver(settings, &error);
+        const auto sdl = create_driver(settings, {}, &error);
         ASSERT_TRUE(sdl) << error;
         EXPECT_TRUE(sdl->blocks());
     }
     ScopedEnv display("DISPLAY", ":4321");
-    EXPECT_FALSE(create_driver(settings, &error));
+    EXPECT_FALSE(create_driver(settings, {}, &error));
     EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
 }
 

@@ -107,9 +107,9 @@ TEST(Startup, WithoutADisplayTheWindowDriverSaysWhichSettingToUse) {
         << run.standard_error;
     EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
         << run.standard_error;
-    // WinInitialize failed, so WinTerminate has nothing to release.
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_NE(run.trace().find("WinInitialize(0) = 0x00000000"), std::string::npos);
+    // No display is a failure the shell can see, before any window exists.
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.trace().find("WinCreateStdWindow"), std::string::npos);
 }
 
 }  // namespace

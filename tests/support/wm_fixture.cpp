@@ -15,11 +15,10 @@ std::unique_ptr<WindowManager> headless_window_manager(Size screen, res::Resourc
         ADD_FAILURE() << error;
         return nullptr;
     }
-    auto headless = std::make_unique<HeadlessDriver>();
+    auto headless = std::make_unique<HeadlessDriver>(screen);
     if (driver)
         *driver = headless.get();
-    auto wm =
-        std::make_unique<WindowManager>(screen, std::move(font), std::move(headless), std::move(resources));
+    auto wm = std::make_unique<WindowManager>(std::move(font), std::move(headless), std::move(resources));
     controls::register_builtin_classes(*wm);
     return wm;
 }

@@ -7,8 +7,9 @@
 namespace vwm::controls {
 namespace {
 
+// What a maximised frame fills: the screen, less the host's panels.
 Rect full_screen(const WindowManager& wm) {
-    return Rect{0, 0, wm.screen_size().cx, wm.screen_size().cy};
+    return wm.work_area();
 }
 
 // The state bits in the style, and the buttons that show the state.
@@ -21,6 +22,7 @@ void set_state(WindowManager& wm, HWND frame, FrameExtra& extra, FrameState stat
         if (state == FrameState::Maximized)
             w->style |= WS_MAXIMIZED;
     }
+    wm.top_level_state_changed(frame);
     if (const HWND minmax = wm.child_by_id(frame, FID_MINMAX))
         wm.invalidate_window(minmax, true);
 }
@@ -50,8 +52,9 @@ void come_forward(WindowManager& wm, HWND frame, bool from_icon) {
 
 void show_minimized_icon(WindowManager& wm, HWND frame) {
     FrameExtra* extra = frame_extra(wm, frame);
+    // A host keeps its own icons of minimised windows (a task bar).
     if (!extra || extra->state != FrameState::Minimized ||
-        (extra->icon_window && wm.find(extra->icon_window))) {
+        (extra->icon_window && wm.find(extra->icon_window)) || wm.hosts_top_levels()) {
         return;
     }
     extra->icon_window = create_minimized_icon(wm, frame);

@@ -33,7 +33,7 @@ void paint(WindowManager& wm, HWND hwnd, const MessageBoxClientExtra* box) {
     if (auto p = wm.painter(hps); p && w) {
         p->fill_rect(w->local_rect(), gfx::sys_color(gfx::SysColor::DialogBackground));
         if (box) {
-            draw_message_icon(*p, wm.framebuffer(), box->style.icon, box->layout.icon);
+            draw_message_icon(*p, box->style.icon, box->layout.icon);
             Point baseline = box->layout.first_baseline;
             for (const std::string& line : box->layout.lines) {
                 p->draw_text(baseline, line, gfx::sys_color(gfx::SysColor::DialogText), false);

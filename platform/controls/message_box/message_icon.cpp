@@ -34,7 +34,7 @@ void fill_rounded_square(gfx::Painter& painter, Rect square, gfx::Color c) {
 
 }  // namespace
 
-void draw_message_icon(gfx::Painter& painter, gfx::Framebuffer& target, MessageIcon icon, Rect where) {
+void draw_message_icon(gfx::Painter& painter, MessageIcon icon, Rect where) {
     if (icon == MessageIcon::None || where.empty())
         return;
     if (icon == MessageIcon::Question) {
@@ -51,7 +51,7 @@ void draw_message_icon(gfx::Painter& painter, gfx::Framebuffer& target, MessageI
              : nullptr;
     if (!bold)
         return;
-    gfx::Painter mark(target, painter.clip(), painter.origin(), bold);
+    gfx::Painter mark(painter.target(), painter.clip(), painter.origin(), bold);
     mark.draw_text_in_rect(square, mark_for(icon), gfx::sys_color(gfx::SysColor::MessageIconMark),
                            DT_CENTER | DT_VCENTER);
 }

@@ -11,6 +11,6 @@ namespace vwm::controls {
 // Question: the renderer's round "?" badge. Exclamation, information and
 // error: a square badge with rounded corners carrying "!", "i" or "x".
 // None draws nothing.
-void draw_message_icon(gfx::Painter& painter, gfx::Framebuffer& target, MessageIcon icon, Rect where);
+void draw_message_icon(gfx::Painter& painter, MessageIcon icon, Rect where);
 
 }  // namespace vwm::controls
