@@ -36,8 +36,29 @@ void WmFixture::start(Size screen, res::ResourceTable resources) {
     current_ = this;
 }
 
+void WmFixture::start(std::unique_ptr<DisplayDriver> driver, res::ResourceTable resources) {
+    std::string error;
+    auto font = gfx::Font::system("", &error);
+    ASSERT_TRUE(font) << error;
+    wm_ = std::make_unique<WindowManager>(std::move(font), std::move(driver), std::move(resources));
+    controls::register_builtin_classes(*wm_);
+    driver_ = nullptr;
+    wm_->set_idle_handler([this] { return run_next_action(); });
+    current_ = this;
+}
+
+void WmFixture::input(InputEvent e) {
+    at_idle([this, e] { inject(e); });
+}
+
 void WmFixture::TearDown() {
+    stop();
+}
+
+void WmFixture::stop() {
     wm_.reset();
+    driver_ = nullptr;
+    actions_.clear();
     current_ = nullptr;
 }
 

@@ -36,6 +36,10 @@ class WmFixture : public ::testing::Test {
     // The same with resources of the test's own making instead of the
     // executable's (the bytes they view must outlive the fixture).
     void start(Size screen, res::ResourceTable resources);
+    // The same on a driver of the test's choosing (driver() is then unusable).
+    void start(std::unique_ptr<DisplayDriver> driver, res::ResourceTable resources);
+    // Closes the window manager, so that a test can start another.
+    void stop();
     WindowManager& wm() { return *wm_; }
     HeadlessDriver& driver() { return *driver_; }
 
@@ -48,6 +52,8 @@ class WmFixture : public ::testing::Test {
     void release(int x, int y);
     void move(int x, int y);
     void key(const std::string& chord);  // "Enter", "Alt+F4", "Tab", "y", ...
+    // Any input, as a driver would deliver it, at the next idle.
+    void input(InputEvent e);
 
     // Runs a message loop (like the application's) until it receives
     // WM_QUIT, which comes once every scheduled action has run.
