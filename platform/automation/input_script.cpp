@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "automation/key_chord.h"
+#include "automation/same_file.h"
 #include "base/cp437.h"
+#include "base/quoted_text.h"
 
 namespace vwm {
 namespace {
@@ -34,6 +36,26 @@ std::string_view next_word(std::string_view& rest) {
     while (!rest.empty() && is_blank(rest.front()))
         rest.remove_prefix(1);
     return word;
+}
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The line up to its comment: a '#' at its start or after a blank begins
+// one, and the blanks before it belong to it. `type` text begins at
+// `text_start`, so a '#' right there is typed, not a comment.
+std::string_view without_comment(std::string_view line, std::size_t text_start) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '#')
+            continue;
+        const bool after_blank = i == 0 || (i != text_start && is_blank(line[i - 1]));
+        if (!after_blank)
+            continue;
+        std::size_t cut = i;
+        while (cut > text_start && is_blank(line[cut - 1]))
+            --cut;
+        return line.substr(0, cut);
+    }
+    return line;
 }
 
 std::optional<std::int32_t> parse_coordinate(std::string_view text, std::int32_t limit) {
@@ -68,7 +90,7 @@ struct LineParser {
         const auto x = parse_coordinate(xs, screen.cx);
         const auto y = parse_coordinate(ys, screen.cy);
         if (!x || !y) {
-            error = std::string(command) + " " + std::string(xs) + " " + std::string(ys) +
+            error = quoted_text(std::string(command) + " " + std::string(xs) + " " + std::string(ys)) +
                     ": X must be a whole number from 0 to " + std::to_string(screen.cx - 1) +
                     " and Y from 0 to " + std::to_string(screen.cy - 1) + " (inside the screen)";
             return false;
@@ -130,10 +152,10 @@ struct LineParser {
                 return parse_point(word, args, &cmd->pos);
             }
         }
-        if (word == "wait") {
-            cmd->kind = ScriptCommandKind::Wait;
+        if (word == "wait" || word == "close") {
+            cmd->kind = word == "wait" ? ScriptCommandKind::Wait : ScriptCommandKind::Close;
             if (!args.empty()) {
-                error = "wait takes no arguments";
+                error = std::string(word) + " takes no arguments";
                 return false;
             }
             return true;
@@ -163,8 +185,9 @@ struct LineParser {
             cmd->kind = ScriptCommandKind::Dump;
             return parse_path(word, args, ".json", &cmd->text);
         }
-        error = "unknown command \"" + std::string(word) +
-                "\" (expected wait, move, press, release, click, dblclick, key, type, screenshot or dump)";
+        error = "unknown command " + quoted_text(word) +
+                " (expected wait, move, press, release, click, dblclick, key, type, screenshot, dump or "
+                "close)";
         return false;
     }
 };
@@ -176,6 +199,9 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
     InputScript script;
     script.file = std::string(file);
     LineParser parser{screen, {}};
+    // Editors that save "UTF-8 with BOM" put one in front of the first line.
+    if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        text.remove_prefix(kUtf8ByteOrderMark.size());
     int line_number = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -184,14 +210,13 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
         const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        // Only the line's ends are trimmed: `type` keeps inner blanks.
-        while (!line.empty() && is_blank(line.front()))
-            line.remove_prefix(1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
+        while (!line.empty() && is_blank(line.front()))
+            line.remove_prefix(1);
         const bool is_type = line.substr(0, 5) == "type " || line.substr(0, 5) == "type\t";
+        line = without_comment(line, is_type ? 5 : 0);
+        // Only the line's ends are trimmed: `type` keeps inner and trailing blanks.
         if (!is_type)
             line = trim(line);
         if (line.empty())
@@ -227,7 +252,20 @@ std::optional<InputScript> load_input_script(const std::string& path, Size scree
         *error = path + ": cannot read the input script";
         return std::nullopt;
     }
-    return parse_input_script(text, path, screen, error);
+    auto script = parse_input_script(text, path, screen, error);
+    if (!script)
+        return std::nullopt;
+    // Writing a picture or a dump over the script would destroy it.
+    for (const ScriptCommand& cmd : script->commands) {
+        const bool writes = cmd.kind == ScriptCommandKind::Screenshot || cmd.kind == ScriptCommandKind::Dump;
+        if (writes && same_file(cmd.text, path)) {
+            *error = path + ":" + std::to_string(cmd.line) + ": " +
+                     (cmd.kind == ScriptCommandKind::Screenshot ? "screenshot " : "dump ") +
+                     quoted_text(cmd.text) + " is the input script itself; it would be overwritten";
+            return std::nullopt;
+        }
+    }
+    return script;
 }
 
 }  // namespace vwm

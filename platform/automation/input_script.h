@@ -10,9 +10,13 @@
 //   type TEXT                the rest of the line, one key per character
 //   screenshot FILE.png      the whole screen as PNG
 //   dump FILE.json           the window tree as JSON
+//   close                    the host's close of the active window
 //
-// X and Y are screen pixels, origin lower left, inside the screen. Lines
-// starting with '#' (after blanks) are comments; blank lines are ignored.
+// X and Y are screen pixels, origin lower left, inside the screen. A '#' at
+// the start of a line or after a blank starts a comment that runs to the
+// end of the line (the blanks before it belong to it); `type` text starts
+// after its one blank, so a '#' right there is typed. Blank lines are
+// ignored, and a UTF-8 byte-order mark in front of the first line too.
 // Paths are taken as written, relative to the current directory.
 #pragma once
 
@@ -27,7 +31,19 @@
 
 namespace vwm {
 
-enum class ScriptCommandKind { Wait, Move, Press, Release, Click, DoubleClick, Key, Type, Screenshot, Dump };
+enum class ScriptCommandKind {
+    Wait,
+    Move,
+    Press,
+    Release,
+    Click,
+    DoubleClick,
+    Key,
+    Type,
+    Screenshot,
+    Dump,
+    Close,
+};
 
 struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Wait;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/vwm/wm.h"
+#include "base/quoted_text.h"
 
 namespace vwm {
 namespace {
@@ -110,11 +111,12 @@ std::optional<InputEvent> parse_key_chord(std::string_view chord, std::string* e
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         const auto flag = modifier_flag(parts[i]);
         if (!flag) {
-            *error = "key \"" + original + "\": \"" + parts[i] + "\" is not a modifier (Shift, Ctrl or Alt)";
+            *error = "key " + quoted_text(original) + ": " + quoted_text(parts[i]) +
+                     " is not a modifier (Shift, Ctrl or Alt)";
             return std::nullopt;
         }
         if (mods & *flag) {
-            *error = "key \"" + original + "\": modifier \"" + parts[i] + "\" given twice";
+            *error = "key " + quoted_text(original) + ": modifier " + quoted_text(parts[i]) + " given twice";
             return std::nullopt;
         }
         mods |= *flag;
@@ -128,10 +130,9 @@ std::optional<InputEvent> parse_key_chord(std::string_view chord, std::string* e
     }
     auto ev = key_for_name(name);
     if (!ev) {
-        *error =
-            "key \"" + original + "\": \"" + name +
-            "\" is not a key name (Enter, Escape, Tab, Space, F1..F12, Up, Down, Left, Right, Home, End, "
-            "PageUp, PageDown, Insert, Backspace, Delete, a letter or a digit, or Alt alone)";
+        *error = "key " + quoted_text(original) + ": " + quoted_text(name) +
+                 " is not a key name (Enter, Escape, Tab, Space, F1..F12, Up, Down, Left, Right, Home, End, "
+                 "PageUp, PageDown, Insert, Backspace, Delete, a letter or a digit, or Alt alone)";
         return std::nullopt;
     }
     ev->mods = mods;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "automation/key_chord.h"
+#include "base/quoted_text.h"
 
 namespace vwm {
 namespace {
@@ -58,6 +59,13 @@ ScriptRunner::Step ScriptRunner::run_next(AutomationHost& host) {
         case ScriptCommandKind::Key:
             inject(host, cmd.key);
             break;
+        case ScriptCommandKind::Close: {
+            InputEvent close;
+            close.kind = InputKind::HostClose;
+            close.window = 0;  // the active window, as a screen driver's host window reports it
+            inject(host, close);
+            break;
+        }
         case ScriptCommandKind::Type:
             for (char c : cmd.text) {
                 // The parser let only typeable characters through.
@@ -68,14 +76,15 @@ ScriptRunner::Step ScriptRunner::run_next(AutomationHost& host) {
         case ScriptCommandKind::Screenshot:
             if (!host.screenshot(cmd.text, &err)) {
                 failed_ = true;
-                error_ =
-                    script_.file + ":" + std::to_string(cmd.line) + ": screenshot " + cmd.text + ": " + err;
+                error_ = script_.file + ":" + std::to_string(cmd.line) + ": screenshot " +
+                         quoted_text(cmd.text) + ": " + err;
             }
             break;
         case ScriptCommandKind::Dump:
             if (!host.dump(cmd.text, &err)) {
                 failed_ = true;
-                error_ = script_.file + ":" + std::to_string(cmd.line) + ": dump " + cmd.text + ": " + err;
+                error_ = script_.file + ":" + std::to_string(cmd.line) + ": dump " + quoted_text(cmd.text) +
+                         ": " + err;
             }
             break;
     }

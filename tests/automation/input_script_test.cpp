@@ -91,6 +91,76 @@ TEST(InputScript, TypeKeepsTheRestOfTheLine) {
     EXPECT_EQ(script.commands[2].text, "caf\x82");
 }
 
+TEST(InputScript, AHashAfterABlankStartsAComment) {
+    struct Case {
+        const char* line;
+        ScriptCommandKind kind;
+        const char* text;  // Type: what is typed
+    };
+    using K = ScriptCommandKind;
+    const Case cases[] = {
+        {"key Enter # c", K::Key, ""},
+        {"key Enter\t#c", K::Key, ""},
+        {"click 1 2 # the corner", K::Click, ""},
+        {"wait #", K::Wait, ""},
+        {"close # the host's close button", K::Close, ""},
+        {"dump d.json # the tree", K::Dump, "d.json"},
+        {"type hello # greet", K::Type, "hello"},
+        {"type hello\t\t# greet", K::Type, "hello"},
+        {"type #1", K::Type, "#1"},  // the text starts right after the one blank
+        {"type a#b", K::Type, "a#b"},
+        {"type  two # blanks", K::Type, " two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const InputScript script = must_parse(c.line);
+        ASSERT_EQ(script.commands.size(), 1u);
+        EXPECT_EQ(script.commands[0].kind, c.kind);
+        if (c.kind == K::Key) {
+            EXPECT_EQ(script.commands[0].key.vk, VK_NEWLINE);
+        }
+        if (c.kind == K::Type || c.kind == K::Dump) {
+            EXPECT_EQ(script.commands[0].text, c.text);
+        }
+    }
+    // A '#' inside a word is no comment.
+    EXPECT_NE(parse_error("wait#x").find("unknown command \"wait#x\""), std::string::npos);
+    EXPECT_NE(parse_error("type  # nothing left").find("type needs the text"), std::string::npos);
+}
+
+TEST(InputScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const InputScript script = must_parse("\xEF\xBB\xBFkey Enter\nwait\n");
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, ScriptCommandKind::Key);
+    EXPECT_EQ(script.commands[0].line, 1);
+    // Only in front of the first line.
+    EXPECT_NE(parse_error("wait\n\xEF\xBB\xBFwait\n").find("s.txt:2: unknown command"), std::string::npos);
+}
+
+TEST(InputScript, ErrorsQuoteTheLineEscapedAndCut) {
+    struct Case {
+        std::string line;
+        std::string shown;  // how the bad part appears in the message
+    };
+    const Case cases[] = {
+        {"\x1b[2Jjump", "unknown command \"\\x1b[2Jjump\""},
+        {"key Alt+\x1b]0;x\x07", "\"\\x1b]0;x\\x07\" is not a key name"},
+        {"click 1 \x9b", "\"click 1 \\x9b\": X must"},
+        {std::string(1 << 20, 'j'), "unknown command \"" + std::string(80, 'j') + "...\""},
+        {"key " + std::string(1 << 20, 'k'), "key \"" + std::string(80, 'k') + "...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string error = parse_error(c.line + "\n");
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        EXPECT_LT(error.size(), 600u);
+        for (char ch : error)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f ||
+                         static_cast<unsigned char>(ch) == 0x9b)
+                << error;
+    }
+}
+
 struct BadLine {
     const char* line;
     const char* message;  // part of what the error must say
@@ -188,6 +258,31 @@ TEST_F(ScriptFile, OversizedFilesAreRefused) {
     std::string error;
     EXPECT_FALSE(load_input_script(path, kScreen, &error));
     EXPECT_NE(error.find("larger than 16 MiB"), std::string::npos) << error;
+}
+
+TEST_F(ScriptFile, NoPictureOrDumpMayOverwriteTheScript) {
+    const std::string script = write("self.png", "");
+    std::filesystem::create_symlink(script, dir_ + "/link.json");
+    std::filesystem::create_hard_link(script, dir_ + "/hard.json");
+    const std::string others[] = {
+        "screenshot " + script,
+        "screenshot " + dir_ + "/./sub/../self.png",
+        "dump " + dir_ + "/link.json",
+        "dump " + dir_ + "/hard.json",
+    };
+    std::filesystem::create_directories(dir_ + "/sub");
+    for (const std::string& line : others) {
+        SCOPED_TRACE(line);
+        std::ofstream(script, std::ios::binary) << "wait\n" << line << "\n";
+        std::string error;
+        EXPECT_FALSE(load_input_script(script, kScreen, &error));
+        EXPECT_EQ(error.rfind(script + ":2: ", 0), 0u) << error;
+        EXPECT_NE(error.find("is the input script itself"), std::string::npos) << error;
+    }
+    // Another file of the same name elsewhere is fine.
+    std::ofstream(script, std::ios::binary) << "screenshot " + dir_ + "/sub/self.png\n";
+    std::string error;
+    EXPECT_TRUE(load_input_script(script, kScreen, &error)) << error;
 }
 
 TEST_F(ScriptFile, BinaryJunkIsRejectedNotRun) {

@@ -121,6 +121,16 @@ TEST(ScriptRunner, KeyAndTypeInjectKeyEvents) {
     EXPECT_EQ(host.events[3].vk, VK_SPACE);
 }
 
+TEST(ScriptRunner, CloseIsTheHostsCloseOfTheActiveWindow) {
+    ScriptRunner runner = runner_for("close\n");
+    RecordingHost host;
+    EXPECT_EQ(runner.run_next(host), Step::Ran);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].kind, InputKind::HostClose);
+    EXPECT_EQ(host.events[0].window, 0u);
+    EXPECT_EQ(runner.run_next(host), Step::Finished);
+}
+
 TEST(ScriptRunner, TimeStampsAreDeterministicAndKeepClicksApart) {
     const char* text = "click 1 1\nclick 1 1\ndblclick 1 1\nkey Enter\n";
     RecordingHost first;
@@ -162,8 +172,8 @@ TEST(ScriptRunner, AFailedWriteStopsTheScriptWithAClearError) {
         const char* error;
     };
     const Case cases[] = {
-        {"wait\nscreenshot x/a.png\nclick 1 1\n", "run.txt:2: screenshot x/a.png: disk full"},
-        {"dump d.json\nclick 1 1\n", "run.txt:1: dump d.json: no such directory"},
+        {"wait\nscreenshot x/a.png\nclick 1 1\n", "run.txt:2: screenshot \"x/a.png\": disk full"},
+        {"dump d.json\nclick 1 1\n", "run.txt:1: dump \"d.json\": no such directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
