@@ -9,7 +9,7 @@
 // (WM_QUIT, which is posted again for the loop outside, or the box destroyed
 // from outside, e.g. with its owner). The parent is only checked: the box is
 // always a top-level window. It has no system menu; Alt+F4 reaches it as
-// WM_CLOSE and means what Escape means.
+// WM_CLOSE and means what Escape means (see message_box_client.h).
 #include <algorithm>
 
 #include "controls/application_modality.h"

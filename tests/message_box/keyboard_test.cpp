@@ -51,14 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DownThenEnter", kExitStyle, {"Down", "Enter"}, MBID_NO},
         KeyCase{"LeftFromNoToYes", kExitStyle | MB_DEFBUTTON2, {"Left", "Enter"}, MBID_YES},
         KeyCase{"UpFromNoToYes", kExitStyle | MB_DEFBUTTON2, {"Up", "Enter"}, MBID_YES},
-        KeyCase{"EscapeDoesNothingWithoutCancel", kExitStyle, {"Escape", "n"}, MBID_NO},
-        KeyCase{"CloseDoesNothingWithoutCancel", kExitStyle, {"Alt+F4", "n"}, MBID_NO},
+        // Without Cancel, Escape and Close choose the answer that does nothing.
+        KeyCase{"EscapeAnswersNoWithoutCancel", kExitStyle, {"Escape"}, MBID_NO},
+        KeyCase{"EscapeAnswersNoWhateverHasTheFocus", kExitStyle, {"Tab", "Tab", "Escape"}, MBID_NO},
+        KeyCase{"CloseAnswersNoWithoutCancel", kExitStyle, {"Alt+F4"}, MBID_NO},
         KeyCase{"EscapeChoosesCancel", kYesNoCancel, {"Escape"}, MBID_CANCEL},
         KeyCase{"CloseChoosesCancel", MB_OKCANCEL, {"Alt+F4"}, MBID_CANCEL},
         KeyCase{"ThirdButtonByArrows", kYesNoCancel, {"Right", "Right", "Enter"}, MBID_CANCEL},
         KeyCase{"MnemonicC", kYesNoCancel, {"c"}, MBID_CANCEL},
         KeyCase{"OkByEnter", MB_OK, {"Enter"}, MBID_OK},
-        KeyCase{"OkIgnoresEscape", MB_OK | MB_ICONEXCLAMATION, {"Escape", "Enter"}, MBID_OK},
+        KeyCase{"EscapeAnswersTheOnlyButton", MB_OK | MB_ICONEXCLAMATION, {"Escape"}, MBID_OK},
+        KeyCase{"EscapeAnswersEnterAlone", MB_ENTER, {"Escape"}, MBID_ENTER},
+        KeyCase{"AbortRetryIgnoreIgnoresEscape", MB_ABORTRETRYIGNORE, {"Escape", "i"}, MBID_IGNORE},
         KeyCase{"OkCancelDefault2", MB_OKCANCEL | MB_DEFBUTTON2, {"Enter"}, MBID_CANCEL},
         KeyCase{"RetryByMnemonic", MB_RETRYCANCEL, {"r"}, MBID_RETRY},
         KeyCase{"AbortRetryIgnoreDefault3", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {"Enter"}, MBID_IGNORE},
@@ -79,10 +83,36 @@ TEST_F(MessageBoxTest, TheDefaultEmphasisAndTheFocusMoveTogether) {
     at_idle(look);
     key("Tab");
     at_idle(look);
-    key("Escape");
     EXPECT_EQ(ask(), MBID_ERROR);  // never answered: the script ran out
     EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
 }
+
+struct HostCloseCase {
+    const char* what;
+    USHORT style;
+    USHORT expected;
+};
+
+class MessageBoxHostCloseTest : public MessageBoxTest, public ::testing::WithParamInterface<HostCloseCase> {};
+
+// The host's close button, with the box active, is the box's Close.
+TEST_P(MessageBoxHostCloseTest, ChoosesTheAnswerThatDoesNothing) {
+    start_with_owner();
+    InputEvent close;
+    close.kind = InputKind::HostClose;
+    input(close);
+    EXPECT_EQ(ask(GetParam().style), GetParam().expected);
+    EXPECT_EQ(box(), 0u) << "the box is gone";
+    EXPECT_NE(wm().find(owner_frame_), nullptr) << "the close was the box's, not its owner's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxHostCloseTest,
+                         ::testing::Values(HostCloseCase{"YesNo", kExitStyle, MBID_NO},
+                                           HostCloseCase{"YesNoCancel", kYesNoCancel, MBID_CANCEL},
+                                           HostCloseCase{"Ok", MB_OK, MBID_OK}),
+                         [](const ::testing::TestParamInfo<HostCloseCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 }  // namespace
 }  // namespace vwm::test

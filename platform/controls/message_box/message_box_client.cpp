@@ -96,8 +96,8 @@ bool handle_key(WindowManager& wm, const MessageBoxClientExtra& box, USHORT flag
                 move_focus(wm, box, -1);
                 return true;
             case VK_ESC:
-                if (box.style.cancel_id)
-                    choose(wm, box, box.style.cancel_id);
+                if (box.style.escape_id)
+                    choose(wm, box, box.style.escape_id);
                 return true;
             case VK_NEWLINE:
             case VK_ENTER:
@@ -169,9 +169,10 @@ MRESULT message_box_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 choose(*wm, *box, SHORT1FROMMP(mp1));
             return 0;
         case WM_CLOSE:
-            // Never the default (which would quit): Close is Escape here.
-            if (box && box->style.cancel_id)
-                choose(*wm, *box, box->style.cancel_id);
+            // Never the default (which would quit): Close, from Alt+F4 or the
+            // host's close button, is Escape here.
+            if (box && box->style.escape_id)
+                choose(*wm, *box, box->style.escape_id);
             return 0;
         case WM_SETFOCUS:
             // The focus belongs on a button; the frame hands it to the client.

@@ -9,9 +9,11 @@
 //   Tab, Right, Down    focus to the next button (wrapping);
 //   Shift+Tab, Left, Up focus to the previous one. The default emphasis
 //                       moves along with the focus.
-//   Escape              the Cancel button where the style has one; nothing
-//                       for styles without (MB_YESNO, MB_OK, MB_ENTER)
-// WM_CLOSE (Alt+F4 through the frame) means what Escape means.
+//   Escape              the answer that does nothing: Cancel where the style
+//                       has it, else No (MB_YESNO), else the only button
+//                       (MB_OK, MB_ENTER); nothing for Abort/Retry/Ignore
+// WM_CLOSE (Alt+F4 or the host's close, through the frame) means what
+// Escape means.
 #pragma once
 
 #include <string_view>

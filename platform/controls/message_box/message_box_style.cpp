@@ -58,6 +58,16 @@ MessageIcon icon_for(USHORT bits) {
     }
 }
 
+USHORT escape_answer(const std::vector<MessageBoxButton>& buttons) {
+    for (const USHORT neutral : {MBID_CANCEL, MBID_NO}) {
+        for (const MessageBoxButton& b : buttons) {
+            if (b.id == neutral)
+                return neutral;
+        }
+    }
+    return buttons.size() == 1 ? buttons.front().id : 0;
+}
+
 }  // namespace
 
 std::optional<MessageBoxStyle> decode_message_box_style(USHORT style) {
@@ -70,10 +80,7 @@ std::optional<MessageBoxStyle> decode_message_box_style(USHORT style) {
     const std::size_t wanted = (style & kDefaultMask) >> 8;
     out.default_index = wanted < out.buttons.size() ? wanted : 0;
     out.moveable = (style & MB_MOVEABLE) != 0;
-    for (const MessageBoxButton& b : out.buttons) {
-        if (b.id == MBID_CANCEL)
-            out.cancel_id = MBID_CANCEL;
-    }
+    out.escape_id = escape_answer(out.buttons);
     return out;
 }
 

@@ -22,9 +22,11 @@ struct MessageBoxStyle {
     MessageIcon icon = MessageIcon::None;
     std::size_t default_index = 0;  // MB_DEFBUTTON1..3; past the last button: the first
     bool moveable = false;
-    // Escape and the frame's Close choose this one; 0 when the style has no
-    // Cancel button (MB_YESNO, MB_OK, MB_ENTER): they then do nothing.
-    USHORT cancel_id = 0;
+    // What Escape and the box's Close choose: the answer that does nothing.
+    // Cancel where the style has one, else No (MB_YESNO), else the only
+    // button (MB_OK, MB_ENTER); 0 for Abort/Retry/Ignore, where every answer
+    // acts: they then do nothing.
+    USHORT escape_id = 0;
 };
 
 // Nothing for a button style the window manager does not know. Unknown icon
