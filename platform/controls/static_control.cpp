@@ -72,14 +72,26 @@ void load_icon(WindowManager& wm, HWND hwnd) {
         return;
     auto extra = std::make_unique<StaticExtra>();
     // The picture comes from the program's own resources (module 0).
-    if (const auto id = icon_reference(w->text))
-        extra->icon = load_pointer_icon(wm, 0, *id);
+    extra->icon_id = icon_reference(w->text);
+    if (extra->icon_id)
+        extra->icon = load_pointer_icon(wm, 0, *extra->icon_id);
     w->extra = std::move(extra);
 }
 
 }  // namespace
 
 void StaticExtra::dump(nlohmann::ordered_json& entry) const {
+    if (icon_id) {
+        // In the text's place, so the entry reads in the same order.
+        nlohmann::ordered_json named;
+        for (auto& [key, value] : entry.items()) {
+            if (key == "text")
+                named["icon"] = *icon_id;
+            else
+                named[key] = std::move(value);
+        }
+        entry = std::move(named);
+    }
     entry["has_icon"] = icon.has_value();
 }
 

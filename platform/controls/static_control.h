@@ -15,8 +15,11 @@ namespace vwm::controls {
 
 class StaticExtra : public WindowExtra {
   public:
-    std::optional<IconImage> icon;  // SS_ICON: the picture its text names, if it could be loaded
+    std::optional<USHORT> icon_id;  // SS_ICON: the pointer resource its text names
+    std::optional<IconImage> icon;  // SS_ICON: that picture, if it could be loaded
 
+    // An icon static's entry names its resource ("icon": 100) where others
+    // show their text: the text is only the reference's bytes.
     void dump(nlohmann::ordered_json& entry) const override;
 };
 

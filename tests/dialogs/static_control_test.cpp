@@ -103,6 +103,27 @@ TEST_F(StaticControlTest, IconsThatCannotBeLoadedDrawNothing) {
     EXPECT_GT(inked[kGoodIcon], 500) << "the program's icon, 32 x 32";
 }
 
+TEST_F(StaticControlTest, ADumpNamesAnIconStaticsResourceNotItsBytes) {
+    std::map<USHORT, nlohmann::ordered_json> entries;
+    at_idle([&] {
+        for (USHORT id : {kLeft, kMissingIcon, kBrokenIcon, kGoodIcon})
+            entries[id] = dump_entry(control(id, kTestId));
+        key("Escape");
+    });
+    open_dialog(kTestId, default_only_proc);
+    EXPECT_EQ(entries[kLeft].value("text", ""), "Left");
+    EXPECT_FALSE(entries[kLeft].contains("icon"));
+    const std::pair<USHORT, int> icons[] = {
+        {kMissingIcon, 999}, {kBrokenIcon, kBrokenPointerId}, {kGoodIcon, 100}};
+    for (const auto& [id, resource] : icons) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(entries[id].value("icon", -1), resource);
+        EXPECT_FALSE(entries[id].contains("text")) << entries[id].dump();
+    }
+    EXPECT_TRUE(entries[kGoodIcon].value("has_icon", false));
+    EXPECT_FALSE(entries[kMissingIcon].value("has_icon", true));
+}
+
 TEST_F(StaticControlTest, ClicksOnStaticsSendNothing) {
     at_idle([&] {
         log().clear();
