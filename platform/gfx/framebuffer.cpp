@@ -23,6 +23,13 @@ Framebuffer::Framebuffer(Size size, Color initial)
         std::fill(pixels_.data(), pixels_.data() + pixels_.size(), initial);
 }
 
+Framebuffer::Framebuffer(Size size, std::uint32_t* memory, std::size_t memory_pixels)
+    : size_{clamp_side(size.cx), clamp_side(size.cy)} {
+    const std::size_t needed = static_cast<std::size_t>(size_.cx) * static_cast<std::size_t>(size_.cy);
+    pixels_ = memory != nullptr && memory_pixels >= needed ? PixelStore::borrow(memory, needed)
+                                                           : PixelStore(needed);
+}
+
 Color Framebuffer::pixel(std::int32_t x, std::int32_t y) const {
     if (!bounds().contains(Point{x, y}))
         return 0;

@@ -25,6 +25,11 @@ class Framebuffer {
     static constexpr std::int32_t kMaxSide = 16384;
 
     explicit Framebuffer(Size size, Color initial = 0);
+    // Draws into `memory`, which the caller owns and keeps alive for the
+    // framebuffer's life: at least width * height pixels, stride width * 4,
+    // top row first. Its contents are kept. Memory that is too small (or
+    // null) is not used: the framebuffer then owns zeroed pixels instead.
+    Framebuffer(Size size, std::uint32_t* memory, std::size_t memory_pixels);
 
     Size size() const { return size_; }
     Rect bounds() const { return Rect{0, 0, size_.cx, size_.cy}; }
@@ -42,6 +47,8 @@ class Framebuffer {
     std::size_t stride() const { return static_cast<std::size_t>(size_.cx) * sizeof(std::uint32_t); }
     const std::uint32_t* data() const { return pixels_.data(); }
     std::uint32_t* data() { return pixels_.data(); }
+    // True when the pixels are the caller's memory (see the constructor).
+    bool borrows_memory() const { return pixels_.borrowed(); }
     // Converts between a platform y and a storage row (the same formula both ways).
     std::int32_t flip_y(std::int32_t y) const { return sat_sub(sat_sub(size_.cy, 1), y); }
 

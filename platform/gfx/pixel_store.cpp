@@ -48,6 +48,16 @@ PixelStore::PixelStore(std::size_t count) {
     count_ = count;
 }
 
+PixelStore PixelStore::borrow(std::uint32_t* memory, std::size_t count) {
+    PixelStore store;
+    if (memory == nullptr || count == 0)
+        return store;
+    store.data_ = memory;
+    store.count_ = count;
+    store.owned_ = false;
+    return store;
+}
+
 PixelStore::~PixelStore() {
     release();
 }
@@ -66,22 +76,26 @@ PixelStore& PixelStore::operator=(const PixelStore& other) {
 }
 
 PixelStore::PixelStore(PixelStore&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), count_(std::exchange(other.count_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      count_(std::exchange(other.count_, 0)),
+      owned_(std::exchange(other.owned_, true)) {}
 
 PixelStore& PixelStore::operator=(PixelStore&& other) noexcept {
     if (this != &other) {
         release();
         data_ = std::exchange(other.data_, nullptr);
         count_ = std::exchange(other.count_, 0);
+        owned_ = std::exchange(other.owned_, true);
     }
     return *this;
 }
 
 void PixelStore::release() noexcept {
-    if (data_ != nullptr)
+    if (data_ != nullptr && owned_)
         deallocate(data_, count_);
     data_ = nullptr;
     count_ = 0;
+    owned_ = true;
 }
 
 }  // namespace vwm::gfx

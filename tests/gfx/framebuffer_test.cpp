@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 namespace vwm::gfx {
 namespace {
@@ -130,6 +131,40 @@ TEST(Framebuffer, CopiesAndMovesKeepTheirOwnPixels) {
     copy = original;  // a moved-from framebuffer can be assigned again
     EXPECT_EQ(copy.pixel(1, 2), 0x445566u);
     EXPECT_EQ(copy.pixel(3, 3), 0x112233u);
+}
+
+TEST(Framebuffer, DrawsIntoBorrowedMemoryTopRowFirst) {
+    std::vector<std::uint32_t> memory(4 * 3, 0x0000FFu);  // contents the caller put there are kept
+    {
+        Framebuffer fb(Size{4, 3}, memory.data(), memory.size());
+        EXPECT_TRUE(fb.borrows_memory());
+        EXPECT_EQ(fb.data(), memory.data());
+        EXPECT_EQ(fb.pixel(2, 1), 0x0000FFu);
+        fb.set_pixel(0, 0, 0x112233);         // lower-left: the last row in memory
+        fb.fill(Rect{0, 2, 4, 1}, 0x445566);  // the top row: the first in memory
+        EXPECT_EQ(memory[2 * 4], 0x112233u);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(memory[static_cast<std::size_t>(x)], 0x445566u);
+
+        Framebuffer copy = fb;  // a copy owns its pixels
+        EXPECT_FALSE(copy.borrows_memory());
+        copy.set_pixel(0, 0, 0x778899);
+        EXPECT_EQ(memory[2 * 4], 0x112233u);
+        EXPECT_EQ(copy.pixel(0, 2), 0x445566u);
+    }
+    EXPECT_EQ(memory[2 * 4], 0x112233u) << "the memory outlives the framebuffer untouched";
+}
+
+TEST(Framebuffer, MemoryTooSmallToBorrowIsNotUsed) {
+    std::vector<std::uint32_t> memory(5, 0xABCDEFu);
+    for (std::uint32_t* p : {memory.data(), static_cast<std::uint32_t*>(nullptr)}) {
+        Framebuffer fb(Size{3, 2}, p, memory.size());
+        EXPECT_FALSE(fb.borrows_memory());
+        EXPECT_EQ(fb.size(), (Size{3, 2}));
+        fb.fill(fb.bounds(), 0x010203);
+        EXPECT_EQ(fb.pixel(2, 1), 0x010203u);
+    }
+    EXPECT_EQ(memory[0], 0xABCDEFu);
 }
 
 }  // namespace
