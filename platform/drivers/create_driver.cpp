@@ -4,18 +4,16 @@
 
 #include "drivers/headless_driver.h"
 #include "drivers/sdl_driver.h"
+#include "drivers/x11/x11_driver.h"
 
 namespace vwm {
 namespace {
 
 std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLostHandler on_display_lost,
                                            std::string* error) {
-    (void)on_display_lost;
     switch (settings.driver) {
         case DriverKind::X11:
-            *error =
-                "vantrel: the x11 display driver is not built in; set VWM_DRIVER=sdl or VWM_DRIVER=headless";
-            return nullptr;
+            return X11Driver::open(X11Driver::Options{}, std::move(on_display_lost), error);
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
         case DriverKind::Sdl:

@@ -1,0 +1,115 @@
+#include "drivers/x11/x11_connection.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vwm {
+namespace {
+
+const char* error_name(std::uint8_t code) {
+    static const char* const names[] = {
+        "",          "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+        "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+        "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation",
+    };
+    return code < sizeof names / sizeof names[0] && code != 0 ? names[code] : "extension error";
+}
+
+}  // namespace
+
+std::string connection_error_text(int code) {
+    switch (code) {
+        case XCB_CONN_ERROR:
+            return "the connection to the X server broke";
+        case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+            return "the X server lacks an extension";
+        case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+            return "out of memory";
+        case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+            return "a request was too long for the X server";
+        case XCB_CONN_CLOSED_PARSE_ERR:
+            return "the display name cannot be parsed";
+        case XCB_CONN_CLOSED_INVALID_SCREEN:
+            return "the display has no such screen";
+        default:
+            return "X connection error " + std::to_string(code);
+    }
+}
+
+std::unique_ptr<X11Connection> X11Connection::open(const char* display, std::string* error) {
+    if (display == nullptr)
+        display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        *error = "DISPLAY is not set";
+        return nullptr;
+    }
+    std::unique_ptr<X11Connection> conn(new X11Connection());
+    int screen_number = 0;
+    conn->c_ = xcb_connect(display, &screen_number);
+    if (const int code = xcb_connection_has_error(conn->c_)) {
+        *error = "cannot open DISPLAY=" + std::string(display) + ": " + connection_error_text(code);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn->c_));
+    for (int i = 0; it.rem > 0 && i < screen_number; ++i)
+        xcb_screen_next(&it);
+    if (it.rem == 0) {
+        *error = "DISPLAY=" + std::string(display) + " has no screen " + std::to_string(screen_number);
+        return nullptr;
+    }
+    conn->screen_ = it.data;
+
+    // One round trip for every atom: the requests go out together.
+    struct Pending {
+        xcb_atom_t* slot;
+        xcb_intern_atom_cookie_t cookie;
+    };
+    std::vector<Pending> pending;
+#define VWM_X11_INTERN(name)        \
+    pending.push_back(              \
+        Pending{&conn->atoms_.name, \
+                xcb_intern_atom(conn->c_, 0, static_cast<std::uint16_t>(std::strlen(#name)), #name)});
+    VWM_X11_ATOMS(VWM_X11_INTERN)
+#undef VWM_X11_INTERN
+    for (const Pending& p : pending) {
+        xcb_generic_error_t* err = nullptr;
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(conn->c_, p.cookie, &err);
+        if (reply != nullptr)
+            *p.slot = reply->atom;
+        std::free(reply);
+        std::free(err);
+    }
+    if (const int code = xcb_connection_has_error(conn->c_)) {
+        *error = "DISPLAY=" + std::string(display) + ": " + connection_error_text(code);
+        return nullptr;
+    }
+    return conn;
+}
+
+X11Connection::~X11Connection() {
+    if (c_ != nullptr)
+        xcb_disconnect(c_);
+}
+
+void X11Connection::report_error(const xcb_generic_error_t& error) {
+    const std::uint32_t kind = (std::uint32_t{error.error_code} << 8) | error.major_code;
+    if (!reported_.insert(kind).second)
+        return;
+    std::fprintf(stderr,
+                 "vantrel: X error %u (%s) on request %u.%u; further errors of this kind are not shown\n",
+                 error.error_code, error_name(error.error_code), error.major_code, error.minor_code);
+}
+
+bool X11Connection::check(xcb_void_cookie_t cookie, bool report) {
+    xcb_generic_error_t* err = xcb_request_check(c_, cookie);
+    if (err == nullptr)
+        return true;
+    if (report)
+        report_error(*err);
+    std::free(err);
+    return false;
+}
+
+}  // namespace vwm

@@ -1,0 +1,175 @@
+// The driver that makes every top-level window of the platform a window of
+// its own on an X display, through xcb. Frames and dialogs are managed
+// windows (we draw their frames; the host's manager is asked for no
+// decorations); pull-downs and other popups are override-redirect windows.
+//
+// Each window draws into its own surface (x11_surface.h); the host's moves,
+// focus, iconify and close come back as Host* events, and geometry the
+// driver itself asked for is not reported back (echo suppression).
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/display_driver.h"
+#include "drivers/alt_tap_detector.h"
+#include "drivers/x11/x11_click_counter.h"
+#include "drivers/x11/x11_geometry.h"
+#include "drivers/x11/x11_surface.h"
+
+namespace vwm {
+
+class X11Connection;
+class X11Keyboard;
+
+class X11Driver final : public DisplayDriver {
+  public:
+    using DisplayLost = std::function<void(const std::string& why)>;
+
+    struct Options {
+        const char* display = nullptr;      // nullptr: $DISPLAY
+        bool shared_memory = true;          // use MIT-SHM where the server offers it
+        std::size_t max_request_bytes = 0;  // 0: the server's limit; tests split images with less
+    };
+
+    // Connects to the display. On failure returns nullptr with one line in
+    // *error naming VWM_DRIVER=headless. `on_display_lost` is called once
+    // when the connection breaks later on.
+    static std::unique_ptr<X11Driver> open(const Options& options, DisplayLost on_display_lost,
+                                           std::string* error);
+    ~X11Driver() override;
+    X11Driver(const X11Driver&) = delete;
+    X11Driver& operator=(const X11Driver&) = delete;
+
+    Hosting hosting() const override { return Hosting::TopLevels; }
+    Size screen_size() const override { return geometry_.screen(); }
+    Rect work_area() const override;
+    gfx::Framebuffer* surface(HWND top_level) override;
+    void present(HWND top_level, const gfx::Region& damage) override;
+    void top_level_changed(const TopLevelState& state, std::uint32_t changes) override;
+    void set_capture(HWND top_level) override;
+    void set_cursor(CursorShape shape) override;
+    void poll_events(std::vector<InputEvent>& out) override;
+    void wait_events(std::vector<InputEvent>& out) override;
+    void wake() override;  // safe from any thread
+    bool blocks() const override { return true; }
+
+    // For tests and diagnostics.
+    xcb_window_t x_window(HWND top_level) const;
+    bool uses_shared_memory(HWND top_level) const;
+    bool window_manager_running() const { return manager_running_; }
+    const X11Geometry& geometry() const { return geometry_; }
+
+  private:
+    struct PendingConfigure {
+        XRect rect;
+        std::chrono::steady_clock::time_point when;
+    };
+    struct Window {
+        HWND hwnd = 0;
+        xcb_window_t id = 0;
+        xcb_gcontext_t gc = 0;
+        TopLevelRole role = TopLevelRole::Frame;
+        std::unique_ptr<X11Surface> surface;
+        XRect believed;                        // where the core believes the window is
+        std::deque<PendingConfigure> pending;  // our ConfigureWindow requests in flight
+        xcb_window_t parent = 0;               // the manager's frame once reparented
+        HWND owner = 0;
+        bool want_mapped = false;  // the core shows it
+        bool want_iconic = false;  // the core minimised it
+        bool host_iconic = false;  // the host iconified it (reported as HostMinimize)
+        bool viewable = false;     // MapNotify seen
+        bool modal = false;
+        bool skip_taskbar = false;
+        bool focus_when_mapped = false;
+    };
+
+    X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost);
+    bool init(const Options& options, std::string* error);
+    void read_screen();
+    Rect read_work_area() const;
+    bool read_manager_running() const;
+
+    // Top-level changes (x11_top_level.cpp).
+    Window* create_window(const TopLevelState& state);
+    void destroy_window(HWND hwnd);
+    void write_identity(Window& w, const TopLevelState& state);
+    void write_title(Window& w, const std::string& utf8);
+    void write_icon(Window& w, const IconImage* icon);
+    void write_owner(Window& w, HWND owner);
+    void write_wm_state(Window& w, const TopLevelState& state);
+    void write_size_hints(Window& w);
+    void move_and_size(Window& w, const Rect& rect);
+    void show(Window& w, const TopLevelState& state);
+    void hide(Window& w, const TopLevelState& state);
+    void activate(Window& w);
+    void raise(Window& w);
+    void update_keyboard_grab();
+    void send_to_root(const xcb_client_message_event_t& message);
+    void resize_surface(Window& w, Size size);
+
+    // Events (x11_events.cpp).
+    void drain(std::vector<InputEvent>& out);
+    void handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out, std::size_t first_new);
+    void on_configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out);
+    void on_property(const xcb_property_notify_event_t& e, std::vector<InputEvent>& out);
+    void on_client_message(const xcb_client_message_event_t& e, std::vector<InputEvent>& out);
+    void on_focus_in(const xcb_focus_in_event_t& e, std::vector<InputEvent>& out);
+    void on_focus_out(const xcb_focus_out_event_t& e);
+    void on_key(const xcb_key_press_event_t& e, bool press, std::vector<InputEvent>& out);
+    void on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out);
+    void host_minimized(Window& w, std::vector<InputEvent>& out);
+    void host_restored(Window& w, std::vector<InputEvent>& out);
+    void finish_batch(std::vector<InputEvent>& out);
+    bool check_connection();
+    InputEvent event(InputKind kind, HWND window) const;
+
+    Window* find(HWND hwnd);
+    const Window* find(HWND hwnd) const;
+    Window* find_x(xcb_window_t id);
+
+    std::unique_ptr<X11Connection> conn_;
+    std::unique_ptr<X11Keyboard> keyboard_;
+    DisplayLost on_lost_;
+    bool lost_ = false;
+    int wake_fd_ = -1;
+    X11Geometry geometry_;
+    mutable std::optional<Rect> work_area_;
+    X11SurfaceTarget target_;
+    xcb_visualid_t visual_ = 0;
+    xcb_colormap_t colormap_ = 0;
+    bool manager_running_ = false;
+    std::map<HWND, Window> windows_;
+    std::map<xcb_window_t, HWND> by_id_;
+    std::chrono::steady_clock::time_point start_;
+    xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
+
+    // Focus as the core last knew it, and the window we last asked to focus.
+    HWND active_ = 0;
+    HWND focus_request_ = 0;
+    std::chrono::steady_clock::time_point focus_request_time_;
+    xcb_window_t focused_ = 0;
+    std::optional<HWND> pending_deactivate_;
+
+    HWND capture_ = 0;
+    bool keyboard_grabbed_ = false;
+    AltTapDetector alt_;
+    bool alt_held_ = false;
+    ClickCounter clicks_;
+
+    xcb_font_t cursor_font_ = 0;
+    std::array<xcb_cursor_t, 6> cursors_{};
+    CursorShape cursor_ = CursorShape::Arrow;
+};
+
+}  // namespace vwm

@@ -1,0 +1,147 @@
+#include "drivers/x11/x11_keymap.h"
+
+#include "api/vwm/wm.h"
+#include "base/cp437.h"
+
+namespace vwm {
+namespace {
+
+struct KeyMapping {
+    xkb_keysym_t sym;
+    std::uint16_t vk;
+};
+
+// Keypad keys without Num Lock act as the keys they are printed with.
+constexpr KeyMapping kVirtualKeys[] = {
+    {XKB_KEY_Return, VK_NEWLINE},
+    {XKB_KEY_KP_Enter, VK_NEWLINE},
+    {XKB_KEY_Escape, VK_ESC},
+    {XKB_KEY_Tab, VK_TAB},
+    {XKB_KEY_KP_Tab, VK_TAB},
+    {XKB_KEY_ISO_Left_Tab, VK_BACKTAB},
+    {XKB_KEY_BackSpace, VK_BACKSPACE},
+    {XKB_KEY_Delete, VK_DELETE},
+    {XKB_KEY_KP_Delete, VK_DELETE},
+    {XKB_KEY_Insert, VK_INSERT},
+    {XKB_KEY_KP_Insert, VK_INSERT},
+    {XKB_KEY_Home, VK_HOME},
+    {XKB_KEY_KP_Home, VK_HOME},
+    {XKB_KEY_End, VK_END},
+    {XKB_KEY_KP_End, VK_END},
+    {XKB_KEY_Prior, VK_PAGEUP},
+    {XKB_KEY_KP_Prior, VK_PAGEUP},
+    {XKB_KEY_Next, VK_PAGEDOWN},
+    {XKB_KEY_KP_Next, VK_PAGEDOWN},
+    {XKB_KEY_Left, VK_LEFT},
+    {XKB_KEY_KP_Left, VK_LEFT},
+    {XKB_KEY_Right, VK_RIGHT},
+    {XKB_KEY_KP_Right, VK_RIGHT},
+    {XKB_KEY_Up, VK_UP},
+    {XKB_KEY_KP_Up, VK_UP},
+    {XKB_KEY_Down, VK_DOWN},
+    {XKB_KEY_KP_Down, VK_DOWN},
+    {XKB_KEY_F1, VK_F1},
+    {XKB_KEY_F2, VK_F1 + 1},
+    {XKB_KEY_F3, VK_F1 + 2},
+    {XKB_KEY_F4, VK_F1 + 3},
+    {XKB_KEY_F5, VK_F1 + 4},
+    {XKB_KEY_F6, VK_F1 + 5},
+    {XKB_KEY_F7, VK_F1 + 6},
+    {XKB_KEY_F8, VK_F1 + 7},
+    {XKB_KEY_F9, VK_F1 + 8},
+    {XKB_KEY_F10, VK_F1 + 9},
+    {XKB_KEY_F11, VK_F1 + 10},
+    {XKB_KEY_F12, VK_F1 + 11},
+    {XKB_KEY_KP_F1, VK_F1},
+    {XKB_KEY_KP_F2, VK_F1 + 1},
+    {XKB_KEY_KP_F3, VK_F1 + 2},
+    {XKB_KEY_KP_F4, VK_F1 + 3},
+};
+
+bool is_printable_ascii(xkb_keysym_t sym) {
+    const char32_t c = xkb_keysym_to_utf32(sym);
+    return c > 0x20 && c < 0x7F;
+}
+
+std::optional<std::uint8_t> cp437_of(xkb_keysym_t sym) {
+    const char32_t c = xkb_keysym_to_utf32(sym);
+    if (c <= 0x20 || c == 0x7F)
+        return std::nullopt;
+    const auto byte = unicode_to_cp437(c);
+    if (!byte || *byte < 0x20)
+        return std::nullopt;
+    return byte;
+}
+
+}  // namespace
+
+std::optional<InputEvent> translate_x11_key(const X11KeyPress& key) {
+    InputEvent ev;
+    ev.kind = InputKind::Key;
+    ev.mods = key.mods;
+    for (const KeyMapping& m : kVirtualKeys) {
+        if (m.sym == key.sym) {
+            ev.vk = m.vk;
+            if (ev.vk == VK_TAB && (ev.mods & KC_SHIFT))
+                ev.vk = VK_BACKTAB;
+            return ev;
+        }
+    }
+    if (key.sym == XKB_KEY_space || key.sym == XKB_KEY_KP_Space) {
+        ev.vk = VK_SPACE;
+        ev.ch = ' ';
+        return ev;
+    }
+    const bool chord = (key.mods & (KC_CTRL | KC_ALT)) != 0;
+    if (chord && key.base_sym != XKB_KEY_NoSymbol) {
+        xkb_keysym_t base = key.base_sym;
+        if (base >= XKB_KEY_A && base <= XKB_KEY_Z)
+            base = base - XKB_KEY_A + XKB_KEY_a;
+        if (base >= XKB_KEY_a && base <= XKB_KEY_z) {
+            const bool upper = ((key.mods & KC_SHIFT) != 0) != key.caps_lock;
+            ev.ch = static_cast<std::uint8_t>(upper ? base - XKB_KEY_a + 'A' : base - XKB_KEY_a + 'a');
+            return ev;
+        }
+        if (const auto byte = cp437_of(base)) {
+            ev.ch = *byte;
+            return ev;
+        }
+    }
+    if (const auto byte = cp437_of(key.sym)) {
+        ev.ch = *byte;
+        return ev;
+    }
+    return std::nullopt;
+}
+
+xkb_keysym_t chord_base(std::span<const xkb_keysym_t> unshifted_by_layout, std::size_t active_layout) {
+    if (active_layout < unshifted_by_layout.size() && is_printable_ascii(unshifted_by_layout[active_layout]))
+        return unshifted_by_layout[active_layout];
+    for (const xkb_keysym_t sym : unshifted_by_layout) {
+        if (is_printable_ascii(sym))
+            return sym;
+    }
+    return active_layout < unshifted_by_layout.size() ? unshifted_by_layout[active_layout] : XKB_KEY_NoSymbol;
+}
+
+bool is_x11_alt_key(xkb_keysym_t sym) {
+    switch (sym) {
+        case XKB_KEY_Alt_L:
+        case XKB_KEY_Alt_R:
+        case XKB_KEY_Meta_L:
+        case XKB_KEY_Meta_R:
+        case XKB_KEY_ISO_Level3_Shift:  // the right Alt key of many layouts
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_x11_modifier_key(xkb_keysym_t sym) {
+    // Shift_L .. Hyper_R, the ISO lock and level keys, Num Lock, Mode_switch.
+    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
+           (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Last_Group_Lock) || sym == XKB_KEY_Num_Lock ||
+           sym == XKB_KEY_Mode_switch || is_x11_alt_key(sym);
+}
+
+}  // namespace vwm

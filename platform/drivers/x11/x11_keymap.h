@@ -1,0 +1,38 @@
+// X key symbols to the window manager's key events. Pure: the keyboard
+// state (x11_keyboard.h) hands in what xkbcommon says about a key press.
+#pragma once
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "core/input_event.h"
+
+namespace vwm {
+
+struct X11KeyPress {
+    xkb_keysym_t sym = XKB_KEY_NoSymbol;       // with the active modifiers and layout applied
+    xkb_keysym_t base_sym = XKB_KEY_NoSymbol;  // the key's unshifted symbol, for chords (chord_base)
+    std::uint16_t mods = 0;                    // KC_SHIFT | KC_CTRL | KC_ALT
+    bool caps_lock = false;
+};
+
+// The Key event for a press, or nullopt for keys the window manager does
+// not know (modifier keys among them). Plain keys give the character the
+// layout produces. With Ctrl or Alt held the key's unshifted symbol is
+// given instead, letters in the case Shift and Caps Lock ask for, so that
+// Alt+F means the same key whatever Shift or the layout's level does.
+std::optional<InputEvent> translate_x11_key(const X11KeyPress& key);
+
+// The unshifted symbol to use in chords: the active layout's when it is a
+// printable ASCII character, else the first layout's that is (so a chord on
+// a non-Latin layout still names its Latin letter), else the active one's.
+// `unshifted_by_layout[i]` is the key's first-level symbol in layout i.
+xkb_keysym_t chord_base(std::span<const xkb_keysym_t> unshifted_by_layout, std::size_t active_layout);
+
+bool is_x11_alt_key(xkb_keysym_t sym);
+bool is_x11_modifier_key(xkb_keysym_t sym);
+
+}  // namespace vwm
