@@ -108,6 +108,40 @@ TEST(VrcCommand, CompileErrorsAreReportedAndWriteNothing) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(VrcCommand, ASourceOverTheSizeLimitIsNamedAsSuch) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vrc_big_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string big(std::size_t{1} << 20 | 1, ' ');  // one byte over 1 MiB
+    std::ofstream(dir / "big.h") << big;
+    std::ofstream(dir / "big.icon") << big;
+    std::ofstream(dir / "big.rc") << big;
+    struct Case {
+        const char* script;  // written to main.rc unless it is "big.rc" itself
+        std::string names;   // who is too large, as the message says
+    };
+    const Case cases[] = {
+        {"big.rc", (dir / "big.rc").string() + ":1:1: the resource script is larger"},
+        {"#include \"big.h\"\n", "include file " + (dir / "big.h").string() + " is larger"},
+        {"POINTER 1 \"big.icon\"\n", "icon picture " + (dir / "big.icon").string() + " is larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::path script = dir / "big.rc";
+        if (std::string(c.script) != "big.rc") {
+            script = dir / "main.rc";
+            std::ofstream(script) << c.script;
+        }
+        const VrcRun run = vrc(quoted(script.string()) + " -o " + quoted((dir / "out.res").string()));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(c.names), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("limit for a source file: 1048577 bytes, at most 1048576 (1 MiB)"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << run.out;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(VrcCommand, BadCommandLinesAndFilesFail) {
     EXPECT_EQ(vrc("").status, 2);
     EXPECT_EQ(vrc("--list").status, 2);

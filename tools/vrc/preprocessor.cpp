@@ -8,16 +8,19 @@ Preprocessor::Preprocessor(SourceFiles& files, std::vector<std::string> search_d
     : files_(files), search_dirs_(std::move(search_dirs)), symbols_(symbols) {}
 
 void Preprocessor::open_main(const std::string& path) {
-    auto text = files_.read(path);
+    std::string problem;
+    auto text = files_.read(path, &problem);
     if (!text) {
-        throw CompileError(SourceLocation{path, 1, 1}, "cannot read the resource script");
+        throw CompileError(SourceLocation{path, 1, 1}, problem.empty() ? "cannot read the resource script"
+                                                                       : "the resource script " + problem);
     }
     open_.push_back(OpenFile{std::make_unique<Lexer>(path, std::move(*text)), {}, 0});
 }
 
 std::optional<std::pair<std::string, std::string>> Preprocessor::find(const std::string& name,
-                                                                      const std::string& including_file) {
-    return find_file(files_, name, including_file, search_dirs_);
+                                                                      const std::string& including_file,
+                                                                      std::string* problem) {
+    return find_file(files_, name, including_file, search_dirs_, problem);
 }
 
 Token Preprocessor::raw_next() {
@@ -146,9 +149,12 @@ void Preprocessor::directive(const Token& hash) {
         if (open_.size() >= kMaxIncludeDepth) {
             throw CompileError(args[0].where, "#include nested too deeply");
         }
-        auto found = find(args[0].raw, open_.back().lexer->file_name());
+        std::string problem;
+        auto found = find(args[0].raw, open_.back().lexer->file_name(), &problem);
         if (!found) {
-            throw CompileError(args[0].where, "cannot find include file \"" + args[0].raw + "\"");
+            throw CompileError(args[0].where, problem.empty()
+                                                  ? "cannot find include file \"" + args[0].raw + "\""
+                                                  : "include file " + problem);
         }
         open_.push_back(OpenFile{
             std::make_unique<Lexer>(found->first, std::move(found->second)), {}, conditionals_.size()});

@@ -27,9 +27,10 @@ class Preprocessor : public TokenSource {
     Token next() override;
 
     // Finds a file named in the script (an icon picture), relative to the
-    // file that names it and then the search directories.
+    // file that names it and then the search directories; see find_file.
     std::optional<std::pair<std::string, std::string>> find(const std::string& name,
-                                                            const std::string& including_file);
+                                                            const std::string& including_file,
+                                                            std::string* problem);
 
   private:
     struct OpenFile {

@@ -283,9 +283,11 @@ class Parser {
 
     PointerDef pointer() {
         const Token name = expect_string("the icon picture's file name");
-        auto found = tokens_.find(name.raw, name.where.file);
+        std::string problem;
+        auto found = tokens_.find(name.raw, name.where.file, &problem);
         if (!found) {
-            throw CompileError(name.where, "cannot find icon picture \"" + name.raw + "\"");
+            throw CompileError(name.where, problem.empty() ? "cannot find icon picture \"" + name.raw + "\""
+                                                           : "icon picture " + problem);
         }
         return PointerDef{parse_icon_picture(found->first, found->second)};
     }

@@ -1,22 +1,46 @@
 #include "source_files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace vrc {
 
-std::optional<std::string> DiskFiles::read(const std::string& path) {
+namespace {
+
+void set_problem(std::string* problem, std::string text) {
+    if (problem) {
+        *problem = std::move(text);
+    }
+}
+
+}  // namespace
+
+std::string too_large_problem(std::uintmax_t size) {
+    return "is larger than vrc's limit for a source file: " + std::to_string(size) + " bytes, at most " +
+           std::to_string(kMaxSourceFileSize) + " (1 MiB)";
+}
+
+std::optional<std::string> DiskFiles::read(const std::string& path, std::string* problem) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         return std::nullopt;
     }
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSourceFileSize) {
+    if (ec) {
+        set_problem(problem, "cannot be read: " + ec.message());
         return std::nullopt;
     }
+    if (size > kMaxSourceFileSize) {
+        set_problem(problem, too_large_problem(size));
+        return std::nullopt;
+    }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        set_problem(problem, std::string("cannot be read: ") + std::strerror(errno ? errno : EIO));
         return std::nullopt;
     }
     std::ostringstream contents;
@@ -24,9 +48,13 @@ std::optional<std::string> DiskFiles::read(const std::string& path) {
     return contents.str();
 }
 
-std::optional<std::string> MemoryFiles::read(const std::string& path) {
+std::optional<std::string> MemoryFiles::read(const std::string& path, std::string* problem) {
     const auto it = files_.find(std::filesystem::path(path).lexically_normal().string());
-    if (it == files_.end() || it->second.size() > kMaxSourceFileSize) {
+    if (it == files_.end()) {
+        return std::nullopt;
+    }
+    if (it->second.size() > kMaxSourceFileSize) {
+        set_problem(problem, too_large_problem(it->second.size()));
         return std::nullopt;
     }
     return it->second;
@@ -34,7 +62,9 @@ std::optional<std::string> MemoryFiles::read(const std::string& path) {
 
 std::optional<std::pair<std::string, std::string>> find_file(SourceFiles& files, const std::string& name,
                                                              const std::string& including_file,
-                                                             const std::vector<std::string>& search_dirs) {
+                                                             const std::vector<std::string>& search_dirs,
+                                                             std::string* problem) {
+    set_problem(problem, "");
     if (name.empty()) {
         return std::nullopt;
     }
@@ -48,12 +78,18 @@ std::optional<std::pair<std::string, std::string>> find_file(SourceFiles& files,
             candidates.push_back(std::filesystem::path(dir) / given);
         }
     }
+    std::string first_problem;
     for (const auto& candidate : candidates) {
         const std::string path = candidate.lexically_normal().string();
-        if (auto contents = files.read(path)) {
+        std::string why;
+        if (auto contents = files.read(path, &why)) {
             return std::make_pair(path, std::move(*contents));
         }
+        if (first_problem.empty() && !why.empty()) {
+            first_problem = path + " " + why;
+        }
     }
+    set_problem(problem, first_problem);
     return std::nullopt;
 }
 
