@@ -63,7 +63,7 @@ BoxWindows create_box(WindowManager& wm, HWND owner_frame, std::string_view text
         return {};
     }
     // The standard frame knows no owner or id; the box's frame has both.
-    frame->owner = owner_frame;
+    wm.set_owner(box.frame, owner_frame);
     frame->id = window_id;
     if (FrameExtra* fx = frame->extra_as<FrameExtra>())
         fx->moveable = style.moveable;

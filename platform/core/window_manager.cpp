@@ -231,6 +231,17 @@ HWND WindowManager::top_level_of(HWND hwnd) const {
     return w && w->handle != HWND_DESKTOP ? w->handle : 0;
 }
 
+bool WindowManager::set_owner(HWND hwnd, HWND owner) {
+    Window* w = find(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || (owner && !find(owner)))
+        return false;
+    if (w->owner != owner) {
+        w->owner = owner;
+        tell_driver(hwnd, top_level_change::Owner);
+    }
+    return true;
+}
+
 HWND WindowManager::child_by_id(HWND parent, USHORT id) const {
     const Window* p = find(parent);
     if (!p)

@@ -74,6 +74,8 @@ class WindowManager {
     // The window's ancestor that is a child of the desktop (itself if it is one).
     HWND top_level_of(HWND hwnd) const;
     HWND child_by_id(HWND parent, USHORT id) const;
+    // Gives a window another owner (0: none); false if either is no window.
+    bool set_owner(HWND hwnd, HWND owner);
     bool is_ancestor(HWND ancestor, HWND hwnd) const;
     // Visible and enabled, with every ancestor visible and enabled too.
     bool is_showing(HWND hwnd) const;

@@ -68,8 +68,18 @@ void X11Driver::top_level_changed(const TopLevelState& state, std::uint32_t chan
             write_title(*w, state.title);
         if (changes & change::Icon)
             write_icon(*w, state.icon);
-        if (changes & change::Owner)
+        if (changes & change::Owner) {
+            // A frame that gets an owner after its creation (a message box) is a dialog from now on.
+            if (w->role != TopLevelRole::Popup && state.role != TopLevelRole::Popup &&
+                w->role != state.role) {
+                w->role = state.role;
+                const X11Atoms& a = conn_->atoms();
+                const xcb_atom_t type = w->role == TopLevelRole::Dialog ? a._NET_WM_WINDOW_TYPE_DIALOG
+                                                                        : a._NET_WM_WINDOW_TYPE_NORMAL;
+                set_property(conn_->get(), w->id, a._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, &type, 1);
+            }
             write_owner(*w, state.owner);
+        }
         if (changes & (change::State | change::Owner))
             write_wm_state(*w, state);
     }

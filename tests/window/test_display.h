@@ -1,0 +1,131 @@
+// A private X server (Xvfb, on a display number it picks itself) and a
+// connection to it that looks at windows the way a window manager or a
+// person's tools do: which windows a program has, where they are, what
+// their properties say, what the screen shows. Input goes in through
+// xdotool, as a person's would.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+#include "gfx/image.h"
+
+struct xcb_connection_t;
+
+namespace vwm::test {
+
+class TestDisplay {
+  public:
+    struct Options {
+        int width = 1280;
+        int height = 1024;
+        bool shared_memory = true;  // false: the server offers no MIT-SHM
+    };
+    // One window as the server sees it; `rect` in root coordinates (y down).
+    struct XWindow {
+        std::uint32_t id = 0;
+        Rect rect;
+        bool override_redirect = false;
+        std::string name;  // _NET_WM_NAME
+    };
+
+    // True if Xvfb and xdotool are installed.
+    static bool tools_available();
+
+    explicit TestDisplay(Options options);
+    ~TestDisplay();
+    TestDisplay(const TestDisplay&) = delete;
+    TestDisplay& operator=(const TestDisplay&) = delete;
+
+    bool started() const { return connection_ != nullptr; }
+    const std::string& name() const { return name_; }
+    int width() const { return options_.width; }
+    int height() const { return options_.height; }
+
+    // Ends the X server under its clients, as when a display goes away.
+    void kill_server();
+
+    // Runs a window manager (e.g. "openbox") on the display until the end;
+    // false if it does not take over within a few seconds.
+    bool start_window_manager(const std::string& program);
+
+    // Starts a program on this display with extra environment; its
+    // standard error goes to `stderr_file`.
+    pid_t spawn(const std::string& program, const std::vector<std::string>& env,
+                const std::filesystem::path& stderr_file);
+    // Its exit status (128 + N after signal N), or nullopt if it is still
+    // running after `seconds`.
+    std::optional<int> wait_for_exit(pid_t pid, int seconds);
+
+    // The mapped windows whose WM_CLASS instance is `instance`, topmost
+    // first (with a window manager, the client windows inside its frames).
+    std::vector<XWindow> windows_of(const std::string& instance);
+    // Waits until `pred` holds for windows_of(instance); the last list seen.
+    template <typename Pred>
+    std::optional<std::vector<XWindow>> wait_for_windows(const std::string& instance, Pred pred,
+                                                         int seconds = 10);
+
+    std::optional<std::string> text_property(std::uint32_t window, const std::string& atom);
+    std::vector<std::uint32_t> cardinals(std::uint32_t window, const std::string& atom);
+    std::vector<std::string> atom_names(std::uint32_t window, const std::string& atom);
+    std::uint32_t transient_for(std::uint32_t window);
+    // WM_STATE: 1 normal, 3 iconic, 0 none.
+    std::uint32_t wm_state(std::uint32_t window);
+    bool is_mapped(std::uint32_t window);
+    // The parent of a window (the manager's frame when it reparents).
+    std::uint32_t parent_of(std::uint32_t window);
+    Rect geometry_in_root(std::uint32_t window);
+
+    // The window manager's close, as its close button sends it.
+    bool send_delete_window(std::uint32_t window);
+    // A message to the root window as EWMH describes (e.g. _NET_CLOSE_WINDOW).
+    bool send_root_message(std::uint32_t window, const std::string& type, std::vector<std::uint32_t> data);
+
+    // The whole screen as it looks now.
+    gfx::Image screen_image();
+
+    // xdotool with arguments; its exit status.
+    int xdotool(const std::string& args);
+    // Root coordinates of a platform point (origin at the lower left).
+    Point to_root(Point platform) const { return Point{platform.x, options_.height - 1 - platform.y}; }
+    Rect to_root(Rect platform) const {
+        return Rect{platform.x, options_.height - platform.y - platform.cy, platform.cx, platform.cy};
+    }
+
+  private:
+    std::uint32_t atom(const std::string& name);
+    std::vector<std::uint8_t> property_bytes(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+                                             std::uint8_t* format);
+    void collect(std::uint32_t parent, const std::string& instance, int depth, std::vector<XWindow>& out);
+
+    Options options_;
+    pid_t server_ = 0;
+    pid_t window_manager_ = 0;
+    std::vector<pid_t> programs_;
+    std::string name_;
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t root_ = 0;
+    std::map<std::string, std::uint32_t> atoms_;
+};
+
+template <typename Pred>
+std::optional<std::vector<TestDisplay::XWindow>> TestDisplay::wait_for_windows(const std::string& instance,
+                                                                               Pred pred, int seconds) {
+    for (int i = 0; i < seconds * 50; ++i) {
+        auto list = windows_of(instance);
+        if (pred(list))
+            return list;
+        ::usleep(20000);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vwm::test
