@@ -4,6 +4,7 @@
 // and what the person's and the manager's actions do.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -231,6 +232,49 @@ TEST_F(NativeWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
         ASSERT_TRUE(status) << "VANTREL did not end after Yes";
         EXPECT_EQ(*status, 1) << read_file(dir / "stderr.txt");
     }
+}
+
+// An input script drives the native windows as it drives headless ones:
+// the same screenshots (the windows composed over the desktop colour), and
+// dumps with the same windows where the X server shows them.
+TEST_F(NativeWindowTest, AScriptGivesTheSamePicturesAndDumpsAsHeadless) {
+    const std::vector<std::string> script = {"wait",      "screenshot main.png", "key Alt+H",
+                                             "key a",     "dump about.json",     "screenshot about.png",
+                                             "key Enter", "key Alt+F4",          "key y"};
+    const VantrelRun headless = run_vantrel({.script = script, .env = {{"VWM_SCREEN", "1280x1024"}}});
+    ASSERT_EQ(headless.exit_status, 1) << headless.standard_error;
+
+    TestDisplay x({});
+    ASSERT_TRUE(x.started());
+    const auto dir = scratch("script");
+    {
+        // The same lines, writing into this test's directory.
+        std::ofstream file(dir / "script.txt");
+        for (std::string line : script) {
+            for (const char* command : {"screenshot ", "dump "}) {
+                if (line.rfind(command, 0) == 0)
+                    line = command + (dir / line.substr(std::strlen(command))).string();
+            }
+            file << line << "\n";
+        }
+    }
+    pid_ = x.spawn(VANTREL_BINARY, {"VWM_SCRIPT=" + (dir / "script.txt").string()}, dir / "stderr.txt");
+    ASSERT_TRUE(pid_);
+    const auto status = x.wait_for_exit(pid_, 20);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1) << read_file(dir / "stderr.txt");
+    for (const char* picture : {"main.png", "about.png"}) {
+        SCOPED_TRACE(picture);
+        std::string error;
+        const auto actual = gfx::read_png((dir / picture).string(), &error);
+        ASSERT_TRUE(actual) << error;
+        EXPECT_TRUE(matches_reference(*actual, (headless.dir / picture).string()));
+    }
+    std::ifstream dump_file(dir / "about.json");
+    const nlohmann::json dump = nlohmann::json::parse(dump_file, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["screen"], headless.dump("about.json")["screen"]);
+    EXPECT_EQ(dump["desktop"]["children"], headless.dump("about.json")["desktop"]["children"]);
 }
 
 // The window manager's close on the main window is its Close: the exit
