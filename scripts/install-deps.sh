@@ -12,7 +12,7 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     libgtest-dev clang clang-format libclang-rt-14-dev
-    xvfb xdotool x11-apps imagemagick time
+    xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev
   )
 fi
