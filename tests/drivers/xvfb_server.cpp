@@ -36,7 +36,8 @@ bool XvfbServer::available() {
     return !find_on_path("Xvfb").empty();
 }
 
-bool XvfbServer::start(int width, int height, std::string* error) {
+bool XvfbServer::start(int width, int height, std::string* error,
+                       const std::vector<std::string>& extra_args) {
     const std::string exe = find_on_path("Xvfb");
     if (exe.empty()) {
         *error = "Xvfb is not on PATH";
@@ -53,6 +54,7 @@ bool XvfbServer::start(int width, int height, std::string* error) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args = {exe,    "-displayfd", fd,    "-screen", "0",
                                      screen, "-nolisten",  "tcp", "-noreset"};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -84,11 +86,16 @@ bool XvfbServer::start(int width, int height, std::string* error) {
     return true;
 }
 
-XvfbServer::~XvfbServer() {
+void XvfbServer::stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
+}
+
+XvfbServer::~XvfbServer() {
+    stop();
 }
 
 }  // namespace vwm::testing

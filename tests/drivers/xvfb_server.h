@@ -1,10 +1,11 @@
-// A private X server for the SDL driver's tests: started on a free display
-// number (Xvfb picks it), stopped when the object goes away.
+// A private X server for the display drivers' tests: started on a free
+// display number (Xvfb picks it), stopped when the object goes away.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace vwm::testing {
 
@@ -19,8 +20,11 @@ class XvfbServer {
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     // Starts the server with one screen of the given size; on failure
-    // returns false with *error saying why.
-    bool start(int width, int height, std::string* error);
+    // returns false with *error saying why. `extra_args` go to Xvfb as they
+    // are (for example "-extension", "MIT-SHM" to turn shared memory off).
+    bool start(int width, int height, std::string* error, const std::vector<std::string>& extra_args = {});
+    // Ends the server now, as a display that goes away would.
+    void stop();
     // ":N", valid after start().
     const std::string& display() const { return display_; }
 

@@ -262,8 +262,10 @@ void X11Driver::set_capture(HWND top_level) {
     xcb_connection_t* c = conn_->get();
     const Window* w = find(top_level);
     if (w == nullptr) {
-        if (capture_ != 0)
+        if (capture_ != 0) {
             xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+            xcb_flush(c);
+        }
         capture_ = 0;
         return;
     }

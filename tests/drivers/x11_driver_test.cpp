@@ -1,0 +1,727 @@
+// The X driver against a private X server, checked from outside through a
+// second connection of our own (as another client, a window manager or
+// xdotool would see it). Skipped when Xvfb is missing.
+#include "drivers/x11/x11_driver.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/vwm/wm.h"
+#include "base/icon_image.h"
+#include "gfx/framebuffer.h"
+#include "gfx/region.h"
+#include "xvfb_server.h"
+
+namespace vwm {
+namespace {
+
+namespace change = top_level_change;
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 1024;
+
+// Another client of the same server.
+class Observer {
+  public:
+    explicit Observer(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~Observer() { xcb_disconnect(c_); }
+    Observer(const Observer&) = delete;
+    Observer& operator=(const Observer&) = delete;
+
+    xcb_connection_t* get() const { return c_; }
+    xcb_window_t root() const { return root_; }
+    bool ok() const { return xcb_connection_has_error(c_) == 0; }
+
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{0};
+        std::free(r);
+        return a;
+    }
+    // A property's bytes (8-bit) or cardinals (32-bit); empty if unset.
+    std::string text(xcb_window_t w, const char* name) { return property_bytes(w, atom(name)); }
+    std::string property_bytes(xcb_window_t w, xcb_atom_t a) {
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+        std::string out;
+        if (r != nullptr && r->format == 8)
+            out.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                       static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        std::free(r);
+        return out;
+    }
+    std::vector<std::uint32_t> cards(xcb_window_t w, const char* name) { return cards(w, atom(name)); }
+    std::vector<std::uint32_t> cards(xcb_window_t w, xcb_atom_t a) {
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+        std::vector<std::uint32_t> out;
+        if (r != nullptr && r->format == 32) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+            out.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return out;
+    }
+    // Position on the root and size.
+    std::optional<XRect> geometry(xcb_window_t w) {
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        std::optional<XRect> out;
+        if (g != nullptr && t != nullptr)
+            out = XRect{t->dst_x, t->dst_y, g->width, g->height};
+        std::free(g);
+        std::free(t);
+        return out;
+    }
+    std::optional<xcb_get_window_attributes_reply_t> attributes(xcb_window_t w) {
+        auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+        std::optional<xcb_get_window_attributes_reply_t> out;
+        if (a != nullptr)
+            out = *a;
+        std::free(a);
+        return out;
+    }
+    // The window's pixels as 0x00RRGGBB, top row first.
+    std::vector<std::uint32_t> pixels(xcb_window_t w, const XRect& r) {
+        auto* img = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(r.x),
+                          static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
+                          static_cast<std::uint16_t>(r.height), ~0u),
+            nullptr);
+        std::vector<std::uint32_t> out;
+        if (img != nullptr && xcb_get_image_data_length(img) >= r.width * r.height * 4) {
+            const auto* p = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img));
+            for (int i = 0; i < r.width * r.height; ++i)
+                out.push_back(p[i] & 0x00FFFFFFu);
+        }
+        std::free(img);
+        return out;
+    }
+    xcb_window_t focus() {
+        auto* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const xcb_window_t w = f ? f->focus : 0;
+        std::free(f);
+        return w;
+    }
+    // Grabs and at once releases the pointer (or keyboard); the status says
+    // whether another client holds it.
+    std::uint8_t try_grab_pointer() {
+        auto* r =
+            xcb_grab_pointer_reply(c_,
+                                   xcb_grab_pointer(c_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                   nullptr);
+        const std::uint8_t status = r ? r->status : 0xFF;
+        std::free(r);
+        xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return status;
+    }
+    std::uint8_t try_grab_keyboard() {
+        auto* r = xcb_grab_keyboard_reply(
+            c_, xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const std::uint8_t status = r ? r->status : 0xFF;
+        std::free(r);
+        xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return status;
+    }
+    void configure(xcb_window_t w, std::uint16_t mask, std::vector<std::uint32_t> values) {
+        xcb_configure_window(c_, w, mask, values.data());
+        sync();
+    }
+    void client_message(xcb_window_t w, xcb_atom_t type, std::vector<std::uint32_t> data) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = w;
+        m.type = type;
+        for (std::size_t i = 0; i < data.size() && i < 5; ++i)
+            m.data.data32[i] = data[i];
+        xcb_send_event(c_, 0, w, 0, reinterpret_cast<const char*>(&m));
+        sync();
+    }
+    void key(xcb_window_t w, xcb_keycode_t code) {
+        for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+            xcb_key_press_event_t k{};
+            k.response_type = type;
+            k.detail = code;
+            k.root = root_;
+            k.event = w;
+            k.same_screen = 1;
+            xcb_send_event(c_, 1, w, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&k));
+        }
+        sync();
+    }
+    // A plain window of this client's, mapped at `r`.
+    xcb_window_t window(const XRect& r, bool override_redirect = true) {
+        const xcb_window_t w = xcb_generate_id(c_);
+        const std::uint32_t values[] = {0x00FF00FFu, override_redirect ? 1u : 0u};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, static_cast<std::int16_t>(r.x),
+                          static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
+                          static_cast<std::uint16_t>(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c_, w);
+        sync();
+        return w;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+TopLevelState frame(HWND hwnd, Rect rect) {
+    TopLevelState s;
+    s.hwnd = hwnd;
+    s.role = TopLevelRole::Frame;
+    s.rect = rect;
+    s.visible = true;
+    s.in_task_list = true;
+    s.title = "VANTREL Version 1.0  ";
+    return s;
+}
+
+// Runs the driver's event handling until `done` holds for what came in, or
+// a few seconds pass; returns everything that came in.
+std::vector<InputEvent> pump(X11Driver& d, const std::function<bool(const std::vector<InputEvent>&)>& done) {
+    std::vector<InputEvent> events;
+    for (int i = 0; i < 600 && !done(events); ++i) {
+        d.poll_events(events);
+        if (!done(events))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return events;
+}
+// Lets the driver handle what the server sends for a short while.
+std::vector<InputEvent> settle(X11Driver& d, int rounds = 40) {
+    int n = 0;
+    return pump(d, [&](const std::vector<InputEvent>&) { return ++n > rounds; });
+}
+bool has(const std::vector<InputEvent>& events, InputKind kind) {
+    return std::any_of(events.begin(), events.end(), [&](const InputEvent& e) { return e.kind == kind; });
+}
+std::function<bool(const std::vector<InputEvent>&)> got(InputKind kind) {
+    return [kind](const std::vector<InputEvent>& events) { return has(events, kind); };
+}
+
+int run_xdotool(const std::string& display, const std::string& args) {
+    return std::system(("DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+class X11DriverTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!testing::XvfbServer::available())
+            return;
+        server_ = std::make_unique<testing::XvfbServer>();
+        std::string error;
+        if (!server_->start(kScreenW, kScreenH, &error)) {
+            ADD_FAILURE() << error;
+            server_.reset();
+        }
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        if (!server_)
+            GTEST_SKIP() << "Xvfb is not available";
+        std::string error;
+        X11Driver::Options options;
+        options.display = server_->display().c_str();
+        driver_ = X11Driver::open(
+            options, [this](const std::string&) { ++lost_; }, &error);
+        ASSERT_TRUE(driver_) << error;
+        observer_ = std::make_unique<Observer>(server_->display());
+        ASSERT_TRUE(observer_->ok());
+    }
+    void TearDown() override {
+        driver_.reset();
+        observer_.reset();
+    }
+
+    xcb_window_t show(const TopLevelState& s) {
+        driver_->top_level_changed(s, change::Created | change::Shown);
+        settle(*driver_, 10);
+        return driver_->x_window(s.hwnd);
+    }
+
+    static std::unique_ptr<testing::XvfbServer> server_;
+    std::unique_ptr<X11Driver> driver_;
+    std::unique_ptr<Observer> observer_;
+    int lost_ = 0;
+};
+std::unique_ptr<testing::XvfbServer> X11DriverTest::server_;
+
+TEST_F(X11DriverTest, TheScreenIsThePrimaryMonitor) {
+    EXPECT_EQ(driver_->hosting(), Hosting::TopLevels);
+    EXPECT_EQ(driver_->screen_size(), (Size{kScreenW, kScreenH}));
+    EXPECT_FALSE(driver_->window_manager_running());
+    EXPECT_EQ(driver_->work_area(), (Rect{0, 0, kScreenW, kScreenH})) << "no manager: the whole monitor";
+    EXPECT_TRUE(driver_->blocks());
+}
+
+TEST_F(X11DriverTest, AFrameIsAManagedWindowWhereTheCoreAskedWithItsIdentity) {
+    TopLevelState s = frame(7, Rect{256, 256, 768, 512});
+    IconImage icon;
+    icon.width = 2;
+    icon.height = 1;
+    icon.color = {0x102030, 0};
+    icon.kind = {IconPixelKind::Opaque, IconPixelKind::Transparent};
+    s.icon = &icon;
+    const xcb_window_t w = show(s);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(observer_->geometry(w), (XRect{256, 256, 768, 512})) << "top-left (256,256) on 1280x1024";
+    const auto attrs = observer_->attributes(w);
+    ASSERT_TRUE(attrs);
+    EXPECT_EQ(attrs->map_state, XCB_MAP_STATE_VIEWABLE);
+    EXPECT_EQ(attrs->override_redirect, 0);
+
+    EXPECT_EQ(observer_->text(w, "WM_CLASS"), std::string("vantrel\0Vantrel\0", 16));
+    EXPECT_EQ(observer_->text(w, "_NET_WM_NAME"), "VANTREL Version 1.0  ");
+    EXPECT_EQ(observer_->text(w, "WM_NAME"), "VANTREL Version 1.0  ");
+    EXPECT_FALSE(observer_->text(w, "WM_CLIENT_MACHINE").empty());
+    EXPECT_EQ(observer_->cards(w, "_NET_WM_PID"),
+              std::vector<std::uint32_t>{static_cast<std::uint32_t>(getpid())});
+    const auto protocols = observer_->cards(w, "WM_PROTOCOLS");
+    for (const char* p : {"WM_DELETE_WINDOW", "_NET_WM_PING"})
+        EXPECT_NE(std::find(protocols.begin(), protocols.end(), observer_->atom(p)), protocols.end()) << p;
+    const auto motif = observer_->cards(w, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[2], 0u) << "no decorations";
+    const auto size_hints = observer_->cards(w, "WM_NORMAL_HINTS");
+    ASSERT_GE(size_hints.size(), 5u);
+    EXPECT_TRUE(size_hints[0] & 4u) << "program-specified position";
+    EXPECT_EQ(observer_->cards(w, "_NET_WM_ICON"), (std::vector<std::uint32_t>{2, 1, 0xFF102030u, 0}));
+    EXPECT_EQ(observer_->cards(w, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::uint32_t>{observer_->atom("_NET_WM_WINDOW_TYPE_NORMAL")});
+    EXPECT_TRUE(observer_->cards(w, "_NET_WM_STATE").empty()) << "listed in the taskbar";
+
+    s.title = "Caf\xC3\xA9";
+    s.icon = nullptr;
+    s.in_task_list = false;
+    driver_->top_level_changed(s, change::Text | change::Icon | change::State);
+    observer_->sync();
+    EXPECT_EQ(observer_->text(w, "_NET_WM_NAME"), "Caf\xC3\xA9");
+    EXPECT_EQ(observer_->text(w, "WM_NAME"), "Caf\xE9");
+    EXPECT_TRUE(observer_->cards(w, "_NET_WM_ICON").empty());
+    EXPECT_EQ(observer_->cards(w, "_NET_WM_STATE"),
+              std::vector<std::uint32_t>{observer_->atom("_NET_WM_STATE_SKIP_TASKBAR")});
+
+    driver_->top_level_changed(s, change::Destroyed);
+    observer_->sync();
+    EXPECT_FALSE(observer_->attributes(w)) << "the X window is gone";
+    EXPECT_EQ(driver_->surface(7), nullptr);
+}
+
+TEST_F(X11DriverTest, DialogsAreTransientForTheirOwnerAndPopupsOverrideRedirect) {
+    const xcb_window_t main = show(frame(1, Rect{100, 100, 400, 300}));
+    TopLevelState dialog = frame(2, Rect{150, 150, 200, 100});
+    dialog.role = TopLevelRole::Dialog;
+    dialog.owner = 1;
+    dialog.modal = true;
+    dialog.in_task_list = false;
+    const xcb_window_t d = show(dialog);
+    EXPECT_EQ(observer_->cards(d, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main});
+    EXPECT_EQ(observer_->cards(d, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::uint32_t>{observer_->atom("_NET_WM_WINDOW_TYPE_DIALOG")});
+    EXPECT_EQ(observer_->cards(d, "_NET_WM_STATE"),
+              std::vector<std::uint32_t>{observer_->atom("_NET_WM_STATE_MODAL")})
+        << "modal, and not a frame to keep off the taskbar";
+
+    TopLevelState popup = frame(3, Rect{110, 350, 120, 80});
+    popup.role = TopLevelRole::Popup;
+    popup.owner = 1;
+    const xcb_window_t p = show(popup);
+    const auto attrs = observer_->attributes(p);
+    ASSERT_TRUE(attrs);
+    EXPECT_EQ(attrs->override_redirect, 1);
+    EXPECT_EQ(attrs->map_state, XCB_MAP_STATE_VIEWABLE);
+    EXPECT_EQ(observer_->try_grab_keyboard(), XCB_GRAB_STATUS_ALREADY_GRABBED) << "keys go to the open popup";
+
+    popup.visible = false;
+    driver_->top_level_changed(popup, change::Hidden);
+    observer_->sync();
+    EXPECT_EQ(observer_->attributes(p)->map_state, XCB_MAP_STATE_UNMAPPED);
+    EXPECT_EQ(observer_->try_grab_keyboard(), XCB_GRAB_STATUS_SUCCESS) << "released with the last popup";
+}
+
+TEST_F(X11DriverTest, CaptureGrabsThePointerUntilReleased) {
+    show(frame(1, Rect{100, 100, 400, 300}));
+    driver_->set_capture(1);
+    observer_->sync();
+    EXPECT_EQ(observer_->try_grab_pointer(), XCB_GRAB_STATUS_ALREADY_GRABBED);
+    driver_->set_capture(0);
+    observer_->sync();
+    EXPECT_EQ(observer_->try_grab_pointer(), XCB_GRAB_STATUS_SUCCESS);
+    driver_->set_capture(99);  // a window it never heard of releases too
+    observer_->sync();
+    EXPECT_EQ(observer_->try_grab_pointer(), XCB_GRAB_STATUS_SUCCESS);
+}
+
+TEST_F(X11DriverTest, OwnMovesAreNotReportedAndHostMovesAre) {
+    TopLevelState s = frame(1, Rect{256, 256, 768, 512});
+    const xcb_window_t w = show(s);
+    // A title-bar drag: many requests in flight at once.
+    for (int step = 1; step <= 20; ++step) {
+        s.rect = Rect{256 + step * 3, 256 - step * 2, 768, 512};
+        driver_->top_level_changed(s, change::Moved);
+    }
+    EXPECT_FALSE(has(settle(*driver_), InputKind::HostConfigure));
+    EXPECT_EQ(observer_->geometry(w), (XRect{316, 1024 - 216 - 512, 768, 512}));
+
+    // Another client moves it (as xdotool windowmove does), then sizes it.
+    observer_->configure(w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {300, 200});
+    auto events = pump(*driver_, got(InputKind::HostConfigure));
+    ASSERT_TRUE(has(events, InputKind::HostConfigure));
+    EXPECT_EQ(events.back().window, 1u);
+    EXPECT_EQ(events.back().rect, (Rect{300, 1024 - 200 - 512, 768, 512}));
+
+    observer_->configure(w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, {500, 400});
+    events = pump(*driver_, got(InputKind::HostConfigure));
+    ASSERT_TRUE(has(events, InputKind::HostConfigure));
+    EXPECT_EQ(events.back().rect, (Rect{300, 1024 - 200 - 400, 500, 400}));
+    ASSERT_NE(driver_->surface(1), nullptr);
+    EXPECT_EQ(driver_->surface(1)->size(), (Size{500, 400})) << "the surface follows the host's size";
+}
+
+TEST_F(X11DriverTest, AHostMoveDuringOurOwnDragWins) {
+    TopLevelState s = frame(1, Rect{100, 100, 300, 200});
+    const xcb_window_t w = show(s);
+    for (int step = 1; step <= 5; ++step) {
+        s.rect.x += 10;
+        driver_->top_level_changed(s, change::Moved);
+    }
+    observer_->configure(w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {600, 50});
+    for (int step = 1; step <= 5; ++step) {
+        s.rect.x += 10;
+        driver_->top_level_changed(s, change::Moved);
+    }
+    // Whatever came in between, the last report agrees with the X server.
+    const auto events = settle(*driver_, 60);
+    const auto real = observer_->geometry(w);
+    ASSERT_TRUE(real);
+    Rect believed = Rect{200, 100, 300, 200};  // our last request
+    for (const InputEvent& e : events) {
+        if (e.kind == InputKind::HostConfigure)
+            believed = e.rect;
+    }
+    EXPECT_EQ(driver_->geometry().to_root(believed), *real);
+}
+
+TEST_F(X11DriverTest, ResizingKeepsThePixelsByTheLowerLeftCorner) {
+    TopLevelState s = frame(1, Rect{100, 100, 40, 30});
+    show(s);
+    gfx::Framebuffer* fb = driver_->surface(1);
+    ASSERT_NE(fb, nullptr);
+    fb->set_pixel(0, 0, 0x112233);
+    fb->set_pixel(39, 29, 0x445566);
+    s.rect = Rect{100, 100, 60, 50};
+    driver_->top_level_changed(s, change::Sized);
+    fb = driver_->surface(1);
+    ASSERT_EQ(fb->size(), (Size{60, 50}));
+    EXPECT_EQ(fb->pixel(0, 0), 0x112233u);
+    EXPECT_EQ(fb->pixel(39, 29), 0x445566u);
+    EXPECT_EQ(fb->pixel(59, 49), 0u) << "what is new is black until the core paints it";
+    s.rect = Rect{100, 100, 20, 10};
+    driver_->top_level_changed(s, change::Sized);
+    EXPECT_EQ(driver_->surface(1)->pixel(0, 0), 0x112233u);
+}
+
+TEST_F(X11DriverTest, TheHostsCloseAndPingAreAnswered) {
+    const xcb_window_t w = show(frame(4, Rect{100, 100, 200, 100}));
+    const std::uint32_t root_events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(observer_->get(), observer_->root(), XCB_CW_EVENT_MASK, &root_events);
+    const xcb_atom_t protocols = observer_->atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = observer_->atom("_NET_WM_PING");
+    observer_->client_message(w, protocols, {ping, 1234, w});
+    settle(*driver_, 20);
+    bool answered = false;
+    for (int i = 0; i < 200 && !answered; ++i) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(observer_->get())) {
+            if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                answered = answered || (m->data.data32[0] == ping && m->data.data32[1] == 1234 &&
+                                        m->data.data32[2] == w && m->window == observer_->root());
+            }
+            std::free(e);
+        }
+        if (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(answered) << "the ping went back to the root";
+
+    observer_->client_message(w, protocols, {observer_->atom("WM_DELETE_WINDOW"), 0});
+    const auto events = pump(*driver_, got(InputKind::HostClose));
+    ASSERT_TRUE(has(events, InputKind::HostClose));
+    EXPECT_EQ(events.back().window, 4u);
+}
+
+TEST_F(X11DriverTest, FocusAgreesBothWays) {
+    const xcb_window_t w = show(frame(1, Rect{100, 100, 300, 200}));
+    TopLevelState s = frame(1, Rect{100, 100, 300, 200});
+    s.active = true;
+    driver_->top_level_changed(s, change::Activated);
+    EXPECT_FALSE(has(settle(*driver_), InputKind::HostActivate)) << "our own activation is not told back";
+    EXPECT_EQ(observer_->focus(), w);
+
+    const xcb_window_t other = observer_->window(XRect{900, 100, 100, 100}, false);
+    xcb_set_input_focus(observer_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, other, XCB_CURRENT_TIME);
+    observer_->sync();
+    auto events = pump(*driver_, got(InputKind::HostDeactivate));
+    ASSERT_TRUE(has(events, InputKind::HostDeactivate));
+
+    xcb_set_input_focus(observer_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+    observer_->sync();
+    events = pump(*driver_, got(InputKind::HostActivate));
+    ASSERT_TRUE(has(events, InputKind::HostActivate));
+    EXPECT_EQ(events.back().window, 1u);
+}
+
+TEST_F(X11DriverTest, IconifyWithoutAManagerUnmapsAndTheHostsUnmapIsAMinimize) {
+    TopLevelState s = frame(1, Rect{100, 100, 300, 200});
+    const xcb_window_t w = show(s);
+    s.visible = false;
+    s.minimized = true;
+    driver_->top_level_changed(s, change::Hidden | change::State);
+    EXPECT_FALSE(has(settle(*driver_), InputKind::HostMinimize)) << "the core's own minimise";
+    EXPECT_EQ(observer_->attributes(w)->map_state, XCB_MAP_STATE_UNMAPPED);
+    s.visible = true;
+    s.minimized = false;
+    driver_->top_level_changed(s, change::Shown | change::State);
+    EXPECT_FALSE(has(settle(*driver_), InputKind::HostRestore));
+    EXPECT_EQ(observer_->attributes(w)->map_state, XCB_MAP_STATE_VIEWABLE);
+
+    // Someone else unmaps it and maps it again.
+    xcb_unmap_window(observer_->get(), w);
+    observer_->sync();
+    ASSERT_TRUE(has(pump(*driver_, got(InputKind::HostMinimize)), InputKind::HostMinimize));
+    xcb_map_window(observer_->get(), w);
+    observer_->sync();
+    ASSERT_TRUE(has(pump(*driver_, got(InputKind::HostRestore)), InputKind::HostRestore));
+}
+
+TEST_F(X11DriverTest, PointerInputNamesTheWindowInPlatformCoordinates) {
+    show(frame(5, Rect{100, 100, 400, 300}));  // X: (100, 624) .. (499, 923)
+    ASSERT_EQ(run_xdotool(server_->display(), "mousemove 200 700 click 1"), 0);
+    auto events = pump(*driver_, got(InputKind::ButtonUp));
+    const auto down = std::find_if(events.begin(), events.end(),
+                                   [](const InputEvent& e) { return e.kind == InputKind::ButtonDown; });
+    ASSERT_NE(down, events.end());
+    EXPECT_EQ(down->window, 5u);
+    EXPECT_EQ(down->pos, (Point{200, 1023 - 700}));
+    EXPECT_EQ(down->button, 1);
+    EXPECT_EQ(down->clicks, 1);
+
+    ASSERT_EQ(run_xdotool(server_->display(), "mousemove 260 760 click --repeat 2 --delay 60 1"), 0);
+    int downs = 0;
+    events = pump(*driver_, [&](const std::vector<InputEvent>& got_so_far) {
+        downs = static_cast<int>(std::count_if(got_so_far.begin(), got_so_far.end(), [](const InputEvent& e) {
+            return e.kind == InputKind::ButtonDown;
+        }));
+        return downs >= 2;
+    });
+    std::vector<int> clicks;
+    for (const InputEvent& e : events) {
+        if (e.kind == InputKind::ButtonDown)
+            clicks.push_back(e.clicks);
+    }
+    EXPECT_EQ(clicks, (std::vector<int>{1, 2})) << "the second press is a double click";
+}
+
+TEST_F(X11DriverTest, KeysThroughTheServersKeymap) {
+    TopLevelState s = frame(6, Rect{100, 100, 400, 300});
+    s.active = true;
+    driver_->top_level_changed(s, change::Created | change::Shown | change::Activated);
+    settle(*driver_, 10);
+    struct Case {
+        const char* keys;
+        std::uint16_t vk;
+        std::uint8_t ch;
+        std::uint16_t mods;
+    };
+    const Case cases[] = {
+        {"alt+f", 0, 'f', KC_ALT}, {"Return", VK_NEWLINE, 0, 0},
+        {"F10", VK_F10, 0, 0},     {"shift+Tab", VK_BACKTAB, 0, KC_SHIFT},
+        {"Alt_L", VK_ALT, 0, 0},   {"shift+x", 0, 'X', KC_SHIFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_EQ(run_xdotool(server_->display(), std::string("key ") + c.keys), 0);
+        const auto events = pump(*driver_, got(InputKind::Key));
+        const auto key = std::find_if(events.begin(), events.end(),
+                                      [](const InputEvent& e) { return e.kind == InputKind::Key; });
+        ASSERT_NE(key, events.end());
+        EXPECT_EQ(key->window, 6u);
+        EXPECT_EQ(key->vk, c.vk);
+        EXPECT_EQ(key->ch, c.ch);
+        EXPECT_EQ(key->mods, c.mods);
+    }
+}
+
+TEST_F(X11DriverTest, AChangedKeymapIsFollowed) {
+    if (std::system("command -v setxkbmap >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setxkbmap is not installed";
+    const xcb_window_t w = show(frame(6, Rect{100, 100, 400, 300}));
+    auto key_char = [&](xcb_keycode_t code) -> int {
+        observer_->key(w, code);
+        const auto events = pump(*driver_, got(InputKind::Key));
+        for (const InputEvent& e : events) {
+            if (e.kind == InputKind::Key)
+                return e.ch;
+        }
+        return -1;
+    };
+    constexpr xcb_keycode_t kYKey = 29;  // 'y' in a US layout, 'z' in a German one
+    ASSERT_EQ(std::system(("setxkbmap -display " + server_->display() + " us").c_str()), 0);
+    settle(*driver_, 20);
+    EXPECT_EQ(key_char(kYKey), 'y');
+    ASSERT_EQ(std::system(("setxkbmap -display " + server_->display() + " de").c_str()), 0);
+    settle(*driver_, 20);
+    EXPECT_EQ(key_char(kYKey), 'z');
+    ASSERT_EQ(std::system(("setxkbmap -display " + server_->display() + " us").c_str()), 0);
+    settle(*driver_, 20);
+}
+
+TEST_F(X11DriverTest, BadCallsAreHarmless) {
+    driver_->present(42, gfx::Region(Rect{0, 0, 10, 10}));
+    driver_->top_level_changed(frame(42, Rect{0, 0, 10, 10}), change::Destroyed);
+    EXPECT_EQ(driver_->surface(42), nullptr);
+    // Sizes the protocol cannot carry: the surface is clamped, the X window too.
+    const xcb_window_t huge = show(frame(43, Rect{-100000, 5, 100000, 0}));
+    ASSERT_NE(huge, 0u);
+    ASSERT_NE(driver_->surface(43), nullptr);
+    EXPECT_EQ(driver_->surface(43)->size(), (Size{gfx::Framebuffer::kMaxSide, 0}));
+    const auto g = observer_->geometry(huge);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->height, 1);
+    driver_->present(43, gfx::Region(Rect{0, 0, 100, 100}));
+    settle(*driver_, 5);
+    EXPECT_EQ(lost_, 0);
+}
+
+TEST(X11DriverOpen, WithoutADisplayItFailsWithOneLineNamingHeadless) {
+    std::string error;
+    X11Driver::Options options;
+    options.display = ":9876";
+    EXPECT_FALSE(X11Driver::open(options, {}, &error));
+    EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(X11DriverLost, LosingTheServerIsReportedOnceAndNothingHangs) {
+    if (!testing::XvfbServer::available())
+        GTEST_SKIP() << "Xvfb is not available";
+    testing::XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(640, 480, &error)) << error;
+    X11Driver::Options options;
+    options.display = server.display().c_str();
+    std::vector<std::string> reasons;
+    auto driver = X11Driver::open(
+        options, [&](const std::string& why) { reasons.push_back(why); }, &error);
+    ASSERT_TRUE(driver) << error;
+    driver->top_level_changed(frame(1, Rect{10, 10, 100, 100}), change::Created | change::Shown);
+    server.stop();
+    std::vector<InputEvent> events;
+    driver->wait_events(events);  // returns: the connection is gone
+    driver->present(1, gfx::Region(Rect{0, 0, 100, 100}));
+    driver->top_level_changed(frame(1, Rect{20, 10, 100, 100}), change::Moved);
+    driver->poll_events(events);
+    driver->wait_events(events);
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_FALSE(reasons[0].empty());
+}
+
+// Pixels: what the core drew reaches the window, through shared memory or
+// PutImage, split or not; exposure brings back what was drawn.
+struct PixelPath {
+    const char* name;
+    std::vector<std::string> server_args;
+    bool shared_memory;
+    std::size_t max_request_bytes;
+};
+
+class X11DriverPixelTest : public ::testing::TestWithParam<PixelPath> {};
+
+TEST_P(X11DriverPixelTest, PresentedAndExposedPixelsAreWhatWasDrawn) {
+    if (!testing::XvfbServer::available())
+        GTEST_SKIP() << "Xvfb is not available";
+    const PixelPath& path = GetParam();
+    testing::XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(800, 600, &error, path.server_args)) << error;
+    X11Driver::Options options;
+    options.display = server.display().c_str();
+    options.shared_memory = path.shared_memory;
+    options.max_request_bytes = path.max_request_bytes;
+    auto driver = X11Driver::open(options, {}, &error);
+    ASSERT_TRUE(driver) << error;
+    Observer observer(server.display());
+
+    const Rect rect{50, 60, 120, 90};
+    driver->top_level_changed(frame(1, rect), change::Created | change::Shown);
+    settle(*driver, 10);
+    EXPECT_EQ(driver->uses_shared_memory(1), path.shared_memory && path.server_args.empty());
+    gfx::Framebuffer* fb = driver->surface(1);
+    ASSERT_NE(fb, nullptr);
+    ASSERT_EQ(fb->size(), (Size{120, 90}));
+    fb->fill(fb->bounds(), 0x202020);
+    fb->fill(Rect{0, 0, 10, 10}, 0xFF0000);     // lower-left corner
+    fb->fill(Rect{110, 80, 10, 10}, 0x0000FF);  // upper-right corner
+    fb->fill(Rect{30, 20, 50, 40}, 0x00C000);
+    driver->present(1, fb->take_damage());
+    observer.sync();
+    const xcb_window_t w = driver->x_window(1);
+    auto expected = [&](const gfx::Framebuffer& f) {
+        std::vector<std::uint32_t> out;
+        for (int r = 0; r < f.height(); ++r)
+            out.insert(out.end(), f.row(r), f.row(r) + f.width());
+        return out;
+    };
+    EXPECT_EQ(observer.pixels(w, XRect{0, 0, 120, 90}), expected(*fb));
+
+    // Only the damage is sent: drawn but not presented stays unseen...
+    fb->fill(Rect{0, 0, 120, 45}, 0xABCDEF);
+    driver->present(1, gfx::Region(Rect{0, 0, 120, 10}));
+    observer.sync();
+    const auto shown = observer.pixels(w, XRect{0, 0, 120, 90});
+    ASSERT_EQ(shown.size(), 120u * 90u);
+    EXPECT_EQ(shown[89 * 120], 0xABCDEFu) << "the bottom row was presented";
+    EXPECT_EQ(shown[50 * 120], 0x202020u) << "row 50 from the top was not";
+
+    // ...until the window is uncovered: exposure shows what is drawn.
+    const xcb_window_t cover = observer.window(XRect{0, 0, 800, 600});
+    xcb_unmap_window(observer.get(), cover);
+    observer.sync();
+    settle(*driver, 20);
+    EXPECT_EQ(observer.pixels(w, XRect{0, 0, 120, 90}), expected(*fb));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, X11DriverPixelTest,
+    ::testing::Values(PixelPath{"SharedMemory", {}, true, 0},
+                      PixelPath{"ServerWithoutSharedMemory", {"-extension", "MIT-SHM"}, true, 0},
+                      PixelPath{"PutImageSplitIntoSmallRequests", {}, false, 1000}),
+    [](const ::testing::TestParamInfo<PixelPath>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vwm
