@@ -44,9 +44,9 @@ struct FontBuilder {
         if (!where)
             return nullptr;
         if (where->pixel_size < Font::kMinPixelSize || where->pixel_size > Font::kMaxPixelSize) {
-            set_error(error, "font size " + std::to_string(where->pixel_size) + " px is outside " +
+            set_error(error, "font size " + where->size_as_given + " is outside " +
                                  std::to_string(Font::kMinPixelSize) + ".." +
-                                 std::to_string(Font::kMaxPixelSize));
+                                 std::to_string(Font::kMaxPixelSize) + " pixels");
             return nullptr;
         }
         std::shared_ptr<FreeTypeLibrary> library = FreeTypeLibrary::shared(error);

@@ -6,7 +6,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "gfx/leak_suppressions.h"
 
@@ -55,6 +57,44 @@ FcConfig* config(std::string* error) {
     return cfg;
 }
 
+// The pattern's elements, split at the ':' that fontconfig's syntax does
+// not escape with a backslash.
+std::vector<std::string_view> pattern_elements(std::string_view pattern) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            ++i;
+        } else if (pattern[i] == ':') {
+            out.push_back(pattern.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    out.push_back(pattern.substr(start));
+    return out;
+}
+
+// The size exactly as the user wrote it, so that a message quotes "-5" or
+// "nan" rather than what fontconfig made of it: ":pixelsize=N", else
+// ":size=N", else the "Family-N" form; `number` when the pattern has none.
+std::string size_as_written(std::string_view pattern, double number) {
+    const std::vector<std::string_view> elements = pattern_elements(pattern);
+    for (std::string_view name : {std::string_view("pixelsize="), std::string_view("size=")}) {
+        for (std::size_t i = 1; i < elements.size(); ++i) {
+            if (elements[i].substr(0, name.size()) == name)
+                return std::string(elements[i].substr(name.size()));
+        }
+    }
+    const std::string_view family = elements.front();
+    for (std::size_t i = family.size(); i-- > 0;) {
+        if (family[i] == '-' && (i == 0 || family[i - 1] != '\\'))
+            return std::string(family.substr(i + 1));
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", number);
+    return buf;
+}
+
 }  // namespace
 
 std::optional<FontLocation> locate_font(const FontRequest& request, std::string* error) {
@@ -74,10 +114,12 @@ std::optional<FontLocation> locate_font(const FontRequest& request, std::string*
 
     double size = request.pixel_size;
     double given = 0;
+    std::string size_text = std::to_string(request.pixel_size);
     if (!request.force_size &&
         (FcPatternGetDouble(pattern.get(), FC_PIXEL_SIZE, 0, &given) == FcResultMatch ||
          FcPatternGetDouble(pattern.get(), FC_SIZE, 0, &given) == FcResultMatch)) {
         size = given;
+        size_text = size_as_written(text, given);
     }
     if (!std::isfinite(size) || size < 1 || size > 100000)
         size = 0;
@@ -130,6 +172,7 @@ std::optional<FontLocation> locate_font(const FontRequest& request, std::string*
         out.face_index = index;
     out.family = found;
     out.pixel_size = pixel_size;
+    out.size_as_given = std::move(size_text);
     int weight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
     out.bold = weight >= FC_WEIGHT_BOLD;

@@ -19,7 +19,8 @@ struct FontLocation {
     std::string file;
     int face_index = 0;
     std::string family;
-    int pixel_size = 0;
+    int pixel_size = 0;         // 0 when the size asked for is no usable number
+    std::string size_as_given;  // the size as the pattern (or the request) wrote it, for messages
     bool bold = false;
 };
 

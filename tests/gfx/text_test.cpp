@@ -132,6 +132,30 @@ TEST(Font, LoadRefusesBadRequestsWithAMessage) {
     }
 }
 
+TEST(Font, ASizeOutsideTheRangeIsQuotedAsGiven) {
+    struct Bad {
+        const char* pattern;
+        const char* quoted;  // the size as the message must show it
+    };
+    const Bad cases[] = {
+        {"DejaVu Sans:pixelsize=0", "font size 0 is outside 4..256 pixels"},
+        {"DejaVu Sans:pixelsize=1", "font size 1 is outside"},
+        {"DejaVu Sans:pixelsize=10000", "font size 10000 is outside"},
+        {"DejaVu Sans:pixelsize=-5", "font size -5 is outside"},
+        {"DejaVu Sans:pixelsize=1e308", "font size 1e308 is outside"},
+        {"DejaVu Sans:pixelsize=nan", "font size nan is outside"},
+        {"DejaVu Sans:size=300", "font size 300 is outside"},
+        {"DejaVu Sans-2", "font size 2 is outside"},
+        {"DejaVu Sans:bold:pixelsize=-0.5", "font size -0.5 is outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::string error;
+        EXPECT_EQ(Font::load(c.pattern, 12, &error), nullptr);
+        EXPECT_NE(error.find(c.quoted), std::string::npos) << error;
+    }
+}
+
 TEST(Font, PatternSizeWinsAndVariantsAreCached) {
     std::string error;
     auto big = Font::load("DejaVu Sans:pixelsize=20", 12, &error);
