@@ -13,6 +13,7 @@ extern "C" BOOL WinGetMsg(HAB hab, QMSG* qmsg, HWND filter, USHORT first, USHORT
     // leave the loop waiting for a message that never comes.
     if (wm && hab && hab == s.hab() && s.hmq() && qmsg && filter == 0 && first == 0 && last == 0) {
         result = wm->get_message(*qmsg) ? 1 : 0;
+        s.note_message();
         if (s.should_fail("WinGetMsg"))
             result = 0;
     } else {

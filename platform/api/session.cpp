@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "api/signal_exit.h"
+#include "automation/same_file.h"
+#include "base/quoted_text.h"
 #include "controls/controls.h"
 #include "core/tracer.h"
 #include "drivers/create_driver.h"
@@ -30,6 +33,25 @@ class ScriptHost final : public AutomationHost {
     WindowManager& wm_;
 };
 
+// The system font that VWM_FONT names (or the default), checked with the
+// other settings so that a bad one ends the process before any window
+// exists; nullptr after one line on standard error.
+std::unique_ptr<gfx::Font> load_system_font(const Settings& settings) {
+    std::string error;
+    auto font = gfx::Font::system(settings.font.value_or(""), &error);
+    if (font)
+        return font;
+    if (settings.font) {
+        print_error(
+            "VWM_FONT=" + quoted_text(*settings.font) + ": " + error +
+            " (expected an installed font as a fontconfig pattern, e.g. \"DejaVu Sans:pixelsize=13\")");
+    } else {
+        print_error("no usable system font (" + error +
+                    "); set VWM_FONT to a font pattern that is installed");
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Session& Session::get() {
@@ -47,14 +69,37 @@ Session::Session() {
     }
     settings_ = std::move(*parsed);
     failures_ = FailurePlan(settings_.fail);
+    // Opening the trace truncates it: it must not be the script it traces.
+    if (settings_.trace && settings_.script && same_file(*settings_.trace, *settings_.script)) {
+        print_error("VWM_TRACE=" + quoted_text(*settings_.trace) + " is the input script VWM_SCRIPT=" +
+                    quoted_text(*settings_.script) + " itself; it would be overwritten");
+        _exit(2);
+    }
+    font_ = load_system_font(settings_);
+    if (!font_)
+        _exit(2);
     if (settings_.trace && !Tracer::instance().open(*settings_.trace, &error)) {
         print_error(error);
         _exit(2);
     }
+    install_signal_exit();
+    // A script, or the headless driver's empty one, must end by itself.
+    if (settings_.script || settings_.driver == DriverKind::Headless)
+        idle_watch_.enable();
+}
+
+void Session::end_without_idle() {
+    std::fprintf(
+        stderr, "vantrel: %s: the application never waits for input, so %s; ending with status 3\n",
+        idle_watch_.why().c_str(),
+        script_ ? ("input script " + script_->file() + " cannot go on").c_str() : "nothing can end the run");
+    exit_now(3);
 }
 
 void Session::exit_now(int status) {
     Tracer::instance().flush();
+    if (Tracer::instance().failed())
+        status = 2;  // said on standard error: whoever relies on the trace knows it is incomplete
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);
@@ -113,9 +158,11 @@ void Session::close() {
 }
 
 bool Session::run_idle_step() {
+    idle_watch_.idle();
     if (script_) {
         switch (script_->run_next(*host_)) {
             case ScriptRunner::Step::Ran:
+                idle_watch_.idle();  // a long screenshot is no time without idle
                 return true;
             case ScriptRunner::Step::Failed:
                 std::fprintf(stderr, "%s\n", script_->error().c_str());

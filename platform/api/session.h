@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "api/idle_watch.h"
 #include "automation/failure_plan.h"
 #include "automation/script_runner.h"
 #include "automation/settings.h"
@@ -24,7 +25,17 @@ class Session {
     static Session& get();
 
     const Settings& settings() const { return settings_; }
-    bool should_fail(std::string_view operation) { return failures_.should_fail(operation); }
+    bool should_fail(std::string_view operation) {
+        if (idle_watch_.operation())
+            end_without_idle();
+        return failures_.should_fail(operation);
+    }
+    // WinGetMsg fetched a message: a scripted run without idle for too
+    // long ends with status 3, as when its script is used up.
+    void note_message() {
+        if (idle_watch_.message())
+            end_without_idle();
+    }
 
     // Opens the window manager; false (after one line on standard error
     // where the user must act) when it cannot start.
@@ -43,15 +54,24 @@ class Session {
     void clear_hmq() { hmq_ = 0; }
     void clear_hab() { hab_ = 0; }
 
-    // Ends the process at once, leaving the trace complete.
+    // Ends the process at once, leaving the trace complete; with status 2
+    // instead when the trace could not be written in full.
     [[noreturn]] void exit_now(int status);
+
+    // The system font, loaded once when the settings are checked (a bad
+    // VWM_FONT ends the process with status 2 there); open() takes it for
+    // the window manager. nullptr once taken.
+    std::unique_ptr<gfx::Font> take_font() { return std::move(font_); }
 
   private:
     Session();
     bool run_idle_step();
+    [[noreturn]] void end_without_idle();
 
     Settings settings_;
     FailurePlan failures_;
+    IdleWatch idle_watch_;
+    std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<WindowManager> wm_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<AutomationHost> host_;

@@ -2,8 +2,16 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace vwm {
@@ -13,35 +21,129 @@ Tracer& Tracer::instance() {
     return tracer;
 }
 
+namespace {
+
+// The signals that end the process through a handler that writes the trace.
+sigset_t ending_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// The buffered lines are written at exit too; a trace that could not be
+// written in full turns the exit status into 2.
+void flush_at_exit() {
+    Tracer& tracer = Tracer::instance();
+    tracer.flush();
+    if (tracer.failed()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(2);
+    }
+}
+
+}  // namespace
+
 bool Tracer::open(const std::string& path, std::string* error) {
     close();
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
         if (error)
-            *error = "cannot open trace file '" + path + "' for writing";
+            *error = "cannot open trace file '" + path + "' for writing: " + std::strerror(errno);
         return false;
     }
+    path_ = path;
+    failed_ = false;
+    static const bool registered = std::atexit(flush_at_exit) == 0;
+    (void)registered;
     return true;
 }
 
 void Tracer::close() {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ < 0)
+        return;
+    flush();
+    ::close(fd_);
+    fd_ = -1;
 }
 
 void Tracer::write(std::string_view line) {
-    if (!file_)
+    if (fd_ < 0 || failed_)
         return;
     for (int i = 0; i < depth_; ++i)
-        std::fputs("  ", file_);
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
+        append("  ");
+    append(line);
+    append("\n");
+}
+
+void Tracer::append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t used = static_cast<std::size_t>(committed_);
+        if (used == kBufferSize) {
+            flush();
+            if (failed_)
+                return;
+            used = 0;
+        }
+        const std::size_t n = std::min(bytes.size(), kBufferSize - used);
+        std::memcpy(buffer_ + used, bytes.data(), n);
+        // The bytes are in place before the count that makes them visible.
+        std::atomic_signal_fence(std::memory_order_release);
+        committed_ = static_cast<std::sig_atomic_t>(used + n);
+        bytes.remove_prefix(n);
+    }
+}
+
+bool Tracer::write_out(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 void Tracer::flush() {
-    if (file_)
-        std::fflush(file_);
+    if (fd_ < 0 || committed_ == 0)
+        return;
+    const sigset_t ending = ending_signals();
+    sigset_t saved;
+    pthread_sigmask(SIG_BLOCK, &ending, &saved);
+    errno = 0;
+    const bool ok = write_out(buffer_, static_cast<std::size_t>(committed_));
+    const int error_number = errno ? errno : EIO;
+    committed_ = 0;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (!ok && !failed_)
+        report_failure(error_number);
+}
+
+void Tracer::report_failure(int error_number) {
+    failed_ = true;
+    std::fprintf(stderr,
+                 "vantrel: cannot write the trace to '%s': %s; the trace is incomplete, so the exit status "
+                 "will be 2\n",
+                 path_.c_str(), std::strerror(error_number));
+    std::fflush(stderr);
+}
+
+void Tracer::flush_from_signal_handler() noexcept {
+    if (fd_ < 0 || failed_)
+        return;
+    const auto size = static_cast<std::size_t>(committed_);
+    std::atomic_signal_fence(std::memory_order_acquire);
+    if (!write_out(buffer_, size)) {
+        static constexpr char kMessage[] = "vantrel: cannot write the trace; it is incomplete\n";
+        (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    }
+    committed_ = 0;
 }
 
 std::string trace_hex32(std::uint32_t value) {

@@ -4,7 +4,8 @@
 // still in progress.
 #pragma once
 
-#include <cstdio>
+#include <csignal>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,21 @@ class Tracer {
   public:
     static Tracer& instance();
 
+    // Opens (and truncates) the trace file; on failure *error names the
+    // path and the OS reason.
     bool open(const std::string& path, std::string* error);
     void close();
-    bool enabled() const { return file_ != nullptr; }
+    bool enabled() const { return fd_ >= 0; }
     void write(std::string_view line);
+    // Writes out what is buffered. The first failure is said once on
+    // standard error with the OS reason; from then on the trace is known
+    // to be incomplete (failed()) and lines are dropped.
     void flush();
+    bool failed() const { return failed_; }
+
+    // For a signal handler: writes the complete lines buffered so far with
+    // write(2) alone (async-signal-safe; see the buffer's rules below).
+    void flush_from_signal_handler() noexcept;
 
     // Bracket a call of an application procedure.
     void enter_procedure() { ++depth_; }
@@ -28,8 +39,21 @@ class Tracer {
     int depth() const { return depth_; }
 
   private:
-    std::FILE* file_ = nullptr;
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    void append(std::string_view bytes);
+    bool write_out(const char* data, std::size_t size);
+    void report_failure(int error_number);
+
+    int fd_ = -1;
+    std::string path_;
+    bool failed_ = false;
     int depth_ = 0;
+    // Lines are copied in and only then counted in committed_, and flush()
+    // writes with the ending signals blocked, so a handler that interrupts
+    // either sees whole lines not yet written, never a torn or repeated one.
+    char buffer_[kBufferSize];
+    volatile std::sig_atomic_t committed_ = 0;
 };
 
 // Formatting shared by every trace line.

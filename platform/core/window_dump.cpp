@@ -1,5 +1,7 @@
 // Machine-readable dumps of the screen's windows, and screenshots.
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "base/cp437.h"
 #include "core/window_manager.h"
@@ -51,18 +53,20 @@ nlohmann::ordered_json WindowManager::dump() const {
 }
 
 bool WindowManager::write_dump(const std::string& path, std::string* error) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    const std::string text = dump().dump(2) + '\n';
+    const auto fail = [&](int error_number) {
         if (error)
-            *error = "cannot write dump '" + path + "'";
+            *error = "cannot write dump '" + path + "': " + std::strerror(error_number);
         return false;
-    }
-    file << dump().dump(2) << '\n';
-    if (!file) {
-        if (error)
-            *error = "cannot write dump '" + path + "'";
-        return false;
-    }
+    };
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return fail(errno);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const int write_error = errno;
+    // A full disk often shows only when the buffered bytes go out at close.
+    if (std::fclose(file) != 0 || !written)
+        return fail(written ? errno : write_error);
     return true;
 }
 
