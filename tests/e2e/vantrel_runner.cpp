@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,8 +51,16 @@ nlohmann::json VantrelRun::dump(const std::string& name) const {
 }
 
 VantrelRun run_vantrel(const VantrelOptions& options) {
-    VantrelRun run;
+    RunningVantrel running = start_vantrel(options);
+    return finish_vantrel(running);
+}
+
+RunningVantrel start_vantrel(const VantrelOptions& options) {
+    RunningVantrel running;
+    VantrelRun& run = running.run;
     run.dir = scratch_dir();
+    for (const auto& name : options.fifos)
+        mkfifo((run.dir / name).c_str(), 0600);
     // A clean environment: only what the test asks for, plus what the
     // process needs to find fonts and, for the window tests, the display.
     std::map<std::string, std::string> env;
@@ -92,14 +101,23 @@ VantrelRun run_vantrel(const VantrelOptions& options) {
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(shell.c_str()),
                     nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, envp.data()) == 0)
+        running.pid = pid;
     posix_spawn_file_actions_destroy(&actions);
-    run.standard_output = read_file(out_path);
-    run.standard_error = read_file(err_path);
+    return running;
+}
+
+VantrelRun finish_vantrel(RunningVantrel& running) {
+    VantrelRun& run = running.run;
+    if (running.pid > 0) {
+        int status = 0;
+        waitpid(running.pid, &status, 0);
+        run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.killed_by_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        running.pid = -1;
+    }
+    run.standard_output = read_file(run.dir / "stdout.txt");
+    run.standard_error = read_file(run.dir / "stderr.txt");
     return run;
 }
 

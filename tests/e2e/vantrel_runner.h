@@ -13,7 +13,8 @@
 namespace vwm::test {
 
 struct VantrelRun {
-    int exit_status = -1;
+    int exit_status = -1;      // for a process killed by signal N: 128 + N, as a shell shows it
+    int killed_by_signal = 0;  // N then; 0 when the process ended by itself
     std::string standard_error;
     std::string standard_output;
     std::filesystem::path dir;  // where the script's files were written
@@ -27,9 +28,18 @@ struct VantrelOptions {
     std::map<std::string, std::string> env;  // more VWM_* settings
     bool trace = true;
     bool headless = true;
+    std::vector<std::string> fifos;  // named pipes made in the scratch directory before the start
 };
 
 VantrelRun run_vantrel(const VantrelOptions& options);
+
+// The same in two halves, for a test that acts on the process while it runs.
+struct RunningVantrel {
+    int pid = -1;
+    VantrelRun run;  // dir is set; the rest when finished
+};
+RunningVantrel start_vantrel(const VantrelOptions& options);
+VantrelRun finish_vantrel(RunningVantrel& running);
 
 // Finds a window in a dump by class (and optionally text), depth first.
 std::optional<nlohmann::json> find_window(const nlohmann::json& node, const std::string& cls,

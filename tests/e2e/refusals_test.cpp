@@ -1,0 +1,160 @@
+// What build/vantrel refuses before any window exists, and how it reports
+// what it could not write: a bad system font, an output that is the input
+// script itself, a trace, a picture or a dump that cannot be written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "vantrel_runner.h"
+
+namespace vwm::test {
+namespace {
+
+int count_of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A directory of the test's own, for files the runner's scratch directory cannot hold beforehand.
+class OwnFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("vwm-refusals-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return (dir_ / name).string();
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path dir_;
+};
+
+using BadFonts = OwnFiles;
+
+TEST_F(BadFonts, StopTheRunWithStatusTwoBeforeAnyWindow) {
+    const std::string no_fonts =
+        write("no-fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    struct Case {
+        const char* font;             // VWM_FONT; "" for the default
+        const char* fontconfig_file;  // FONTCONFIG_FILE, or ""
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"No Such Family Vwm", "", "no installed font has the family \"No Such Family Vwm\""},
+        {"DejaVu Sans:pixelsize=0", "", "font size 0 is outside 4..256 pixels"},
+        {"DejaVu Sans:pixelsize=1", "", "font size 1 is outside"},
+        {"DejaVu Sans:pixelsize=10000", "", "font size 10000 is outside"},
+        {"DejaVu Sans:pixelsize=-5", "", "font size -5 is outside"},
+        {"DejaVu Sans:pixelsize=1e308", "", "font size 1e308 is outside"},
+        {"DejaVu Sans:pixelsize=nan", "", "font size nan is outside"},
+        {"", no_fonts.c_str(), "no usable system font"},
+        {"DejaVu Sans", no_fonts.c_str(), "VWM_FONT=\"DejaVu Sans\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.fontconfig_file);
+        VantrelOptions options{.script = {"wait"}};
+        if (*c.font)
+            options.env["VWM_FONT"] = c.font;
+        if (*c.fontconfig_file)
+            options.env["FONTCONFIG_FILE"] = c.fontconfig_file;
+        const VantrelRun run = run_vantrel(options);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
+        EXPECT_EQ(count_of(run.standard_error, "vantrel: "), 1) << run.standard_error;
+        EXPECT_EQ(run.standard_error.find("0 px"), std::string::npos) << run.standard_error;
+        EXPECT_EQ(run.trace().find("WinInitialize"), std::string::npos) << "nothing ran";
+    }
+}
+
+using OutputsOverTheScript = OwnFiles;
+
+TEST_F(OutputsOverTheScript, AreRefusedAndTheScriptIsKept) {
+    // The script is named so that a picture or a dump may name it too.
+    const std::string script_text = "wait\n";
+    const std::string script = write("self.png", script_text);
+    std::filesystem::create_symlink(script, dir_ / "link.json");
+    std::filesystem::create_hard_link(script, dir_ / "hard.json");
+    struct Case {
+        const char* what;
+        std::string trace;    // VWM_TRACE
+        std::string command;  // a last script line, or ""
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"trace is the script", script, "", "VWM_TRACE="},
+        {"trace by another name", (dir_ / "." / "self.png").string(), "", "is the input script"},
+        {"trace through a symbolic link", (dir_ / "link.json").string(), "", "is the input script"},
+        {"trace through a hard link", (dir_ / "hard.json").string(), "", "is the input script"},
+        {"screenshot over the script", "", "screenshot " + script, "self.png:2: screenshot"},
+        {"dump through a symbolic link", "", "dump " + (dir_ / "link.json").string(), "self.png:2: dump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = c.command.empty() ? script_text : script_text + c.command + "\n";
+        std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+        VantrelOptions options{.env = {{"VWM_SCRIPT", script}}, .trace = false};
+        if (!c.trace.empty())
+            options.env["VWM_TRACE"] = c.trace;
+        const VantrelRun run = run_vantrel(options);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find("itself"), std::string::npos) << run.standard_error;
+        EXPECT_EQ(read(script), text) << "the script is untouched";
+    }
+}
+
+using FailedWrites = OwnFiles;
+
+TEST_F(FailedWrites, AreSaidOnceWithTheReasonAndTheTraceFailingMakesStatusTwo) {
+    std::filesystem::create_symlink("/dev/full", dir_ / "full.json");
+    std::filesystem::create_symlink("/dev/full", dir_ / "full.png");
+    struct Case {
+        const char* what;
+        std::vector<std::string> script;
+        std::string trace;  // VWM_TRACE
+        const char* message_part;
+    };
+    const std::string full_dump = (dir_ / "full.json").string();
+    const std::string full_picture = (dir_ / "full.png").string();
+    const Case cases[] = {
+        // The application would end with 3 (script used up) and 1 (Yes): the trace's failure wins.
+        {"trace on a full disk, script used up", {"wait"}, "/dev/full", "cannot write the trace"},
+        {"trace on a full disk, normal exit", {"key Alt+F4", "key y"}, "/dev/full", "cannot write the trace"},
+        {"trace in no directory", {"wait"}, (dir_ / "none" / "t.txt").string(), "No such file or directory"},
+        {"dump on a full disk", {"dump " + full_dump}, "", "No space left on device"},
+        {"dump in no directory", {"dump none/d.json"}, "", "No such file or directory"},
+        {"screenshot on a full disk", {"screenshot " + full_picture}, "", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VantrelOptions options{.script = c.script, .trace = false};
+        if (!c.trace.empty())
+            options.env["VWM_TRACE"] = c.trace;
+        const VantrelRun run = run_vantrel(options);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
+        EXPECT_EQ(count_of(run.standard_error, "vantrel: cannot write the trace"),
+                  c.trace == "/dev/full" ? 1 : 0)
+            << run.standard_error;
+        if (c.trace == "/dev/full") {
+            EXPECT_NE(run.standard_error.find("No space left on device"), std::string::npos)
+                << run.standard_error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vwm::test
