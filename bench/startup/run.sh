@@ -1,24 +1,45 @@
 #!/usr/bin/env bash
-# Start-up and idle cost of VANTREL. Prints figures; asserts nothing.
+# Start-up, memory and idle cost of VANTREL beside its yardsticks. Prints
+# figures with their aims; asserts nothing.
 #
-#   bench/startup/run.sh [BUILD_DIR]     (default: build; N=20 runs each)
+#   bench/startup/run.sh [BUILD_DIR]     (default: build; N=20 runs or pairs each)
 #
-# 1. Time to the first idle and exit: VWM_SCRIPT holds only `wait`, so the
-#    process ends with status 3 at its first idle. Median wall time and peak
-#    resident memory, headless and with the SDL2 driver under Xvfb.
-# 2. Idle CPU: the SDL2 driver under Xvfb without a script, left alone for a
-#    few seconds; the CPU ticks (utime + stime) it used meanwhile.
+# 1. Start to the first presented frame and exit. VANTREL runs with an input
+#    script that holds only `wait`: it ends with status 3 at its first idle,
+#    after its first frame went to the server. The FLTK yardstick ends (also
+#    with status 3) once the server has exposed its window, it has drawn it
+#    and XSync saw every request taken; the bare SDL2 program ends after its
+#    one update of the window surface. Median wall time and peak resident
+#    memory, measured by startup_probe.
+#    - headless, alone;
+#    - Xvfb 1280x1024: the x11 driver against the FLTK yardstick, paired
+#      (A, B, A, B, ...: machine noise hits both), and the sdl driver on the
+#      same display against the same yardstick;
+#    - Xvfb 1024x768: the sdl driver against the bare SDL2 program, paired;
+#    - Xvfb 3840x2160: the sdl driver with VWM_SCREEN=3840x2160 VWM_SCALE=1
+#      against the bare SDL2 program at that size, paired.
+#    A ratio of times is the median of the per-pair ratios; a ratio of
+#    memory is the ratio of the medians.
+# 2. Idle CPU: the program without a script, left alone for IDLE_SECONDS
+#    (default 3) once its window is up, then again with the About box open
+#    (Alt+H, A through xdotool); the CPU ticks it used meanwhile, and the
+#    nanoseconds the scheduler counted.
 #
-# It builds nothing: BUILD_DIR must already hold vantrel and the probe (a
-# Release or RelWithDebInfo build gives the figures the aims are set for).
-# Each line shows its aim beside the figure.
+# It builds nothing: BUILD_DIR must already hold vantrel and the probe, and
+# the yardsticks where they can be built (a Release or RelWithDebInfo build
+# gives the figures the aims are set for). Needs Xvfb and xdotool for 1.
+# beyond headless, and for 2.
 set -u
 
+here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 runs=${N:-20}
 idle_seconds=${IDLE_SECONDS:-3}
 vantrel=$build/vantrel
 probe=$build/bench/startup/startup_probe
+fltk=$build/bench/yardstick/fltk/yardstick_fltk
+bare_sdl=$build/bench/yardstick/sdl/yardstick_sdl
+main_title="VANTREL Version 1.0  "
 
 for f in "$vantrel" "$probe"; do
     if [ ! -x "$f" ]; then
@@ -28,68 +49,173 @@ for f in "$vantrel" "$probe"; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+# shellcheck source=../support/session.sh
+. "$here/support/session.sh"
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_all_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 echo wait > "$work/script.txt"
+# Nothing from the caller's environment that changes what is measured.
+clean=(env -u VWM_SCRIPT -u VWM_SCREEN -u VWM_SCALE -u VWM_TRACE -u VWM_FAIL -u VWM_FONT -u VWM_GRAB
+    -u VWM_DRIVER -u YARDSTICK_EXIT_AFTER_FIRST_FRAME)
 
-# median of the numbers on stdin
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# series LABEL AIM_MS AIM_MIB ENV...: runs vantrel $runs times with the extra environment
-series() {
-    local label=$1 aim_ms=$2 aim_mib=$3
-    shift 3
-    : > "$work/series.txt"
-    for _ in $(seq "$runs"); do
-        env "$@" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel" >> "$work/series.txt" 2>/dev/null
-    done
-    local wall rss peak statuses
-    wall=$(cut -d' ' -f1 "$work/series.txt" | median)
-    rss=$(cut -d' ' -f2 "$work/series.txt" | median)
-    peak=$(cut -d' ' -f2 "$work/series.txt" | sort -n | tail -1)
-    statuses=$(cut -d' ' -f3 "$work/series.txt" | sort -u | tr '\n' ' ')
-    printf '%-22s median %8s ms (aim <= %s ms)   peak RSS median %6s KiB (%s MiB; aim <= %s MiB), max %6s KiB   exit status: %s\n' \
-        "$label" "$wall" "$aim_ms" "$rss" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "$aim_mib" \
-        "$peak" "$statuses"
+# measure OUT CMD...: one run through the probe, its figure line appended to OUT
+measure() {
+    local out=$1
+    shift
+    "$@" 2> /dev/null | grep -E '^[0-9.]+ [0-9]+ -?[0-9]+$' | tail -1 >> "$out"
 }
 
-echo "VANTREL start-up to first idle, $runs runs each ($vantrel)"
-series "headless" 15 10 VWM_DRIVER=headless
+# summary LABEL FILE [AIMS]: one line of the series' medians
+summary() {
+    local label=$1 file=$2 aims=${3:-} wall rss peak statuses
+    wall=$(cut -d' ' -f1 "$file" | median)
+    rss=$(cut -d' ' -f2 "$file" | median)
+    peak=$(cut -d' ' -f2 "$file" | sort -n | tail -1)
+    statuses=$(cut -d' ' -f3 "$file" | sort -u | paste -sd' ')
+    printf '  %-34s first frame and exit: median %7s ms   peak RSS: median %5s MiB (%s KiB), max %s KiB   exit status: %s%s\n' \
+        "$label" "$wall" "$(mib "$rss")" "$rss" "${peak:--}" "${statuses:--}" "${aims:+   ($aims)}"
+}
 
-if command -v Xvfb > /dev/null; then
-    exec 3> "$work/display.txt"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 100); do
-        [ -s "$work/display.txt" ] && break
-        sleep 0.05
-    done
-    display=:$(head -1 "$work/display.txt")
-    series "sdl2 under Xvfb" 60 12 VWM_DRIVER=sdl DISPLAY="$display" SDL_VIDEODRIVER=x11
-
-    # Idle CPU: ticks used after start-up has settled.
-    env -u VWM_SCRIPT VWM_DRIVER=sdl DISPLAY="$display" SDL_VIDEODRIVER=x11 "$vantrel" > /dev/null 2>&1 &
-    app=$!
-    sleep 1
-    ticks() { sed 's/^.*) //' "/proc/$app/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
-    before=$(ticks)
-    sleep "$idle_seconds"
-    after=$(ticks)
-    if [ -n "$before" ] && [ -n "$after" ]; then
-        echo "idle sdl2 under Xvfb:  $((after - before)) CPU ticks over ${idle_seconds} s (aim: 0)" \
-            "(start-up used $before; $(getconf CLK_TCK) ticks a second)"
-    else
-        echo "idle sdl2 under Xvfb:  vantrel ended before it could be measured"
+# runnable LABEL ENV_AND_CMD...: runs it once through the probe (a warm-up
+# for the caches); says why and returns 1 when the program ends with status
+# 2 (it cannot run here) or the probe gives no figures
+runnable() {
+    local label=$1 status
+    shift
+    status=$("${clean[@]}" "$@" 2> "$work/warmup.err" < /dev/null | grep -E '^[0-9.]+ [0-9]+ -?[0-9]+$' |
+        tail -1 | cut -d' ' -f3)
+    if [ -z "$status" ] || [ "$status" = 2 ]; then
+        echo "  $label: cannot run here: $(grep -v '^vantrel: input script' "$work/warmup.err" | head -1)"
+        return 1
     fi
+}
+
+# aim LIMIT: "aim <= LIMIT", or "no aim" for -
+aim() { if [ "$1" = - ]; then echo "no aim"; else echo "aim <= $1"; fi; }
+
+# pair LABEL_A LABEL_B AIM_TIME AIM_RSS: runs the commands in the arrays a
+# and b alternately, $runs times each, after a warm-up of each; prints both
+# series and the ratios A/B beside their aims
+pair() {
+    local label_a=$1 label_b=$2 aim_time=$3 aim_rss=$4
+    runnable "$label_a" "${a[@]}" || return 0
+    runnable "$label_b" "${b[@]}" || return 0
+    : > "$work/a.txt"
+    : > "$work/b.txt"
+    for _ in $(seq "$runs"); do
+        measure "$work/a.txt" "${clean[@]}" "${a[@]}" < /dev/null
+        measure "$work/b.txt" "${clean[@]}" "${b[@]}" < /dev/null
+    done
+    summary "$label_a" "$work/a.txt"
+    summary "$label_b" "$work/b.txt"
+    local time_ratio rss_ratio
+    time_ratio=$(paste -d' ' "$work/a.txt" "$work/b.txt" | awk '$4 > 0 { printf "%.4f\n", $1 / $4 }' | median)
+    rss_ratio=$(ratio "$(cut -d' ' -f2 "$work/a.txt" | median)" "$(cut -d' ' -f2 "$work/b.txt" | median)")
+    printf '  %-34s time %s (%s)   peak RSS %s (%s)\n' "ratio A/B" \
+        "$(awk -v r="$time_ratio" 'BEGIN { if (r == "-") print r; else printf "%.2f", r }')" "$(aim "$aim_time")" \
+        "$rss_ratio" "$(aim "$aim_rss")"
+}
+
+# idle LABEL CMD...: starts CMD without a script, measures its idle CPU
+# with the main window shown, then opens About and measures again
+idle() {
+    local label=$1 app window state before after ns_before ns_after
+    shift
+    "${clean[@]}" DISPLAY="$display" "$@" > /dev/null 2>&1 < /dev/null &
+    app=$!
+    if ! window=$(wait_window "$display" "$main_title" 5); then
+        echo "  idle $label: no window titled \"$main_title\" within 5 s"
+        kill "$app" 2> /dev/null
+        wait "$app" 2> /dev/null
+        return 0
+    fi
+    for state in "main window" "About open"; do
+        if [ "$state" = "About open" ]; then
+            DISPLAY=$display xdotool mousemove --window "$window" 200 150 key alt+h a 2> /dev/null
+            if ! wait_window "$display" "About" 3 > /dev/null; then
+                echo "  idle $label, $state: the About box did not open through xdotool; not measured"
+                break
+            fi
+        fi
+        sleep 0.5
+        before=$(cpu_ticks "$app")
+        ns_before=$(cpu_ns "$app")
+        sleep "$idle_seconds"
+        after=$(cpu_ticks "$app")
+        ns_after=$(cpu_ns "$app")
+        if [ -z "$before" ] || [ -z "$after" ]; then
+            echo "  idle $label, $state: the process ended before it could be measured"
+            break
+        fi
+        printf '  idle %-28s %-12s %3d CPU ticks over %s s (aim: 0)   %8.3f ms on a CPU\n' "$label," "$state:" \
+            "$((after - before))" "$idle_seconds" "$(awk -v a="$ns_after" -v b="$ns_before" 'BEGIN { print (a - b) / 1e6 }')"
+    done
     kill "$app" 2> /dev/null
     wait "$app" 2> /dev/null
+}
+
+echo "VANTREL start-up to first presented frame and exit; $runs runs or pairs each ($vantrel)"
+echo "headless:"
+: > "$work/a.txt"
+for _ in $(seq "$runs"); do
+    measure "$work/a.txt" "${clean[@]}" VWM_DRIVER=headless VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel"
+done
+summary "vantrel headless" "$work/a.txt" "aim <= 15 ms, <= 10 MiB"
+
+if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
+    echo "Xvfb or xdotool is not on PATH: the display figures are skipped"
+    exit 0
+fi
+have_fltk=1
+have_bare_sdl=1
+[ -x "$fltk" ] || { have_fltk=; echo "(no FLTK yardstick at $fltk: install libfltk1.3-dev and rebuild)"; }
+[ -x "$bare_sdl" ] || { have_bare_sdl=; echo "(no bare SDL2 program at $bare_sdl)"; }
+
+if start_xvfb 1280x1024; then
+    echo "Xvfb 1280x1024 ($display), paired with the FLTK yardstick:"
+    if [ -n "$have_fltk" ]; then
+        a=(VWM_DRIVER=x11 DISPLAY="$display" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+        b=(DISPLAY="$display" YARDSTICK_EXIT_AFTER_FIRST_FRAME=1 "$probe" "$fltk")
+        pair "vantrel x11" "FLTK yardstick" 0.8 1.0
+        a=(VWM_DRIVER=sdl SDL_VIDEODRIVER=x11 DISPLAY="$display" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+        pair "vantrel sdl (a 1024x768 screen)" "FLTK yardstick" 0.8 1.0
+    fi
+    idle "vantrel x11" VWM_DRIVER=x11 "$vantrel"
+    [ -n "$have_fltk" ] && idle "FLTK yardstick" "$fltk"
+    stop_xvfb
 else
-    echo "sdl2 under Xvfb:       skipped (Xvfb is not on PATH)"
+    echo "Xvfb 1280x1024: did not start"
+fi
+
+if start_xvfb 1024x768; then
+    echo "Xvfb 1024x768 ($display), paired with the bare SDL2 program:"
+    if [ -n "$have_bare_sdl" ]; then
+        a=(VWM_DRIVER=sdl SDL_VIDEODRIVER=x11 DISPLAY="$display" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+        b=(SDL_VIDEODRIVER=x11 DISPLAY="$display" "$probe" "$bare_sdl")
+        pair "vantrel sdl" "bare SDL2 1024x768" 1.0 1.4
+    fi
+    idle "vantrel sdl" VWM_DRIVER=sdl SDL_VIDEODRIVER=x11 "$vantrel"
+    stop_xvfb
+else
+    echo "Xvfb 1024x768: did not start"
+fi
+
+if start_xvfb 3840x2160; then
+    echo "Xvfb 3840x2160 ($display), VWM_SCREEN=3840x2160 VWM_SCALE=1, paired with the bare SDL2 program at that size:"
+    if [ -n "$have_bare_sdl" ]; then
+        a=(VWM_DRIVER=sdl VWM_SCREEN=3840x2160 VWM_SCALE=1 SDL_VIDEODRIVER=x11 DISPLAY="$display"
+            VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+        b=(SDL_VIDEODRIVER=x11 DISPLAY="$display" "$probe" "$bare_sdl" 3840x2160)
+        pair "vantrel sdl 3840x2160" "bare SDL2 3840x2160" - -
+        [ -s "$work/a.txt" ] && echo "  vantrel sdl 3840x2160 peak RSS median $(mib "$(cut -d' ' -f2 "$work/a.txt" |
+            median)") MiB (aim <= 48 MiB; the screen's pixels once are 31.6 MiB)"
+    fi
+    stop_xvfb
+else
+    echo "Xvfb 3840x2160: did not start"
 fi
 exit 0

@@ -1,0 +1,67 @@
+# Shared by the benchmark scripts (sourced, not run): private X servers, the
+# CPU a process has used, waiting for a window. The caller sets `work` (a
+# scratch folder) and calls stop_all_xvfb on exit.
+
+xvfb_pids=()
+
+# start_xvfb WxH [Xvfb options...]: starts a private Xvfb at that size and
+# sets `display` to its name; returns 1 when it does not come up.
+start_xvfb() {
+    local size=$1 file
+    shift
+    file=$(mktemp "$work/display.XXXXXX")
+    exec 3> "$file"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" > /dev/null 2>&1 &
+    xvfb_pids+=($!)
+    exec 3>&-
+    for _ in $(seq 100); do
+        [ -s "$file" ] && break
+        sleep 0.05
+    done
+    [ -s "$file" ] || return 1
+    display=:$(head -1 "$file")
+}
+
+# stop_xvfb: ends the X server start_xvfb started last.
+stop_xvfb() {
+    [ ${#xvfb_pids[@]} -gt 0 ] || return 0
+    local last=$((${#xvfb_pids[@]} - 1))
+    kill "${xvfb_pids[$last]}" 2> /dev/null && wait "${xvfb_pids[$last]}" 2> /dev/null
+    unset "xvfb_pids[$last]"
+    xvfb_pids=("${xvfb_pids[@]}")
+}
+
+stop_all_xvfb() {
+    while [ ${#xvfb_pids[@]} -gt 0 ]; do stop_xvfb; done
+}
+
+# cpu_ticks PID: user + system clock ticks the process has used so far.
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2> /dev/null | awk '{ print $12 + $13 }'; }
+
+# cpu_ns PID: nanoseconds on a CPU so far, all threads (the scheduler's own
+# account, finer than ticks).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { if (NR) print s }'; }
+
+# wait_window DISPLAY NAME [SECONDS]: prints the id of the first window
+# titled exactly NAME once it exists; returns 1 after SECONDS (default 5).
+wait_window() {
+    local id
+    for _ in $(seq $((${3:-5} * 20))); do
+        id=$(DISPLAY=$1 xdotool search --name "^$2\$" 2> /dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# median of the numbers on stdin
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2];
+                   else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# ratio A B: A / B to two places, or "-" when either is missing
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+
+# mib KIB
+mib() { awk -v k="$1" 'BEGIN { if (k == "-") print "-"; else printf "%.1f", k / 1024 }'; }
