@@ -2,7 +2,10 @@
 # The cost of dragging VANTREL's main window by its title bar, under Xvfb at
 # 1280x1024 with no window manager. Prints figures; asserts nothing.
 #
-#   bench/drag/run.sh [BUILD_DIR]     (default: build; STEPS=200 steps of DX=3 DY=2 px)
+#   bench/drag/run.sh [BUILD_DIR]     (default: build; STEPS=100 steps of DX=2 DY=1 px)
+#
+# The default drag keeps the window on the screen, where the server can move
+# all of its pixels.
 #
 # drag_probe presses button 1 on the middle of the title bar through the X
 # server's test extension and moves the pointer STEPS times, waiting after
@@ -24,9 +27,9 @@ set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
-steps=${STEPS:-200}
-dx=${DX:-3}
-dy=${DY:-2}
+steps=${STEPS:-100}
+dx=${DX:-2}
+dy=${DY:-1}
 pause_ms=${PAUSE_MS:-15}
 vantrel=$build/vantrel
 drag_probe=$build/bench/drag/drag_probe

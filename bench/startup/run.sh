@@ -76,7 +76,7 @@ summary() {
     rss=$(cut -d' ' -f2 "$file" | median)
     peak=$(cut -d' ' -f2 "$file" | sort -n | tail -1)
     statuses=$(cut -d' ' -f3 "$file" | sort -u | paste -sd' ')
-    printf '  %-34s first frame and exit: median %7s ms   peak RSS: median %5s MiB (%s KiB), max %s KiB   exit status: %s%s\n' \
+    printf '  %-34s first frame and exit: median %7.2f ms   peak RSS: median %5s MiB (%s KiB), max %s KiB   exit status: %s%s\n' \
         "$label" "$wall" "$(mib "$rss")" "$rss" "${peak:--}" "${statuses:--}" "${aims:+   ($aims)}"
 }
 
