@@ -14,7 +14,7 @@ esac
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VWM_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-targets=(menu dialog pointer container script)
+targets=(menu dialog pointer container script input_script settings)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is needed" >&2

@@ -13,7 +13,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     libgtest-dev clang clang-format libclang-rt-14-dev
     xvfb xdotool x11-apps imagemagick time openbox
-    libfltk1.3-dev libxtst-dev libxdamage-dev jq
+    libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
   )
 fi
 

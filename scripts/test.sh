@@ -14,6 +14,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVWM_BUILD_TESTS=ON -DVWM
 cmake --build build -j"$jobs"
 echo "== tests"
 (cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
+echo "== valgrind (one headless run end to end)"
+scripts/valgrind_run.sh build
 
 echo "== build (sanitizers)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVWM_SANITIZE=ON -DVWM_BUILD_TESTS=ON -DVWM_BUILD_BENCH=OFF >/dev/null
