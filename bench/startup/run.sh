@@ -49,7 +49,7 @@ for f in "$vantrel" "$probe"; do
 done
 
 work=$(mktemp -d)
-# shellcheck source=../support/session.sh
+# shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
 cleanup() {
     stop_all_xvfb

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the benchmark scripts (sourced, not run): private X servers, the
 # CPU a process has used, waiting for a window. The caller sets `work` (a
 # scratch folder) and calls stop_all_xvfb on exit.
