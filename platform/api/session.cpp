@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "api/signal_exit.h"
+#include "automation/input_recorder.h"
 #include "automation/same_file.h"
 #include "base/quoted_text.h"
 #include "controls/controls.h"
@@ -75,6 +78,11 @@ Session::Session() {
                     quoted_text(*settings_.script) + " itself; it would be overwritten");
         _exit(2);
     }
+    if (settings_.record && settings_.script && same_file(*settings_.record, *settings_.script)) {
+        print_error("VWM_RECORD=" + quoted_text(*settings_.record) + " is the input script VWM_SCRIPT=" +
+                    quoted_text(*settings_.script) + " itself; it would be overwritten");
+        _exit(2);
+    }
     font_ = load_system_font(settings_);
     if (!font_)
         _exit(2);
@@ -98,6 +106,8 @@ void Session::end_without_idle() {
 
 void Session::exit_now(int status) {
     Tracer::instance().flush();
+    if (recorder_)
+        recorder_->flush();
     if (Tracer::instance().failed())
         status = 2;  // said on standard error: whoever relies on the trace knows it is incomplete
     std::fflush(stdout);
@@ -130,13 +140,34 @@ bool Session::open() {
         }
         script_ = std::make_unique<ScriptRunner>(std::move(*script));
     }
-    auto font = gfx::Font::system(settings_.font.value_or(""), &error);
+    // The font was found with the other settings; on a screen of another
+    // resolution the default one is made for it (VWM_FONT still decides).
+    auto font = take_font();
+    if (const int dpi = driver->dpi(); font && !settings_.font && dpi != 96) {
+        const int pixels =
+            std::clamp(static_cast<int>(std::lround(gfx::Font::kDefaultPixelSize * dpi / 96.0)),
+                       gfx::Font::kMinPixelSize, gfx::Font::kMaxPixelSize);
+        if (auto scaled = gfx::Font::load(gfx::Font::kDefaultPattern, pixels, &error))
+            font = std::move(scaled);
+    }
+    if (!font)
+        font = gfx::Font::system(settings_.font.value_or(""), &error);
     if (!font) {
         print_error("no usable system font (" + error +
                     "); set VWM_FONT to a font pattern that is installed");
         return false;
     }
+    // The person's input, as a script that reproduces the run.
+    if (settings_.record) {
+        recorder_ = InputRecorder::open(*settings_.record, driver->screen_size(), &error);
+        if (!recorder_) {
+            print_error("VWM_RECORD: " + error);
+            exit_now(2);
+        }
+    }
     wm_ = std::make_unique<WindowManager>(std::move(font), std::move(driver), res::embedded_resources());
+    if (recorder_)
+        wm_->set_input_observer([this](const InputEvent& e) { recorder_->record(e); });
     controls::register_builtin_classes(*wm_);
     host_ = std::make_unique<ScriptHost>(*wm_);
     wm_->set_idle_handler([this] { return run_idle_step(); });
@@ -155,6 +186,8 @@ void Session::close() {
     host_.reset();
     wm_.reset();
     script_.reset();
+    if (recorder_)
+        recorder_->flush();
 }
 
 bool Session::run_idle_step() {

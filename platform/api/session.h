@@ -9,6 +9,7 @@
 
 #include "api/idle_watch.h"
 #include "automation/failure_plan.h"
+#include "automation/input_recorder.h"
 #include "automation/script_runner.h"
 #include "automation/settings.h"
 #include "core/window_manager.h"
@@ -72,6 +73,7 @@ class Session {
     FailurePlan failures_;
     IdleWatch idle_watch_;
     std::unique_ptr<gfx::Font> font_;
+    std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<WindowManager> wm_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<AutomationHost> host_;

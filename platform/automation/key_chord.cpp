@@ -156,4 +156,46 @@ std::optional<InputEvent> key_event_for_char(std::uint8_t cp437) {
     return ev;
 }
 
+std::optional<std::string> format_key_chord(const InputEvent& key) {
+    if (key.kind != InputKind::Key)
+        return std::nullopt;
+    std::string name;
+    std::uint16_t mods = key.mods & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (key.vk == VK_ALT && key.ch == 0 && mods == 0) {
+        name = "Alt";
+    } else if (key.vk == VK_BACKTAB) {
+        name = "Tab";
+        mods |= KC_SHIFT;
+    } else if (key.vk >= VK_F1 && key.vk < VK_F1 + kFunctionKeys) {
+        name = "F" + std::to_string(key.vk - VK_F1 + 1);
+    } else if (key.vk != 0) {
+        for (const NamedKey& k : kNamedKeys) {
+            if (k.vk == key.vk) {
+                name = std::string(k.name);
+                name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+                break;
+            }
+        }
+    } else if (std::isalnum(static_cast<unsigned char>(key.ch))) {
+        name = std::string(1, static_cast<char>(std::tolower(key.ch)));
+    }
+    if (name.empty())
+        return std::nullopt;
+    std::string chord;
+    if (mods & KC_SHIFT)
+        chord += "Shift+";
+    if (mods & KC_CTRL)
+        chord += "Ctrl+";
+    if (mods & KC_ALT)
+        chord += "Alt+";
+    chord += name;
+    // Only a chord that stands for exactly this event is worth writing.
+    std::string error;
+    const auto back = parse_key_chord(chord, &error);
+    if (!back || back->vk != key.vk || back->ch != key.ch ||
+        back->mods != (key.mods & (KC_SHIFT | KC_CTRL | KC_ALT)))
+        return std::nullopt;
+    return chord;
+}
+
 }  // namespace vwm

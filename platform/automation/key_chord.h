@@ -18,6 +18,10 @@ namespace vwm {
 // returns nullopt and sets *error to what is wrong, without position.
 std::optional<InputEvent> parse_key_chord(std::string_view chord, std::string* error);
 
+// The chord that parse_key_chord reads back as exactly this key event
+// (virtual key, character and modifiers), or nullopt when there is none.
+std::optional<std::string> format_key_chord(const InputEvent& key);
+
 // The key event that types one code page 437 character: Space is VK_SPACE,
 // upper-case letters carry KC_SHIFT, anything else is a plain character.
 // Control characters (below 0x20, and 0x7F) type nothing: nullopt.

@@ -181,6 +181,7 @@ std::optional<Settings> parse_settings(const EnvLookup& env, std::string* error)
     settings.font = get("VWM_FONT");
     settings.script = get("VWM_SCRIPT");
     settings.trace = get("VWM_TRACE");
+    settings.record = get("VWM_RECORD");
     return settings;
 }
 

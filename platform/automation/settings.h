@@ -30,6 +30,7 @@ struct Settings {
     std::optional<std::string> font;    // VWM_FONT, a font pattern
     std::optional<std::string> script;  // VWM_SCRIPT, a path
     std::optional<std::string> trace;   // VWM_TRACE, a path
+    std::optional<std::string> record;  // VWM_RECORD, a path: the input written as a script
     std::vector<FailRule> fail;         // VWM_FAIL
     bool grab_keyboard = false;         // VWM_GRAB=1
 };

@@ -85,6 +85,9 @@ class DisplayDriver {
     // Where a maximised frame goes: the screen less what the host keeps for
     // itself (panels, docks).
     virtual Rect work_area() const { return Rect{0, 0, screen_size().cx, screen_size().cy}; }
+    // The resolution text is made for: the desktop's own setting where it
+    // has one (a 192 dpi screen gets text twice as large), else 96.
+    virtual int dpi() const { return 96; }
 
     // The pixels `top_level` draws into. A screen driver gives the one screen
     // for every window (its origin is the screen's); a hosting driver gives

@@ -27,6 +27,8 @@ HWND WindowManager::hit_test(Point screen) const {
 }
 
 void WindowManager::handle_input(const InputEvent& e) {
+    if (input_observer_)
+        input_observer_(e);
     time_ = e.time;
     switch (e.kind) {
         case InputKind::MouseMove:

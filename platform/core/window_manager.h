@@ -150,6 +150,10 @@ class WindowManager {
     // Called when the application is idle; returns true if it did something
     // (injected input, took a screenshot) and the loop should look again.
     void set_idle_handler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
+    // Sees every input event as it reaches the window manager (a recording).
+    void set_input_observer(std::function<void(const InputEvent&)> observer) {
+        input_observer_ = std::move(observer);
+    }
 
     // ---- window list and dumps ----
     void add_to_window_list(HWND frame);
@@ -243,6 +247,7 @@ class WindowManager {
     std::uint32_t time_ = 0;
     CursorShape cursor_ = CursorShape::Arrow;
     std::function<bool()> idle_handler_;
+    std::function<void(const InputEvent&)> input_observer_;
     std::vector<InputEvent> pending_input_;
     int procedure_depth_ = 0;
 };

@@ -357,6 +357,40 @@ TEST_F(NativeWindowTest, LosingTheDisplayEndsWithItsOwnStatus) {
     }
 }
 
+// On a screen whose desktop asks for 192 dpi, text and everything laid out
+// in dialog units come out twice as large; VWM_FONT still decides.
+TEST_F(NativeWindowTest, TextFollowsTheDesktopsResolution) {
+    struct DpiCase {
+        const char* resources;
+        std::vector<std::string> env;
+        const char* what;
+    };
+    const DpiCase cases[] = {
+        {"", {}, "no setting"},
+        {"Xft.dpi:\t192\n", {}, "192 dpi"},
+        {"Xft.dpi:\t192\n", {"VWM_FONT=DejaVu Sans:pixelsize=12"}, "192 dpi with VWM_FONT"},
+    };
+    std::vector<Rect> about;
+    for (const DpiCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDisplay x({});
+        ASSERT_TRUE(x.started());
+        ASSERT_TRUE(x.set_root_text("RESOURCE_MANAGER", c.resources));
+        const auto dir = scratch(std::string("dpi_") + std::to_string(about.size()));
+        ASSERT_TRUE(start(x, dir, c.env)) << read_file(dir / "stderr.txt");
+        ASSERT_EQ(x.xdotool("key alt+h"), 0);
+        ASSERT_EQ(x.xdotool("key a"), 0);
+        const auto open = x.wait_for_windows("vantrel", [](const auto& list) { return list.size() == 2; });
+        ASSERT_TRUE(open) << "no About box";
+        about.push_back((*open)[0].rect);
+    }
+    ASSERT_EQ(about.size(), 3u);
+    const double ratio = static_cast<double>(about[1].cx) / about[0].cx;
+    EXPECT_NEAR(ratio, 2.0, 0.25) << about[0].cx << " -> " << about[1].cx;
+    EXPECT_GT(about[1].cy, about[0].cy * 3 / 2);
+    EXPECT_EQ(about[2].cx, about[0].cx) << "VWM_FONT overrides the resolution";
+}
+
 // Under a real window manager: no decorations added, the asked position
 // kept, iconify and restore through the manager, and its close asking the
 // exit question.

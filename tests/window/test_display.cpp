@@ -197,6 +197,12 @@ std::optional<std::string> TestDisplay::text_property(std::uint32_t window, cons
     return std::string(bytes.begin(), bytes.end());
 }
 
+bool TestDisplay::set_root_text(const std::string& name, const std::string& text) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom(name), XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(text.size()), text.data());
+    return xcb_flush(connection_) > 0;
+}
+
 std::vector<std::uint32_t> TestDisplay::cardinals(std::uint32_t window, const std::string& name) {
     std::uint8_t format = 0;
     const auto bytes = property_bytes(window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, &format);

@@ -74,6 +74,8 @@ class TestDisplay {
                                                          int seconds = 10);
 
     std::optional<std::string> text_property(std::uint32_t window, const std::string& atom);
+    // Sets a STRING property of the root window (e.g. RESOURCE_MANAGER, as xrdb does).
+    bool set_root_text(const std::string& atom, const std::string& text);
     std::vector<std::uint32_t> cardinals(std::uint32_t window, const std::string& atom);
     std::vector<std::string> atom_names(std::uint32_t window, const std::string& atom);
     std::uint32_t transient_for(std::uint32_t window);

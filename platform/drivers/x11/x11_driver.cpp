@@ -17,6 +17,7 @@
 
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_keyboard.h"
+#include "drivers/x11/x11_resources.h"
 #include "gfx/region.h"
 
 namespace vwm {
@@ -237,6 +238,22 @@ Rect X11Driver::read_work_area() const {
     return out;
 }
 
+int X11Driver::dpi() const {
+    // The desktop's resources (what xrdb loads) name the resolution for text.
+    xcb_connection_t* c = conn_->get();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, conn_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16),
+        nullptr);
+    std::optional<int> dpi;
+    if (reply != nullptr && reply->format == 8) {
+        dpi = xft_dpi(
+            std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
+                             static_cast<std::size_t>(std::max(0, xcb_get_property_value_length(reply)))));
+    }
+    std::free(reply);
+    return dpi.value_or(96);
+}
+
 Rect X11Driver::work_area() const {
     if (!work_area_)
         work_area_ = read_work_area();
@@ -356,6 +373,11 @@ void X11Driver::wake() {
     if (::write(wake_fd_, &one, sizeof one) < 0) {
         // A full counter already wakes the waiter.
     }
+}
+
+void X11Driver::sync() {
+    xcb_connection_t* c = conn_->get();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 xcb_window_t X11Driver::x_window(HWND top_level) const {

@@ -54,6 +54,7 @@ class X11Driver final : public DisplayDriver {
     Hosting hosting() const override { return Hosting::TopLevels; }
     Size screen_size() const override { return geometry_.screen(); }
     Rect work_area() const override;
+    int dpi() const override;
     gfx::Framebuffer* surface(HWND top_level) override;
     void present(HWND top_level, const gfx::Region& damage) override;
     void top_level_changed(const TopLevelState& state, std::uint32_t changes) override;
@@ -68,6 +69,8 @@ class X11Driver final : public DisplayDriver {
     xcb_window_t x_window(HWND top_level) const;
     bool uses_shared_memory(HWND top_level) const;
     bool window_manager_running() const { return manager_running_; }
+    // Waits until the server has carried out everything asked so far.
+    void sync();
     const X11Geometry& geometry() const { return geometry_; }
 
   private:
