@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "api/vwm/wm.h"
@@ -44,6 +46,10 @@ std::string sdl_error() {
     std::string text = sdl().SDL_GetError();
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text.empty() ? "unknown error" : text;
+}
+
+std::string size_text(Size s) {
+    return std::to_string(s.cx) + "x" + std::to_string(s.cy);
 }
 
 std::string headless_hint(const std::string& what, const std::string& why) {
@@ -116,7 +122,7 @@ std::optional<int> wm_button(std::uint8_t sdl_button) {
 }  // namespace
 
 SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale)
-    : ScreenDriver(screen), screen_(screen), fixed_scale_(fixed_scale) {}
+    : ScreenDriver(screen, ScreenLater{}), screen_(screen), fixed_scale_(fixed_scale) {}
 
 std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
                                            std::string* error) {
@@ -141,36 +147,48 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
         return nullptr;
     }
     std::unique_ptr<SdlDriver> driver(new SdlDriver(screen, scale));
-    int factor = 1;
-    if (scale) {
-        factor = *scale;
-    } else {
-        SDL_Rect usable{};
-        if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            factor = fitting_scale(screen, Size{usable.w, usable.h}, kMaxAutoScale);
-        }
-    }
-    const long long width = static_cast<long long>(screen.cx) * factor;
-    const long long height = static_cast<long long>(screen.cy) * factor;
-    if (width > kMaxWindowSide || height > kMaxWindowSide) {
+    SDL_Rect usable{};
+    const bool know_usable =
+        sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const Size area{usable.w, usable.h};
+    const int factor = scale ? *scale : know_usable ? fitting_scale(screen, area, kMaxAutoScale) : 1;
+    Size window{static_cast<int>(std::min<long long>(static_cast<long long>(screen.cx) * factor, INT32_MAX)),
+                static_cast<int>(std::min<long long>(static_cast<long long>(screen.cy) * factor, INT32_MAX))};
+    if (window.cx > kMaxWindowSide || window.cy > kMaxWindowSide) {
         *error = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " +
-                 std::to_string(width) + "x" + std::to_string(height) + " pixels; the largest is " +
-                 std::to_string(kMaxWindowSide) + "x" + std::to_string(kMaxWindowSide);
+                 size_text(window) + " pixels; the largest is " +
+                 size_text(Size{kMaxWindowSide, kMaxWindowSide});
         return nullptr;
     }
-    driver->window_ =
-        sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
-                               static_cast<int>(height), SDL_WINDOW_RESIZABLE);
+    if (know_usable && !fits(screen, factor, area)) {
+        if (scale) {
+            *error = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " +
+                     size_text(window) + " pixels, larger than the usable display area of " +
+                     size_text(area) + "; choose a smaller VWM_SCALE or VWM_SCREEN, or leave VWM_SCALE unset";
+            return nullptr;
+        }
+        window = shrunk_letterbox(screen, area).shown();
+        std::fprintf(
+            stderr,
+            "vantrel: the %s screen is larger than the usable display area of %s; it is shown scaled "
+            "down to %s\n",
+            size_text(screen).c_str(), size_text(area).c_str(), size_text(window).c_str());
+    }
+    driver->window_ = sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.cx,
+                                             window.cy, SDL_WINDOW_RESIZABLE);
     if (driver->window_ == nullptr) {
         *error = no_display_line("cannot open a window");
         return nullptr;
     }
-    sdl().SDL_SetWindowMinimumSize(driver->window_, screen.cx * (scale ? *scale : 1),
-                                   screen.cy * (scale ? *scale : 1));
+    // A fixed factor keeps its size; otherwise the window may grow and the
+    // factor with it, down to the screen's own size (or the shrunk one).
+    const Size minimum =
+        scale ? window : Size{std::min(screen.cx, window.cx), std::min(screen.cy, window.cy)};
+    sdl().SDL_SetWindowMinimumSize(driver->window_, minimum.cx, minimum.cy);
     // Keys arrive as key events; composing text would only add an input method.
     sdl().SDL_StopTextInput();
     driver->wake_event_ = sdl().SDL_RegisterEvents(1);
-    if (driver->wake_event_ == static_cast<std::uint32_t>(-1) || !driver->refresh_surface()) {
+    if (driver->wake_event_ == static_cast<std::uint32_t>(-1) || !driver->take_window_surface()) {
         *error = no_display_line("cannot open a window surface");
         return nullptr;
     }
@@ -258,18 +276,25 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
             ev.kind = InputKind::HostClose;
             out.push_back(ev);
             return;
-        case SDL_WINDOWEVENT:
+        case SDL_WINDOWEVENT: {
+            // Window events queued before the last full redraw: what they
+            // exposed has been drawn since.
+            const bool drawn_since = stale_window_events_ > 0;
+            if (drawn_since)
+                --stale_window_events_;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     ev.kind = InputKind::HostClose;
                     out.push_back(ev);
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (refresh_surface() && needs_full_redraw_)
+                    // SDL has dropped the window surface: take the new one.
+                    if (take_window_surface())
                         redraw_all();
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
-                    redraw_all();
+                    if (!drawn_since)
+                        redraw_all();
                     return;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     alt_.other_input();  // the Alt release may go to another window
@@ -277,6 +302,7 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
                 default:
                     return;
             }
+        }
         default:
             if (e.type == wake_event_) {
                 ev.kind = InputKind::Wake;

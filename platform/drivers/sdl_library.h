@@ -32,6 +32,8 @@ namespace vwm {
     X(SDL_StopTextInput)                  \
     X(SDL_RegisterEvents)                 \
     X(SDL_PollEvent)                      \
+    X(SDL_PumpEvents)                     \
+    X(SDL_PeepEvents)                     \
     X(SDL_WaitEvent)                      \
     X(SDL_PushEvent)                      \
     X(SDL_CreateRGBSurfaceWithFormatFrom) \

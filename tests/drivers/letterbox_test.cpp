@@ -132,5 +132,82 @@ TEST(Letterbox, BarsSurroundTheScreen) {
               (std::vector<HostRect>{{320, 0, 1, 200}}));
 }
 
+TEST(ShrunkLetterbox, KeepsTheAspectAndFitsTheWindow) {
+    struct Case {
+        Size screen;
+        Size window;
+        int num;
+        int den;
+        Size shown;
+        Point offset;
+    };
+    const Case cases[] = {
+        {{1024, 768}, {800, 600}, 25, 32, {800, 600}, {0, 0}},       // the same aspect: fills the window
+        {{1024, 768}, {800, 700}, 25, 32, {800, 600}, {0, 50}},      // width decides, bars above and below
+        {{1024, 768}, {1000, 500}, 125, 192, {667, 500}, {166, 0}},  // height decides
+        {{3840, 2160}, {1920, 1080}, 1, 2, {1920, 1080}, {0, 0}},
+        {{7, 5}, {3, 5}, 3, 7, {3, 3}, {0, 1}},                // the last host row shows part of a screen row
+        {{640, 480}, {800, 600}, 1, 1, {640, 480}, {80, 60}},  // it fits: never enlarged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy) + " in " +
+                     std::to_string(c.window.cx) + "x" + std::to_string(c.window.cy));
+        const Letterbox box = shrunk_letterbox(c.screen, c.window);
+        EXPECT_EQ(box.num, c.num);
+        EXPECT_EQ(box.den, c.den);
+        EXPECT_EQ(box.shown(), c.shown);
+        EXPECT_EQ(box.offset, c.offset);
+        EXPECT_EQ(box.shrunk(), c.num < c.den);
+        EXPECT_EQ(box.scale(), c.num < c.den ? 0 : 1);
+    }
+}
+
+TEST(ShrunkLetterbox, FittingLetterboxShrinksOnlyWhenOneDoesNotFit) {
+    EXPECT_EQ(fitting_letterbox({1024, 768}, {800, 600}, 8).den, 32);
+    EXPECT_EQ(fitting_letterbox({1024, 768}, {1024, 768}, 8).scale(), 1);
+    EXPECT_EQ(fitting_letterbox({320, 200}, {700, 500}, 8).scale(), 2);
+    EXPECT_TRUE(fitting_letterbox({1024, 768}, {1023, 768}, 8).shrunk());
+}
+
+TEST(ShrunkLetterbox, HostPixelsMapBackToTheScreenPixelsTheyShow) {
+    // 1024x768 shown at 25/32 in 800x700: the screen covers host y 50..649.
+    const Letterbox box = shrunk_letterbox({1024, 768}, {800, 700});
+    const MapCase cases[] = {
+        {{0, 50}, Point{0, 767}},       // top-left
+        {{799, 649}, Point{1022, 1}},   // bottom-right: 799 * 32 / 25 = 1022.7
+        {{400, 350}, Point{512, 383}},  // the middle
+        {{25, 75}, Point{32, 735}},     // 25 host pixels are exactly 32 screen pixels
+        {{0, 49}, std::nullopt},        // top bar
+        {{0, 650}, std::nullopt},       // bottom bar
+        {{800, 100}, std::nullopt},    {{-1, 100}, std::nullopt},
+    };
+    for (const MapCase& c : cases) {
+        EXPECT_EQ(box.to_screen(c.host), c.screen) << c.host.x << "," << c.host.y;
+    }
+    EXPECT_EQ(box.to_screen_clamped({0, 0}), (Point{0, 767}));
+    EXPECT_EQ(box.to_screen_clamped({799, 699}), (Point{1022, 0}));
+    EXPECT_EQ(box.to_screen_clamped({400, 350}), *box.to_screen({400, 350}));
+}
+
+TEST(ShrunkLetterbox, DamageCoversEveryHostPixelShowingPartOfIt) {
+    const Letterbox box = shrunk_letterbox({1024, 768}, {800, 600});  // 25/32
+    struct Case {
+        Rect screen;
+        HostRect host;
+    };
+    const Case cases[] = {
+        {{0, 0, 1024, 768}, {0, 0, 800, 600}},
+        {{0, 767, 1, 1}, {0, 0, 1, 1}},        // the top-left screen pixel
+        {{32, 736, 32, 32}, {25, 0, 25, 25}},  // whole host pixels
+        {{33, 0, 1, 1}, {25, 599, 2, 1}},      // 33 * 25 / 32 = 25.8 .. 26.6: two host columns
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_rects_for_damage(box, {c.screen}, {800, 600}), (std::vector<HostRect>{c.host}))
+            << c.screen.x << "," << c.screen.y << " " << c.screen.cx << "x" << c.screen.cy;
+    }
+    EXPECT_EQ(letterbox_bars(shrunk_letterbox({1024, 768}, {800, 700}), {800, 700}),
+              (std::vector<HostRect>{{0, 0, 800, 50}, {0, 650, 800, 50}}));
+}
+
 }  // namespace
 }  // namespace vwm

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -142,6 +143,19 @@ class SdlDriverTest : public ::testing::Test {
         SDL_PushEvent(&e);
     }
 
+    // Resizes the host window as a user would and waits until the driver has seen it.
+    static void resize(SdlDriver& driver, Size size) {
+        SDL_SetWindowSize(SDL_GetWindowFromID(driver.window_id()), size.cx, size.cy);
+        for (int i = 0; i < 200 && driver.window_size() != size; ++i) {
+            poll(driver);
+            SDL_Delay(5);
+        }
+    }
+
+    static void* window_pixels(const SdlDriver& driver) {
+        return SDL_GetWindowSurface(SDL_GetWindowFromID(driver.window_id()))->pixels;
+    }
+
     static std::unique_ptr<testing::XvfbServer> server_;
 };
 
@@ -165,7 +179,7 @@ TEST_F(SdlDriverTest, OpensAtTheGivenScaleOrTheLargestThatFitsTheDisplay) {
         const auto driver = open(c.screen, c.scale);
         ASSERT_TRUE(driver);
         EXPECT_TRUE(driver->blocks());
-        EXPECT_EQ(driver->letterbox().scale, c.expected_scale);
+        EXPECT_EQ(driver->letterbox().scale(), c.expected_scale);
         EXPECT_EQ(driver->window_size(),
                   (Size{c.screen.cx * c.expected_scale, c.screen.cy * c.expected_scale}));
         EXPECT_EQ(driver->letterbox().offset, (Point{0, 0}));
@@ -182,35 +196,151 @@ TEST_F(SdlDriverTest, RefusesAHostWindowTooLargeToAllocate) {
 TEST_F(SdlDriverTest, PresentsOnlyTheDamagedRectangles) {
     const auto driver = open(Size{64, 64}, 2);
     ASSERT_TRUE(driver);
-    gfx::Framebuffer fb(Size{64, 64}, 0x112233);
-    driver->present_screen(fb, gfx::Region(fb.bounds()));
+    gfx::Framebuffer& fb = *driver->surface(HWND_DESKTOP);
+    fb.fill(fb.bounds(), 0x112233);
+    driver->present(HWND_DESKTOP, gfx::Region(fb.bounds()));
     EXPECT_EQ(driver->host_pixel({0, 0}), 0x112233u);
     EXPECT_EQ(driver->host_pixel({127, 127}), 0x112233u);
 
     fb.fill(Rect{0, 0, 8, 8}, 0xAA0000);    // bottom-left: damaged below
     fb.fill(Rect{32, 32, 8, 8}, 0x00BB00);  // changed but not reported as damage
-    driver->present_screen(fb, gfx::Region(Rect{0, 0, 8, 8}));
+    driver->present(HWND_DESKTOP, gfx::Region(Rect{0, 0, 8, 8}));
     EXPECT_EQ(driver->last_update(), (std::vector<HostRect>{{0, 112, 16, 16}}));
     EXPECT_EQ(driver->host_pixel({0, 127}), 0xAA0000u);   // screen (0, 0), bottom-left
     EXPECT_EQ(driver->host_pixel({15, 112}), 0xAA0000u);  // screen (7, 7)
     EXPECT_EQ(driver->host_pixel({16, 112}), 0x112233u);  // screen (8, 7)
     EXPECT_EQ(driver->host_pixel({64, 62}), 0x112233u);   // screen (32, 32): not presented
 
-    driver->present_screen(fb, gfx::Region());
+    driver->present(HWND_DESKTOP, gfx::Region());
     EXPECT_TRUE(driver->last_update().empty());
     EXPECT_EQ(driver->host_pixel({64, 62}), 0x112233u);
 }
 
-TEST_F(SdlDriverTest, ExposeRedrawsEverythingFromTheLastFramebuffer) {
+TEST_F(SdlDriverTest, ExposeRedrawsEverythingFromTheScreen) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const auto driver = open(Size{64, 64}, scale);
+        ASSERT_TRUE(driver);
+        gfx::Framebuffer& fb = *driver->surface(HWND_DESKTOP);
+        fb.fill(fb.bounds(), 0x000080);
+        driver->present(HWND_DESKTOP, gfx::Region(fb.bounds()));
+        fb.fill(fb.bounds(), 0x808000);
+        const std::size_t presents = driver->present_count();
+        push_window_event(*driver, SDL_WINDOWEVENT_EXPOSED);
+        EXPECT_TRUE(poll(*driver).empty());  // nothing for the window manager
+        EXPECT_EQ(driver->present_count(), presents + 1);
+        EXPECT_EQ(driver->last_update(), (std::vector<HostRect>{{0, 0, 64 * scale, 64 * scale}}));
+        EXPECT_EQ(driver->host_pixel({0, 0}), 0x808000u);
+        EXPECT_EQ(driver->host_pixel({64 * scale - 1, 64 * scale - 1}), 0x808000u);
+    }
+}
+
+TEST_F(SdlDriverTest, AtScaleOneTheScreenIsTheWindowSurfaceItself) {
+    struct Case {
+        std::optional<int> scale;
+        bool in_window;
+    };
+    // The X screen is 1280x1024: 64x64 fits eight times when no factor is given.
+    const Case cases[] = {{1, true}, {2, false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale ? "scale " + std::to_string(*c.scale) : std::string("no scale"));
+        const auto driver = open(Size{64, 64}, c.scale);
+        ASSERT_TRUE(driver);
+        gfx::Framebuffer* screen = driver->surface(HWND_DESKTOP);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->size(), (Size{64, 64}));
+        EXPECT_EQ(driver->draws_into_window(), c.in_window);
+        EXPECT_EQ(screen->borrows_memory(), c.in_window);
+        EXPECT_EQ(screen->data() == window_pixels(*driver), c.in_window);
+
+        // What is drawn reaches the window either way, with one update.
+        screen->fill(Rect{0, 0, 64, 64}, 0x0000C0);
+        screen->fill(Rect{10, 20, 4, 4}, 0xE0E000);
+        driver->present(HWND_DESKTOP, gfx::Region(screen->bounds()));
+        const int scale = driver->letterbox().scale();
+        EXPECT_EQ(driver->present_count(), 1u);
+        EXPECT_EQ(driver->host_pixel({10 * scale, (63 - 20) * scale}), 0xE0E000u);
+        EXPECT_EQ(driver->host_pixel({0, 0}), 0x0000C0u);
+        screen->fill(Rect{40, 40, 2, 2}, 0xC00000);
+        driver->present(HWND_DESKTOP, gfx::Region(Rect{40, 40, 2, 2}));
+        EXPECT_EQ(driver->present_count(), 2u);
+        EXPECT_EQ(driver->last_update(),
+                  (std::vector<HostRect>{{40 * scale, 22 * scale, 2 * scale, 2 * scale}}));
+        EXPECT_EQ(driver->host_pixel({41 * scale, 23 * scale}), 0xC00000u);
+    }
+}
+
+TEST_F(SdlDriverTest, ResizingTheWindowKeepsTheScreensPixels) {
     const auto driver = open(Size{64, 64}, 1);
     ASSERT_TRUE(driver);
-    gfx::Framebuffer fb(Size{64, 64}, 0x000080);
-    driver->present_screen(fb, gfx::Region(fb.bounds()));
-    fb.fill(fb.bounds(), 0x808000);
-    push_window_event(*driver, SDL_WINDOWEVENT_EXPOSED);
-    EXPECT_TRUE(poll(*driver).empty());  // nothing for the window manager
-    EXPECT_EQ(driver->host_pixel({0, 0}), 0x808000u);
-    EXPECT_EQ(driver->host_pixel({63, 63}), 0x808000u);
+    gfx::Framebuffer* screen = driver->surface(HWND_DESKTOP);
+    ASSERT_TRUE(driver->draws_into_window());
+    screen->fill(screen->bounds(), 0x204060);
+    screen->fill(Rect{0, 0, 1, 1}, 0xFF0000);    // bottom-left
+    screen->fill(Rect{63, 63, 1, 1}, 0x00FF00);  // top-right
+    driver->present(HWND_DESKTOP, gfx::Region(screen->bounds()));
+
+    // Larger than the screen: bars around it, the pixels in memory of the driver's own.
+    resize(*driver, Size{100, 80});
+    ASSERT_EQ(driver->window_size(), (Size{100, 80}));
+    screen = driver->surface(HWND_DESKTOP);
+    EXPECT_FALSE(driver->draws_into_window());
+    EXPECT_FALSE(screen->borrows_memory());
+    EXPECT_EQ(screen->pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(screen->pixel(63, 63), 0x00FF00u);
+    EXPECT_EQ(screen->pixel(30, 30), 0x204060u);
+    EXPECT_EQ(driver->letterbox().offset, (Point{18, 8}));
+    EXPECT_EQ(driver->host_pixel({18, 8 + 63}), 0xFF0000u);
+    EXPECT_EQ(driver->host_pixel({18 + 63, 8}), 0x00FF00u);
+    EXPECT_EQ(driver->host_pixel({0, 0}), SdlDriver::kBarColor);
+
+    // Drawn while letterboxed, then back to the screen's size: in the window surface again.
+    screen->fill(Rect{5, 5, 1, 1}, 0xABCDEF);
+    driver->present(HWND_DESKTOP, gfx::Region(Rect{5, 5, 1, 1}));
+    resize(*driver, Size{64, 64});
+    ASSERT_EQ(driver->window_size(), (Size{64, 64}));
+    screen = driver->surface(HWND_DESKTOP);
+    EXPECT_TRUE(driver->draws_into_window());
+    EXPECT_EQ(screen->data(), window_pixels(*driver));
+    EXPECT_EQ(screen->pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(screen->pixel(63, 63), 0x00FF00u);
+    EXPECT_EQ(screen->pixel(5, 5), 0xABCDEFu);
+    EXPECT_EQ(driver->host_pixel({5, 58}), 0xABCDEFu);
+}
+
+TEST_F(SdlDriverTest, DamageNotYetPresentedSurvivesAResize) {
+    const auto driver = open(Size{64, 64}, 1);
+    ASSERT_TRUE(driver);
+    gfx::Framebuffer* screen = driver->surface(HWND_DESKTOP);
+    driver->present(HWND_DESKTOP, screen->take_damage());
+    screen->fill(Rect{1, 2, 3, 4}, 0x112233);  // painted, not yet flushed
+    resize(*driver, Size{90, 90});
+    ASSERT_EQ(driver->window_size(), (Size{90, 90}));
+    EXPECT_EQ(driver->surface(HWND_DESKTOP)->damage().bounds(), (Rect{1, 2, 3, 4}));
+}
+
+TEST_F(SdlDriverTest, OnePresentBeforeTheFirstIdleAndExposesAfterItAreAnswered) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::string error;
+        // As the application starts: the window opens, the screen is painted
+        // and flushed, then events are read for the first time.
+        const auto driver = SdlDriver::open(Size{64, 64}, scale, false, &error);
+        ASSERT_TRUE(driver) << error;
+        gfx::Framebuffer* screen = driver->surface(HWND_DESKTOP);
+        screen->fill(screen->bounds(), 0x008080);
+        driver->present(HWND_DESKTOP, screen->take_damage());
+        for (int i = 0; i < 20; ++i) {  // the server's expose of the new window arrives meanwhile
+            poll(*driver);
+            SDL_Delay(5);
+        }
+        EXPECT_EQ(driver->present_count(), 1u);
+        EXPECT_EQ(driver->host_pixel({0, 0}), 0x008080u);
+
+        push_window_event(*driver, SDL_WINDOWEVENT_EXPOSED);
+        poll(*driver);
+        EXPECT_EQ(driver->present_count(), 2u);
+    }
 }
 
 TEST_F(SdlDriverTest, MouseEventsAreMappedToScreenPixels) {
@@ -258,8 +388,9 @@ TEST_F(SdlDriverTest, BurstsOfMotionArriveAsTheLatestPosition) {
 TEST_F(SdlDriverTest, ResizingLetterboxesAndPressesOnTheBarsAreDropped) {
     const auto driver = open(Size{64, 64}, std::nullopt);
     ASSERT_TRUE(driver);
-    gfx::Framebuffer fb(Size{64, 64}, 0x123456);
-    driver->present_screen(fb, gfx::Region(fb.bounds()));
+    gfx::Framebuffer& fb = *driver->surface(HWND_DESKTOP);
+    fb.fill(fb.bounds(), 0x123456);
+    driver->present(HWND_DESKTOP, gfx::Region(fb.bounds()));
     SDL_SetWindowSize(SDL_GetWindowFromID(driver->window_id()), 200, 160);
     for (int i = 0; i < 200 && driver->window_size() != Size{200, 160}; ++i) {
         poll(*driver);
@@ -267,7 +398,7 @@ TEST_F(SdlDriverTest, ResizingLetterboxesAndPressesOnTheBarsAreDropped) {
     }
     ASSERT_EQ(driver->window_size(), (Size{200, 160}));
     // The largest factor that fits 200x160 is 2: 128x128 centred.
-    EXPECT_EQ(driver->letterbox().scale, 2);
+    EXPECT_EQ(driver->letterbox().scale(), 2);
     EXPECT_EQ(driver->letterbox().offset, (Point{36, 16}));
     EXPECT_EQ(driver->host_pixel({0, 0}), SdlDriver::kBarColor);
     EXPECT_EQ(driver->host_pixel({199, 159}), SdlDriver::kBarColor);
@@ -401,6 +532,107 @@ TEST_F(SdlDriverTest, CreateDriverFollowsTheSettings) {
     ScopedEnv display("DISPLAY", ":4321");
     EXPECT_FALSE(create_driver(settings, {}, &error));
     EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
+}
+
+// A display smaller than the default screen, as on a small laptop or a
+// virtual machine's console.
+class SdlDriverSmallDisplayTest : public SdlDriverTest {
+  protected:
+    static void SetUpTestSuite() {
+        if (!testing::XvfbServer::available())
+            return;
+        small_ = std::make_unique<testing::XvfbServer>();
+        std::string error;
+        if (!small_->start(800, 600, &error)) {
+            ADD_FAILURE() << error;
+            small_.reset();
+            return;
+        }
+        ::setenv("DISPLAY", small_->display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    static void TearDownTestSuite() { small_.reset(); }
+
+    void SetUp() override {
+        if (!small_)
+            GTEST_SKIP() << "Xvfb is not available";
+    }
+
+    static std::unique_ptr<testing::XvfbServer> small_;
+};
+
+std::unique_ptr<testing::XvfbServer> SdlDriverSmallDisplayTest::small_;
+
+TEST_F(SdlDriverSmallDisplayTest, AScreenLargerThanTheDisplayIsShrunkToFitAndSaidOnce) {
+    ::testing::internal::CaptureStderr();
+    std::string error;
+    const auto driver = SdlDriver::open(Size{1024, 768}, std::nullopt, false, &error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(driver) << error;
+    EXPECT_EQ(driver->window_size(), (Size{800, 600}));
+    EXPECT_TRUE(driver->letterbox().shrunk());
+    EXPECT_FALSE(driver->draws_into_window());
+    EXPECT_NE(said.find("1024x768"), std::string::npos) << said;
+    EXPECT_NE(said.find("scaled down to 800x600"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    settle(*driver);
+
+    // A solid area keeps its colour; a line one pixel wide fades instead of vanishing.
+    gfx::Framebuffer* screen = driver->surface(HWND_DESKTOP);
+    screen->fill(screen->bounds(), 0x000000);
+    screen->fill(Rect{0, 704, 64, 64}, 0xC00000);  // top-left corner
+    screen->fill(Rect{33, 0, 1, 700}, 0xFFFFFF);   // host columns 25 and 26 each show half of it
+    driver->present(HWND_DESKTOP, screen->take_damage());
+    EXPECT_EQ(driver->host_pixel({10, 10}), 0xC00000u);
+    EXPECT_EQ(driver->host_pixel({25, 300}), 0x808080u);
+    EXPECT_EQ(driver->host_pixel({26, 300}), 0x808080u);
+    EXPECT_EQ(driver->host_pixel({27, 300}), 0x000000u);
+
+    // Pointer positions come back to the screen pixels shown there.
+    push_button(*driver, SDL_MOUSEBUTTONDOWN, 400, 300);
+    push_button(*driver, SDL_MOUSEBUTTONUP, 799, 599);
+    push_motion(*driver, 25, 0);
+    const auto events = poll(*driver);
+    const auto downs = only(events, InputKind::ButtonDown);
+    const auto ups = only(events, InputKind::ButtonUp);
+    const auto moves = only(events, InputKind::MouseMove);
+    ASSERT_EQ(downs.size(), 1u);
+    ASSERT_EQ(ups.size(), 1u);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(downs[0].pos, (Point{512, 383}));
+    EXPECT_EQ(ups[0].pos, (Point{1022, 1}));
+    EXPECT_EQ(moves[0].pos, (Point{32, 767}));
+}
+
+TEST_F(SdlDriverSmallDisplayTest, AScaleWhoseWindowDoesNotFitTheDisplayIsRefused) {
+    struct Case {
+        Size screen;
+        int scale;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{1024, 768}, 1, false},
+        {{400, 300}, 2, true},  // exactly the display
+        {{401, 300}, 2, false},
+        {{320, 240}, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy) + " at " +
+                     std::to_string(c.scale));
+        std::string error;
+        const auto driver = SdlDriver::open(c.screen, c.scale, false, &error);
+        EXPECT_EQ(driver != nullptr, c.fits) << error;
+        if (c.fits) {
+            EXPECT_EQ(driver->window_size(), (Size{c.screen.cx * c.scale, c.screen.cy * c.scale}));
+            continue;
+        }
+        EXPECT_EQ(error.rfind("vantrel: VWM_SCALE=" + std::to_string(c.scale) + " makes the host window ", 0),
+                  0u)
+            << error;
+        EXPECT_NE(error.find("usable display area of 800x600"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
 }
 
 }  // namespace
