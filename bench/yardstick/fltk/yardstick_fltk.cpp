@@ -112,12 +112,13 @@ int main(int argc, char** argv) {
     if (!exit_after_first_frame()) {
         return Fl::run();
     }
+    // Mapped and exposed: what is flushed from now on reaches the screen,
+    // the drawing itself or, had it come earlier, the copy of its buffer.
     window.wait_for_expose();
+    Fl::flush();
     while (!window.drawn()) {
+        Fl::wait();
         Fl::flush();
-        if (!window.drawn()) {
-            Fl::wait();
-        }
     }
     XSync(fl_display, False);
     return kExitStatusFirstFrame;
