@@ -3,8 +3,12 @@
 // xdotool would see it). Skipped when Xvfb is missing.
 #include "drivers/x11/x11_driver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -23,6 +27,8 @@
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 #include "xvfb_server.h"
+
+extern char** environ;
 
 namespace vwm {
 namespace {
@@ -260,6 +266,7 @@ class X11DriverTest : public ::testing::Test {
 
     xcb_window_t show(const TopLevelState& s) {
         driver_->top_level_changed(s, change::Created | change::Shown);
+        driver_->sync();
         settle(*driver_, 10);
         return driver_->x_window(s.hwnd);
     }
@@ -319,7 +326,7 @@ TEST_F(X11DriverTest, AFrameIsAManagedWindowWhereTheCoreAskedWithItsIdentity) {
     s.icon = nullptr;
     s.in_task_list = false;
     driver_->top_level_changed(s, change::Text | change::Icon | change::State);
-    observer_->sync();
+    driver_->sync();
     EXPECT_EQ(observer_->text(w, "_NET_WM_NAME"), "Caf\xC3\xA9");
     EXPECT_EQ(observer_->text(w, "WM_NAME"), "Caf\xE9");
     EXPECT_TRUE(observer_->cards(w, "_NET_WM_ICON").empty());
@@ -327,7 +334,7 @@ TEST_F(X11DriverTest, AFrameIsAManagedWindowWhereTheCoreAskedWithItsIdentity) {
               std::vector<std::uint32_t>{observer_->atom("_NET_WM_STATE_SKIP_TASKBAR")});
 
     driver_->top_level_changed(s, change::Destroyed);
-    observer_->sync();
+    driver_->sync();
     EXPECT_FALSE(observer_->attributes(w)) << "the X window is gone";
     EXPECT_EQ(driver_->surface(7), nullptr);
 }
@@ -359,7 +366,7 @@ TEST_F(X11DriverTest, DialogsAreTransientForTheirOwnerAndPopupsOverrideRedirect)
 
     popup.visible = false;
     driver_->top_level_changed(popup, change::Hidden);
-    observer_->sync();
+    driver_->sync();
     EXPECT_EQ(observer_->attributes(p)->map_state, XCB_MAP_STATE_UNMAPPED);
     EXPECT_EQ(observer_->try_grab_keyboard(), XCB_GRAB_STATUS_SUCCESS) << "released with the last popup";
 }
@@ -367,13 +374,13 @@ TEST_F(X11DriverTest, DialogsAreTransientForTheirOwnerAndPopupsOverrideRedirect)
 TEST_F(X11DriverTest, CaptureGrabsThePointerUntilReleased) {
     show(frame(1, Rect{100, 100, 400, 300}));
     driver_->set_capture(1);
-    observer_->sync();
+    driver_->sync();
     EXPECT_EQ(observer_->try_grab_pointer(), XCB_GRAB_STATUS_ALREADY_GRABBED);
     driver_->set_capture(0);
-    observer_->sync();
+    driver_->sync();
     EXPECT_EQ(observer_->try_grab_pointer(), XCB_GRAB_STATUS_SUCCESS);
     driver_->set_capture(99);  // a window it never heard of releases too
-    observer_->sync();
+    driver_->sync();
     EXPECT_EQ(observer_->try_grab_pointer(), XCB_GRAB_STATUS_SUCCESS);
 }
 
@@ -651,6 +658,161 @@ TEST(X11DriverLost, LosingTheServerIsReportedOnceAndNothingHangs) {
     EXPECT_FALSE(reasons[0].empty());
 }
 
+// Under a real window manager: it reparents our windows, places them,
+// iconifies, restores and closes them.
+class X11DriverManagedTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!testing::XvfbServer::available() || std::system("command -v openbox >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "Xvfb or openbox is not installed";
+        std::string error;
+        ASSERT_TRUE(server_.start(kScreenW, kScreenH, &error)) << error;
+        observer_ = std::make_unique<Observer>(server_.display());
+        const std::string display = "DISPLAY=" + server_.display();
+        std::vector<char*> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+                env.push_back(*e);
+        }
+        env.push_back(const_cast<char*>(display.c_str()));
+        env.push_back(nullptr);
+        char arg0[] = "openbox";
+        char arg1[] = "--sm-disable";
+        char* argv[] = {arg0, arg1, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawnp(&manager_, "openbox", &actions, nullptr, argv, env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // The manager is up once it names its check window on the root.
+        for (int i = 0; i < 400 && observer_->cards(observer_->root(), "_NET_SUPPORTING_WM_CHECK").empty();
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(observer_->cards(observer_->root(), "_NET_SUPPORTING_WM_CHECK").empty())
+            << "openbox did not start";
+        // The check window comes before the manager takes windows in: a
+        // probe of our own shows when it does.
+        // A window mapped while it is still starting is never taken in, so
+        // probes are mapped until one is.
+        bool managing = false;
+        for (int attempt = 0; attempt < 40 && !managing; ++attempt) {
+            const xcb_window_t probe = observer_->window(XRect{0, 0, 10, 10}, false);
+            for (int i = 0; i < 20 && !managing; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                managing = parent(probe) != 0 && parent(probe) != observer_->root();
+            }
+            xcb_destroy_window(observer_->get(), probe);
+            observer_->sync();
+        }
+        ASSERT_TRUE(managing) << "openbox manages no windows";
+        X11Driver::Options options;
+        options.display = server_.display().c_str();
+        driver_ = X11Driver::open(options, {}, &error);
+        ASSERT_TRUE(driver_) << error;
+        ASSERT_TRUE(driver_->window_manager_running());
+    }
+    void TearDown() override {
+        driver_.reset();
+        observer_.reset();
+        if (manager_ > 0) {
+            ::kill(manager_, SIGTERM);
+            ::waitpid(manager_, nullptr, 0);
+        }
+    }
+    // Waits until the manager has taken the window in (reparented it).
+    xcb_window_t managed(const TopLevelState& s) {
+        driver_->top_level_changed(s, change::Created | change::Shown);
+        const xcb_window_t w = driver_->x_window(s.hwnd);
+        // 0 until the server has seen the window, the root until the manager took it.
+        for (int i = 0; i < 400 && (parent(w) == 0 || parent(w) == observer_->root()); ++i)
+            settle(*driver_, 2);
+        settle(*driver_, 10);
+        return w;
+    }
+    xcb_window_t parent(xcb_window_t w) {
+        auto* t = xcb_query_tree_reply(observer_->get(), xcb_query_tree(observer_->get(), w), nullptr);
+        const xcb_window_t p = t ? t->parent : 0;
+        std::free(t);
+        return p;
+    }
+    bool wait_for(const std::function<bool()>& condition) {
+        for (int i = 0; i < 300 && !condition(); ++i)
+            settle(*driver_, 2);
+        return condition();
+    }
+
+    testing::XvfbServer server_;
+    pid_t manager_ = -1;
+    std::unique_ptr<Observer> observer_;
+    std::unique_ptr<X11Driver> driver_;
+};
+
+TEST_F(X11DriverManagedTest, TheAskedPlaceIsKeptWithNoDecorationsAndOurMovesAreNotToldBack) {
+    TopLevelState s = frame(1, Rect{256, 256, 768, 512});
+    const xcb_window_t w = managed(s);
+    const xcb_window_t frame_window = parent(w);
+    ASSERT_NE(frame_window, observer_->root()) << "the manager took the window in";
+    EXPECT_EQ(observer_->geometry(w), (XRect{256, 256, 768, 512}));
+    const auto frame_geometry = observer_->geometry(frame_window);
+    ASSERT_TRUE(frame_geometry);
+    EXPECT_EQ(frame_geometry->width, 768) << "no decorations around our own frame";
+    EXPECT_EQ(frame_geometry->height, 512);
+
+    for (int step = 1; step <= 10; ++step) {
+        s.rect = Rect{256 + step * 5, 256, 768, 512};
+        driver_->top_level_changed(s, change::Moved);
+    }
+    EXPECT_FALSE(has(settle(*driver_, 40), InputKind::HostConfigure));
+    EXPECT_EQ(observer_->geometry(w), (XRect{306, 256, 768, 512}));
+
+    ASSERT_EQ(run_xdotool(server_.display(), "windowmove " + std::to_string(w) + " 100 150"), 0);
+    const auto events = pump(*driver_, got(InputKind::HostConfigure));
+    ASSERT_TRUE(has(events, InputKind::HostConfigure));
+    EXPECT_EQ(events.back().rect, (Rect{100, kScreenH - 150 - 512, 768, 512}));
+}
+
+TEST_F(X11DriverManagedTest, ActivationIconifyRestoreAndCloseGoThroughTheManager) {
+    TopLevelState s = frame(1, Rect{100, 100, 400, 300});
+    const xcb_window_t w = managed(s);
+    s.active = true;
+    driver_->top_level_changed(s, change::Activated);
+    EXPECT_TRUE(wait_for([&] {
+        return observer_->cards(observer_->root(), "_NET_ACTIVE_WINDOW") == std::vector<std::uint32_t>{w};
+    }));
+
+    s.visible = false;
+    s.minimized = true;
+    driver_->top_level_changed(s, change::Hidden | change::State);
+    const xcb_atom_t wm_state = observer_->atom("WM_STATE");
+    EXPECT_TRUE(wait_for([&] {
+        const auto state = observer_->cards(w, wm_state);
+        return !state.empty() && state[0] == 3;  // iconic
+    }));
+    EXPECT_FALSE(has(settle(*driver_, 20), InputKind::HostMinimize)) << "the core's own minimise";
+
+    ASSERT_EQ(run_xdotool(server_.display(), "windowactivate " + std::to_string(w)), 0);
+    ASSERT_TRUE(has(pump(*driver_, got(InputKind::HostRestore)), InputKind::HostRestore));
+    ASSERT_EQ(run_xdotool(server_.display(), "windowminimize " + std::to_string(w)), 0);
+    ASSERT_TRUE(has(pump(*driver_, got(InputKind::HostMinimize)), InputKind::HostMinimize));
+    ASSERT_EQ(run_xdotool(server_.display(), "windowactivate " + std::to_string(w)), 0);
+    ASSERT_TRUE(has(pump(*driver_, got(InputKind::HostRestore)), InputKind::HostRestore));
+
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = w;
+    close.type = observer_->atom("_NET_CLOSE_WINDOW");
+    close.data.data32[1] = 2;  // from a pager or taskbar
+    xcb_send_event(observer_->get(), 0, observer_->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&close));
+    observer_->sync();
+    const auto events = pump(*driver_, got(InputKind::HostClose));
+    ASSERT_TRUE(has(events, InputKind::HostClose)) << "the manager's close is a WM_DELETE_WINDOW";
+    EXPECT_EQ(events.back().window, 1u);
+}
+
 // Pixels: what the core drew reaches the window, through shared memory or
 // PutImage, split or not; exposure brings back what was drawn.
 struct PixelPath {
@@ -689,7 +851,7 @@ TEST_P(X11DriverPixelTest, PresentedAndExposedPixelsAreWhatWasDrawn) {
     fb->fill(Rect{110, 80, 10, 10}, 0x0000FF);  // upper-right corner
     fb->fill(Rect{30, 20, 50, 40}, 0x00C000);
     driver->present(1, fb->take_damage());
-    observer.sync();
+    driver->sync();
     const xcb_window_t w = driver->x_window(1);
     auto expected = [&](const gfx::Framebuffer& f) {
         std::vector<std::uint32_t> out;
@@ -702,7 +864,7 @@ TEST_P(X11DriverPixelTest, PresentedAndExposedPixelsAreWhatWasDrawn) {
     // Only the damage is sent: drawn but not presented stays unseen...
     fb->fill(Rect{0, 0, 120, 45}, 0xABCDEF);
     driver->present(1, gfx::Region(Rect{0, 0, 120, 10}));
-    observer.sync();
+    driver->sync();
     const auto shown = observer.pixels(w, XRect{0, 0, 120, 90});
     ASSERT_EQ(shown.size(), 120u * 90u);
     EXPECT_EQ(shown[89 * 120], 0xABCDEFu) << "the bottom row was presented";

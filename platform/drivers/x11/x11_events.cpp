@@ -79,8 +79,9 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
             if (w == nullptr || m.event != m.window)
                 return;
             w->viewable = true;
-            if (w->host_iconic && w->want_mapped)
-                host_restored(*w, out);
+            // Mapped while iconic: the host restored it (the core's own
+            // restore clears both marks before it maps).
+            host_restored(*w, out);
             if (w->focus_when_mapped) {
                 w->focus_when_mapped = false;
                 if (focus_request_ == w->hwnd && !manager_running_)
@@ -208,7 +209,7 @@ void X11Driver::on_property(const xcb_property_notify_event_t& e, std::vector<In
     std::free(reply);
     if (state == kIconicState && w->want_mapped && !w->want_iconic) {
         host_minimized(*w, out);
-    } else if (state == kNormalState && w->host_iconic) {
+    } else if (state == kNormalState) {
         host_restored(*w, out);
     }
 }
@@ -221,9 +222,11 @@ void X11Driver::host_minimized(Window& w, std::vector<InputEvent>& out) {
 }
 
 void X11Driver::host_restored(Window& w, std::vector<InputEvent>& out) {
-    if (!w.host_iconic)
+    if (!w.host_iconic && !w.want_iconic)
         return;
     w.host_iconic = false;
+    w.want_iconic = false;
+    w.want_mapped = true;
     out.push_back(event(InputKind::HostRestore, w.hwnd));
 }
 
