@@ -59,19 +59,21 @@ bool decode_rows(DecodeState* state, Allocate allocate, void* context) {
     const int color_type = png_get_color_type(png, info);
     png_set_expand(png);  // palette and low-depth grey to 8 bits, tRNS to alpha
     png_set_strip_16(png);
-    png_set_strip_alpha(png);
     if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
+    // Every picture is read as RGBA; one without transparency is opaque.
+    if ((color_type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3)
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         png_error(png, "unexpected row layout");
     std::uint8_t* buffer = allocate(context, static_cast<int>(width), static_cast<int>(height));
     if (!buffer)
         png_error(png, "picture too large");
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, buffer + static_cast<std::size_t>(y) * width * 3, nullptr);
+            png_read_row(png, buffer + static_cast<std::size_t>(y) * width * 4, nullptr);
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -79,7 +81,7 @@ bool decode_rows(DecodeState* state, Allocate allocate, void* context) {
 }
 
 struct Buffer {
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> rgba;
     int width = 0;
     int height = 0;
 };
@@ -90,13 +92,21 @@ std::uint8_t* allocate_buffer(void* context, int width, int height) {
         return nullptr;
     b->width = width;
     b->height = height;
-    b->rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
-    return b->rgb.data();
+    b->rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    return b->rgba.data();
 }
 
 }  // namespace
 
 std::optional<Image> decode_png(std::span<const std::uint8_t> bytes, std::string* error) {
+    auto picture = decode_png_with_alpha(bytes, error);
+    if (!picture)
+        return std::nullopt;
+    return std::move(picture->image);
+}
+
+std::optional<TransparentImage> decode_png_with_alpha(std::span<const std::uint8_t> bytes,
+                                                      std::string* error) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         if (error)
             *error = "not a PNG file";
@@ -109,14 +119,22 @@ std::optional<Image> decode_png(std::span<const std::uint8_t> bytes, std::string
             *error = std::string("PNG decoding failed: ") + state.message;
         return std::nullopt;
     }
-    Image image(buffer.width, buffer.height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = rgb(buffer.rgb[3 * i], buffer.rgb[3 * i + 1], buffer.rgb[3 * i + 2]);
+    TransparentImage picture{Image(buffer.width, buffer.height), {}};
+    picture.alpha.resize(picture.image.pixels.size());
+    for (std::size_t i = 0; i < picture.image.pixels.size(); ++i) {
+        const std::uint8_t* p = &buffer.rgba[4 * i];
+        picture.image.pixels[i] = rgb(p[0], p[1], p[2]);
+        picture.alpha[i] = p[3];
     }
-    return image;
+    return picture;
 }
 
-std::optional<Image> read_png(const std::string& path, std::string* error) {
+namespace {
+
+template <typename Decoded>
+std::optional<Decoded> read_file(const std::string& path, std::string* error,
+                                 std::optional<Decoded> (*decode)(std::span<const std::uint8_t>,
+                                                                  std::string*)) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (error)
@@ -126,10 +144,20 @@ std::optional<Image> read_png(const std::string& path, std::string* error) {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
     std::string why;
-    auto image = decode_png(bytes, &why);
+    auto image = decode(bytes, &why);
     if (!image && error)
         *error = "\"" + path + "\": " + why;
     return image;
+}
+
+}  // namespace
+
+std::optional<Image> read_png(const std::string& path, std::string* error) {
+    return read_file<Image>(path, error, decode_png);
+}
+
+std::optional<TransparentImage> read_png_with_alpha(const std::string& path, std::string* error) {
+    return read_file<TransparentImage>(path, error, decode_png_with_alpha);
 }
 
 }  // namespace vwm::gfx

@@ -33,10 +33,11 @@ void on_write(png_structp png, png_bytep data, png_size_t length) {
 
 void on_flush(png_structp) {}
 
-// `rows` holds height pointers to XRGB rows, top first; `scratch` has room
-// for one RGB row.
-bool encode_rows(int width, int height, const std::uint32_t* const* rows, std::uint8_t* scratch,
-                 EncodeState* state) {
+// `rows` holds height pointers to XRGB rows, top first; `alpha`, when not
+// null, as many rows of one opacity byte per pixel (then the file is RGBA).
+// `scratch` has room for one row of the file.
+bool encode_rows(int width, int height, const std::uint32_t* const* rows, const std::uint8_t* const* alpha,
+                 std::uint8_t* scratch, EncodeState* state) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
     if (!png) {
         std::snprintf(state->message, sizeof state->message, "cannot create a PNG encoder");
@@ -54,14 +55,19 @@ bool encode_rows(int width, int height, const std::uint32_t* const* rows, std::u
     png_set_compression_window_bits(png, 15);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
+    const int channels = alpha ? 4 : 3;
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* src = rows[y];
         for (int x = 0; x < width; ++x) {
-            scratch[3 * x] = static_cast<std::uint8_t>(src[x] >> 16);
-            scratch[3 * x + 1] = static_cast<std::uint8_t>(src[x] >> 8);
-            scratch[3 * x + 2] = static_cast<std::uint8_t>(src[x]);
+            std::uint8_t* out = scratch + channels * x;
+            out[0] = static_cast<std::uint8_t>(src[x] >> 16);
+            out[1] = static_cast<std::uint8_t>(src[x] >> 8);
+            out[2] = static_cast<std::uint8_t>(src[x]);
+            if (alpha)
+                out[3] = alpha[y][x];
         }
         png_write_row(png, scratch);
     }
@@ -72,6 +78,7 @@ bool encode_rows(int width, int height, const std::uint32_t* const* rows, std::u
 
 std::optional<std::vector<std::uint8_t>> encode(int width, int height,
                                                 const std::vector<const std::uint32_t*>& rows,
+                                                const std::vector<const std::uint8_t*>& alpha,
                                                 std::string* error) {
     if (width <= 0 || height <= 0) {
         if (error)
@@ -79,9 +86,10 @@ std::optional<std::vector<std::uint8_t>> encode(int width, int height,
         return std::nullopt;
     }
     std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(width) * 3);
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(width) * 4);
     EncodeState state{&out, {}};
-    if (!encode_rows(width, height, rows.data(), scratch.data(), &state)) {
+    if (!encode_rows(width, height, rows.data(), alpha.empty() ? nullptr : alpha.data(), scratch.data(),
+                     &state)) {
         if (error)
             *error = std::string("PNG encoding failed: ") + state.message;
         return std::nullopt;
@@ -106,21 +114,37 @@ bool save_bytes(const std::vector<std::uint8_t>& bytes, const std::string& path,
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> encode_png(const Image& image, std::string* error) {
-    if (image.pixels.size() !=
-        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    return encode_png(image, {}, error);
+}
+
+std::optional<std::vector<std::uint8_t>> encode_png(const Image& image, std::span<const std::uint8_t> alpha,
+                                                    std::string* error) {
+    const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.pixels.size() != count || (!alpha.empty() && alpha.size() != count)) {
         if (error)
             *error = "image size does not match its pixels";
         return std::nullopt;
     }
     std::vector<const std::uint32_t*> rows;
+    std::vector<const std::uint8_t*> alpha_rows;
     rows.reserve(static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        rows.push_back(&image.pixels[static_cast<std::size_t>(y) * image.width]);
-    return encode(image.width, image.height, rows, error);
+    for (int y = 0; y < image.height; ++y) {
+        const auto start = static_cast<std::size_t>(y) * image.width;
+        rows.push_back(&image.pixels[start]);
+        if (!alpha.empty())
+            alpha_rows.push_back(&alpha[start]);
+    }
+    return encode(image.width, image.height, rows, alpha_rows, error);
 }
 
 bool write_png(const Image& image, const std::string& path, std::string* error) {
     const auto bytes = encode_png(image, error);
+    return bytes && save_bytes(*bytes, path, error);
+}
+
+bool write_png(const Image& image, std::span<const std::uint8_t> alpha, const std::string& path,
+               std::string* error) {
+    const auto bytes = encode_png(image, alpha, error);
     return bytes && save_bytes(*bytes, path, error);
 }
 
@@ -134,7 +158,7 @@ bool write_png(const Framebuffer& screen, Rect area, const std::string& path, st
     const std::int32_t top_row = r.empty() ? 0 : screen.flip_y(r.top() - 1);
     for (std::int32_t i = 0; i < r.cy; ++i)
         rows.push_back(screen.row(top_row + i) + r.x);
-    const auto bytes = encode(r.cx, r.cy, rows, error);
+    const auto bytes = encode(r.cx, r.cy, rows, {}, error);
     return bytes && save_bytes(*bytes, path, error);
 }
 

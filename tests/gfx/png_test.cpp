@@ -79,6 +79,30 @@ TEST(Png, SubRectangleWritesOnlyThatAreaClippedToTheScreen) {
     EXPECT_NE(error.find("empty"), std::string::npos) << error;
 }
 
+TEST(Png, TransparencyRoundTripsAndAnOpaqueFileReadsAsOpaque) {
+    const Image picture = sample_screen().snapshot();
+    std::vector<std::uint8_t> alpha(picture.pixels.size(), 255);
+    for (std::size_t i = 0; i < alpha.size(); i += 3)
+        alpha[i] = static_cast<std::uint8_t>(i % 2 ? 0 : 128);  // clear and half-clear pixels
+    const fs::path path = temp_file("alpha.png");
+    std::string error;
+    ASSERT_TRUE(write_png(picture, alpha, path.string(), &error)) << error;
+    const auto back = read_png_with_alpha(path.string(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->image, picture);  // colours stay even where the pixel is clear
+    EXPECT_EQ(back->alpha, alpha);
+    EXPECT_EQ(*read_png(path.string(), &error), picture);
+
+    ASSERT_TRUE(write_png(picture, path.string(), &error)) << error;
+    const auto opaque = read_png_with_alpha(path.string(), &error);
+    ASSERT_TRUE(opaque) << error;
+    EXPECT_EQ(opaque->alpha, std::vector<std::uint8_t>(picture.pixels.size(), 255));
+
+    const std::vector<std::uint8_t> too_short(alpha.begin(), alpha.end() - 1);
+    EXPECT_FALSE(encode_png(picture, too_short, &error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(Png, WriteFailureIsReported) {
     std::string error;
     EXPECT_FALSE(write_png(sample_screen(), "/nonexistent-dir-vwm/x.png", &error));

@@ -3,6 +3,7 @@
 //   vrc --list FILE                       list the resources of a container or executable
 //   vrc --extract FILE TYPE ID            write one resource's bytes to standard output
 //   vrc --dump FILE TYPE ID               show a menu or dialog template as text
+//   vrc --icon-png FILE ID OUT.png        write a pointer resource as a PNG picture
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "commands.h"
 #include "compiler.h"
+#include "icon_png.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ constexpr const char* kUsage =
     "usage: vrc [-I dir]... SCRIPT -o OUT.res\n"
     "       vrc --list FILE\n"
     "       vrc --extract FILE TYPE ID\n"
-    "       vrc --dump FILE TYPE ID\n";
+    "       vrc --dump FILE TYPE ID\n"
+    "       vrc --icon-png FILE ID OUT.png\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -93,6 +96,9 @@ int main(int argc, char** argv) {
         }
         return args[0] == "--extract" ? vrc::extract_resource(args[1], args[2], args[3], std::cout, std::cerr)
                                       : vrc::dump_resource(args[1], args[2], args[3], std::cout, std::cerr);
+    }
+    if (args[0] == "--icon-png") {
+        return args.size() == 4 ? vrc::write_icon_png(args[1], args[2], args[3], std::cerr) : usage();
     }
     return compile(args);
 }

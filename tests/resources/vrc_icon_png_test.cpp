@@ -1,0 +1,103 @@
+// vrc --icon-png: the pointer resource as the PNG a desktop shows, pixel for
+// pixel the icon the window manager draws, clear where the icon is.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gfx/png_reader.h"
+#include "icon_png.h"
+#include "resource_bytes.h"
+#include "resources/bitmap_array.h"
+#include "resources/resource_types.h"
+
+namespace vwm::res::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("vrc_icon_png_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+// vrc's exit status; its messages go to `messages`.
+int vrc(const std::string& args, const fs::path& messages) {
+    const std::string command = std::string("'") + VRC_PATH + "' " + args + " 2>'" + messages.string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string text_of(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(VrcIconPng, ThePictureIsTheIconTheWindowManagerDraws) {
+    const auto bitmaps = parse_pointer_resource(embedded(RT_POINTER, 100));
+    ASSERT_TRUE(bitmaps);
+    const IconImage icon = to_icon_image(*bitmaps);
+    ASSERT_TRUE(icon.valid());
+    const fs::path png = scratch("icon.png");
+    for (const std::string& file : {std::string(VWM_RESOURCE_CONTAINER), std::string(TEST_EXECUTABLE)}) {
+        fs::remove(png);
+        ASSERT_EQ(vrc("--icon-png '" + file + "' 100 '" + png.string() + "'", scratch("err.txt")), 0)
+            << text_of(scratch("err.txt"));
+        std::string error;
+        const auto picture = gfx::read_png_with_alpha(png.string(), &error);
+        ASSERT_TRUE(picture) << error;
+        ASSERT_EQ(picture->image.width, icon.width);
+        ASSERT_EQ(picture->image.height, icon.height);
+        for (std::size_t i = 0; i < icon.color.size(); ++i) {
+            const bool opaque = icon.kind[i] == IconPixelKind::Opaque;
+            EXPECT_EQ(picture->alpha[i], opaque ? 255 : 0) << "pixel " << i;
+            if (opaque) {
+                EXPECT_EQ(picture->image.pixels[i], icon.color[i]) << "pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(VrcIconPng, ClearInvertedAndOpaquePixelsKeepTheirMeaning) {
+    IconImage icon;
+    icon.width = 3;
+    icon.height = 1;
+    icon.color = {0x123456, 0xABCDEF, 0xFFFFFF};
+    icon.kind = {IconPixelKind::Opaque, IconPixelKind::Transparent, IconPixelKind::Inverted};
+    const vrc::IconPixels pixels = vrc::icon_pixels(icon);
+    EXPECT_EQ(pixels.image.pixels, (std::vector<gfx::Color>{0x123456, 0, 0}));
+    EXPECT_EQ(pixels.alpha, (std::vector<std::uint8_t>{255, 0, 255}));
+}
+
+TEST(VrcIconPng, WhatCannotBeWrittenIsReportedAndLeavesNoFile) {
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const std::string container = std::string("'") + VWM_RESOURCE_CONTAINER + "'";
+    const fs::path out = scratch("never.png");
+    const Case cases[] = {
+        {container + " 900 '" + out.string() + "'", "no resource RT_POINTER (1) 900"},
+        {container + " x1 '" + out.string() + "'", "bad resource type or id"},
+        {"/nonexistent-vrc/none.res 100 '" + out.string() + "'", "cannot read /nonexistent-vrc/none.res"},
+        {container + " 100 /nonexistent-vrc/icon.png", "/nonexistent-vrc/icon.png"},
+        {container + " 100", "usage: vrc"},
+    };
+    for (const Case& c : cases) {
+        const fs::path messages = scratch("err.txt");
+        EXPECT_EQ(vrc("--icon-png " + c.args, messages), c.args == container + " 100" ? 2 : 1) << c.args;
+        EXPECT_NE(text_of(messages).find(c.message), std::string::npos)
+            << c.args << ": " << text_of(messages);
+        EXPECT_FALSE(fs::exists(out)) << c.args;
+    }
+}
+
+}  // namespace
+}  // namespace vwm::res::test
