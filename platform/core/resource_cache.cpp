@@ -1,11 +1,19 @@
 #include "core/resource_cache.h"
 
+#include <cstdio>
+
 #include "resources/bitmap_array.h"
+#include "resources/resource_problem.h"
 #include "resources/resource_types.h"
 
 namespace vwm {
 
-ResourceCache::ResourceCache(const res::ResourceTable& table) : table_(table) {
+void ResourceCache::report_on_stderr(const std::string& line) {
+    std::fprintf(stderr, "vantrel: resource %s\n", line.c_str());
+}
+
+ResourceCache::ResourceCache(const res::ResourceTable& table, ProblemReport report)
+    : table_(table), report_(std::move(report)) {
     for (const res::Resource& r : table_.resources()) {
         entries_.try_emplace({r.type, r.id});
         if (r.flags.preload)
@@ -26,11 +34,15 @@ ResourceCache::Entry* ResourceCache::load(std::uint16_t type, std::uint16_t id) 
         case res::RT_MENU:
             if (auto parsed = res::parse_menu_template(resource->bytes)) {
                 e.menu = std::make_unique<res::MenuTemplate>(std::move(parsed).value());
+            } else {
+                refuse(type, id, res::template_problem(type, parsed.error()));
             }
             break;
         case res::RT_DIALOG:
             if (auto parsed = res::parse_dialog_template(resource->bytes)) {
                 e.dialog = std::make_unique<res::DialogTemplate>(std::move(parsed).value());
+            } else {
+                refuse(type, id, res::template_problem(type, parsed.error()));
             }
             break;
         case res::RT_POINTER:
@@ -38,12 +50,21 @@ ResourceCache::Entry* ResourceCache::load(std::uint16_t type, std::uint16_t id) 
                 IconImage image = res::to_icon_image(*parsed);
                 if (image.valid())
                     e.pointer = std::make_unique<IconImage>(std::move(image));
+                else
+                    refuse(type, id, "pointer holds no picture that can be shown");
+            } else {
+                refuse(type, id, res::template_problem(type, parsed.error()));
             }
             break;
         default:
             break;  // kept for tools only; nothing here reads it
     }
     return &e;
+}
+
+void ResourceCache::refuse(std::uint16_t type, std::uint16_t id, const std::string& problem) const {
+    if (report_)
+        report_(res::resource_label(type, id) + ": " + problem);
 }
 
 const res::MenuTemplate* ResourceCache::menu(std::uint16_t id) {

@@ -1,13 +1,16 @@
 // The program's resources as the window manager uses them: parsed once and
 // kept. Resources marked for preloading are parsed when the window manager
 // starts; the others when they are first asked for. A malformed resource is
-// parsed once, found wanting, and from then on reported as missing.
+// parsed once, found wanting, said once (which resource, what is wrong),
+// and from then on reported as missing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "base/icon_image.h"
@@ -19,7 +22,13 @@ namespace vwm {
 
 class ResourceCache {
   public:
-    explicit ResourceCache(const res::ResourceTable& table);
+    // Where the loader says what is wrong with a malformed resource: one
+    // line, "RT_MENU (3) id 100: menu template bad at byte 12: ...", said
+    // once for each resource. By default on standard error.
+    using ProblemReport = std::function<void(const std::string& line)>;
+    static void report_on_stderr(const std::string& line);
+
+    explicit ResourceCache(const res::ResourceTable& table, ProblemReport report = report_on_stderr);
 
     // nullptr when the program has no such resource or it is malformed.
     const res::MenuTemplate* menu(std::uint16_t id);
@@ -38,7 +47,10 @@ class ResourceCache {
     };
     Entry* load(std::uint16_t type, std::uint16_t id);
 
+    void refuse(std::uint16_t type, std::uint16_t id, const std::string& problem) const;
+
     const res::ResourceTable& table_;
+    ProblemReport report_;
     std::map<std::pair<std::uint16_t, std::uint16_t>, Entry> entries_;
 };
 

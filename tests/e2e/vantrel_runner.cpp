@@ -97,7 +97,8 @@ RunningVantrel start_vantrel(const VantrelOptions& options) {
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string dir = run.dir.string();
     // The script's relative paths are relative to its directory.
-    const std::string shell = "cd '" + dir + "' && exec '" + VANTREL_BINARY + "'";
+    const std::string binary = options.binary.empty() ? std::string(VANTREL_BINARY) : options.binary;
+    const std::string shell = "cd '" + dir + "' && exec '" + binary + "'";
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(shell.c_str()),
                     nullptr};
     pid_t pid = 0;

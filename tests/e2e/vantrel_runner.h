@@ -29,6 +29,7 @@ struct VantrelOptions {
     bool trace = true;
     bool headless = true;
     std::vector<std::string> fifos;  // named pipes made in the scratch directory before the start
+    std::string binary;              // another build of vantrel (a doctored copy); empty: build/vantrel
 };
 
 VantrelRun run_vantrel(const VantrelOptions& options);

@@ -10,6 +10,7 @@
 #include "resources/dialog_template.h"
 #include "resources/elf_section.h"
 #include "resources/menu_template.h"
+#include "resources/resource_problem.h"
 #include "resources/resource_table.h"
 
 namespace vrc {
@@ -127,8 +128,7 @@ int dump_resource(const std::string& file, const std::string& type, const std::s
     if (resource->type == vwm::res::RT_MENU) {
         const auto menu = vwm::res::parse_menu_template(resource->bytes);
         if (!menu) {
-            err << "vrc: menu template bad at byte " << menu.error().offset << ": " << menu.error().message
-                << "\n";
+            err << "vrc: " << vwm::res::template_problem(resource->type, menu.error()) << "\n";
             return 1;
         }
         out << vwm::res::format_menu_template(*menu);
@@ -137,8 +137,7 @@ int dump_resource(const std::string& file, const std::string& type, const std::s
     if (resource->type == vwm::res::RT_DIALOG) {
         const auto dialog = vwm::res::parse_dialog_template(resource->bytes);
         if (!dialog) {
-            err << "vrc: dialog template bad at byte " << dialog.error().offset << ": "
-                << dialog.error().message << "\n";
+            err << "vrc: " << vwm::res::template_problem(resource->type, dialog.error()) << "\n";
             return 1;
         }
         out << vwm::res::format_dialog_template(*dialog);
