@@ -15,6 +15,8 @@
 #    - Xvfb 1280x1024: the x11 driver against the FLTK yardstick, paired
 #      (A, B, A, B, ...: machine noise hits both), and the sdl driver on the
 #      same display against the same yardstick;
+#    - the same without the MIT-SHM extension (the x11 driver's plain-image
+#      path, as over a remote display), for information;
 #    - Xvfb 1024x768: the sdl driver against the bare SDL2 program, paired;
 #    - Xvfb 3840x2160: the sdl driver with VWM_SCREEN=3840x2160 VWM_SCALE=1
 #      against the bare SDL2 program at that size, paired.
@@ -189,6 +191,14 @@ if start_xvfb 1280x1024; then
     stop_xvfb
 else
     echo "Xvfb 1280x1024: did not start"
+fi
+
+if [ -n "$have_fltk" ] && start_xvfb 1280x1024 -extension MIT-SHM; then
+    echo "Xvfb 1280x1024 without MIT-SHM ($display), as over a remote display, paired with the FLTK yardstick:"
+    a=(VWM_DRIVER=x11 DISPLAY="$display" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+    b=(DISPLAY="$display" YARDSTICK_EXIT_AFTER_FIRST_FRAME=1 "$probe" "$fltk")
+    pair "vantrel x11, no MIT-SHM" "FLTK yardstick" - -
+    stop_xvfb
 fi
 
 if start_xvfb 1024x768; then
