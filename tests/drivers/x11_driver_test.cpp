@@ -625,6 +625,46 @@ TEST_F(X11DriverTest, BadCallsAreHarmless) {
     EXPECT_EQ(lost_, 0);
 }
 
+TEST_F(X11DriverTest, ProtocolErrorsAreReportedOncePerKindAndNeverEndTheDriver) {
+    TopLevelState s = frame(8, Rect{100, 100, 200, 100});
+    const xcb_window_t w = show(s);
+    // Another client destroys our window: every request on it now fails.
+    xcb_destroy_window(observer_->get(), w);
+    observer_->sync();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        s.rect.x += 10;
+        driver_->top_level_changed(s, change::Moved);
+        s.title = "again " + std::to_string(i);
+        driver_->top_level_changed(s, change::Text);
+        driver_->present(8, gfx::Region(Rect{0, 0, 200, 100}));
+    }
+    driver_->sync();
+    settle(*driver_, 20);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < err.size();) {
+        const std::size_t end = err.find('\n', start);
+        lines.push_back(err.substr(start, end - start));
+        start = end == std::string::npos ? err.size() : end + 1;
+    }
+    // ConfigureWindow (12) and ChangeProperty (18) on a window that is gone,
+    // and the image requests: each kind once, though each failed three times.
+    EXPECT_NE(err.find("X error 3 (BadWindow) on request 12."), std::string::npos) << err;
+    EXPECT_NE(err.find("X error 3 (BadWindow) on request 18."), std::string::npos) << err;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind("vantrel: X error ", 0), 0u) << lines[i];
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(lines[i], lines[j]) << "one line per kind";
+    }
+    EXPECT_EQ(lost_, 0);
+    // The driver goes on serving its other windows.
+    const xcb_window_t other = show(frame(9, Rect{400, 400, 50, 50}));
+    EXPECT_EQ(observer_->geometry(other), (XRect{400, kScreenH - 450, 50, 50}));
+    driver_->top_level_changed(s, change::Destroyed);
+    settle(*driver_, 5);
+}
+
 TEST(X11DriverOpen, WithoutADisplayItFailsWithOneLineNamingHeadless) {
     std::string error;
     X11Driver::Options options;
