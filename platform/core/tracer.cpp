@@ -73,28 +73,39 @@ void Tracer::close() {
 void Tracer::write(std::string_view line) {
     if (fd_ < 0 || failed_)
         return;
-    for (int i = 0; i < depth_; ++i)
-        append("  ");
-    append(line);
-    append("\n");
+    const std::size_t indent = 2 * static_cast<std::size_t>(std::max(depth_, 0));
+    const std::size_t total = indent + line.size() + 1;
+    if (total > kBufferSize - static_cast<std::size_t>(committed_))
+        flush();
+    if (failed_)
+        return;
+    if (total > kBufferSize) {
+        write_directly(indent, line);
+        return;
+    }
+    // The whole line is in place before the count that makes it visible to
+    // a signal handler: it sees the line complete or not at all.
+    char* at = buffer_ + committed_;
+    std::memset(at, ' ', indent);
+    std::memcpy(at + indent, line.data(), line.size());
+    at[indent + line.size()] = '\n';
+    std::atomic_signal_fence(std::memory_order_release);
+    committed_ = static_cast<std::sig_atomic_t>(committed_ + static_cast<std::sig_atomic_t>(total));
 }
 
-void Tracer::append(std::string_view bytes) {
-    while (!bytes.empty()) {
-        std::size_t used = static_cast<std::size_t>(committed_);
-        if (used == kBufferSize) {
-            flush();
-            if (failed_)
-                return;
-            used = 0;
-        }
-        const std::size_t n = std::min(bytes.size(), kBufferSize - used);
-        std::memcpy(buffer_ + used, bytes.data(), n);
-        // The bytes are in place before the count that makes them visible.
-        std::atomic_signal_fence(std::memory_order_release);
-        committed_ = static_cast<std::sig_atomic_t>(used + n);
-        bytes.remove_prefix(n);
-    }
+void Tracer::write_directly(std::size_t indent, std::string_view line) {
+    std::string whole(indent, ' ');
+    whole.append(line);
+    whole.push_back('\n');
+    const sigset_t ending = ending_signals();
+    sigset_t saved;
+    pthread_sigmask(SIG_BLOCK, &ending, &saved);
+    errno = 0;
+    const bool ok = write_out(whole.data(), whole.size());
+    const int error_number = errno ? errno : EIO;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (!ok)
+        report_failure(error_number);
 }
 
 bool Tracer::write_out(const char* data, std::size_t size) {

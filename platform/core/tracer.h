@@ -41,7 +41,8 @@ class Tracer {
   private:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-    void append(std::string_view bytes);
+    // A line longer than the buffer goes straight to the file.
+    void write_directly(std::size_t indent, std::string_view line);
     bool write_out(const char* data, std::size_t size);
     void report_failure(int error_number);
 
