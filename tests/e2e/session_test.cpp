@@ -36,6 +36,41 @@ TEST(Session, ClosingAndAnsweringNoKeepsTheWindow) {
     EXPECT_TRUE(png_matches_reference((run.dir / "question.png").string(), reference("exit_question.png")));
 }
 
+struct NoCase {
+    const char* what;
+    const char* ask;     // what brings up the exit question
+    const char* answer;  // what answers it without ending the run
+};
+
+class AnsweringNo : public ::testing::TestWithParam<NoCase> {};
+
+TEST_P(AnsweringNo, KeepsTheWindowAndTheRunGoesOn) {
+    const NoCase& c = GetParam();
+    const VantrelRun run = run_vantrel({.script = {c.ask, c.answer, "dump d.json"}});
+    EXPECT_EQ(run.exit_status, 3) << "still running when the script ends";
+    const auto frame = find_window(run.dump("d.json")["desktop"], "WC_FRAME", "VANTREL Version 1.0  ");
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE((*frame)["visible"].get<bool>());
+    EXPECT_TRUE((*frame)["enabled"].get<bool>());
+    EXPECT_FALSE(find_window(run.dump("d.json")["desktop"], "WC_FRAME", "Exit Dialog"))
+        << "the question is gone";
+    EXPECT_EQ(
+        count(run.trace_lines(), "\"Are you sure you want to exit?\", \"Exit Dialog\", 0, 0x00004014) = 7"),
+        1)
+        << "MBID_NO";
+    EXPECT_EQ(count(run.trace_lines(), "WinPostMsg("), 0);
+}
+
+// The question has Yes and No but no Cancel: Escape and closing it answer No.
+INSTANTIATE_TEST_SUITE_P(Ways, AnsweringNo,
+                         ::testing::Values(NoCase{"n", "key Alt+F4", "key n"},
+                                           NoCase{"Escape", "key Alt+F4", "key Escape"},
+                                           NoCase{"AltF4OnTheQuestion", "key Alt+F4", "key Alt+F4"},
+                                           NoCase{"HostCloseOnTheQuestion", "key Alt+F4", "close"},
+                                           NoCase{"HostCloseAsksThenEscape", "close", "key Escape"},
+                                           NoCase{"HostCloseTwice", "close", "close"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 struct EndCase {
     const char* what;
     std::vector<std::string> script;
@@ -69,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"Alt+F4", {"key Alt+F4", "key y"}, "", 1},
                       EndCase{"File Exit", {"key Alt+F", "key e", "key Enter"}, "", 1},
                       EndCase{"system menu Close", {"key Alt+Space", "key c", "key y"}, "", 1},
+                      EndCase{"the host's close button", {"close", "key y"}, "", 1},
                       EndCase{"WinTerminate fails", {"key Alt+F4", "key y"}, "WinTerminate", 0}),
     [](const auto& info) {
         std::string name = info.param.what;
