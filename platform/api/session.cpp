@@ -108,8 +108,10 @@ void Session::exit_now(int status) {
     Tracer::instance().flush();
     if (recorder_)
         recorder_->flush();
-    if (Tracer::instance().failed())
-        status = 2;  // said on standard error: whoever relies on the trace knows it is incomplete
+    // Said on standard error: whoever relies on the trace knows it is
+    // incomplete. A lost display keeps its own status.
+    if (Tracer::instance().failed() && status != kDisplayLostStatus)
+        status = 2;
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);
