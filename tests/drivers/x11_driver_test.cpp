@@ -101,8 +101,9 @@ class Observer {
         std::free(a);
         return out;
     }
-    // The window's pixels as 0x00RRGGBB, top row first.
-    std::vector<std::uint32_t> pixels(xcb_window_t w, const XRect& r) {
+    // The window's pixels as 0x00RRGGBB, top row first; a 30-bit screen's
+    // channels are cut to their top 8 bits.
+    std::vector<std::uint32_t> pixels(xcb_window_t w, const XRect& r, int depth = 24) {
         auto* img = xcb_get_image_reply(
             c_,
             xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(r.x),
@@ -112,8 +113,11 @@ class Observer {
         std::vector<std::uint32_t> out;
         if (img != nullptr && xcb_get_image_data_length(img) >= r.width * r.height * 4) {
             const auto* p = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img));
-            for (int i = 0; i < r.width * r.height; ++i)
-                out.push_back(p[i] & 0x00FFFFFFu);
+            for (int i = 0; i < r.width * r.height; ++i) {
+                out.push_back(depth == 30 ? (((p[i] >> 22) & 0xFF) << 16) | (((p[i] >> 12) & 0xFF) << 8) |
+                                                ((p[i] >> 2) & 0xFF)
+                                          : p[i] & 0x00FFFFFFu);
+            }
         }
         std::free(img);
         return out;
@@ -860,6 +864,7 @@ struct PixelPath {
     std::vector<std::string> server_args;
     bool shared_memory;
     std::size_t max_request_bytes;
+    int depth = 24;
 };
 
 class X11DriverPixelTest : public ::testing::TestWithParam<PixelPath> {};
@@ -870,7 +875,7 @@ TEST_P(X11DriverPixelTest, PresentedAndExposedPixelsAreWhatWasDrawn) {
     const PixelPath& path = GetParam();
     testing::XvfbServer server;
     std::string error;
-    ASSERT_TRUE(server.start(800, 600, &error, path.server_args)) << error;
+    ASSERT_TRUE(server.start(800, 600, &error, path.server_args, path.depth)) << error;
     X11Driver::Options options;
     options.display = server.display().c_str();
     options.shared_memory = path.shared_memory;
@@ -882,7 +887,9 @@ TEST_P(X11DriverPixelTest, PresentedAndExposedPixelsAreWhatWasDrawn) {
     const Rect rect{50, 60, 120, 90};
     driver->top_level_changed(frame(1, rect), change::Created | change::Shown);
     settle(*driver, 10);
-    EXPECT_EQ(driver->uses_shared_memory(1), path.shared_memory && path.server_args.empty());
+    EXPECT_EQ(driver->uses_shared_memory(1),
+              path.shared_memory && path.server_args.empty() && path.depth == 24)
+        << "shared memory only where the pixels need no conversion";
     gfx::Framebuffer* fb = driver->surface(1);
     ASSERT_NE(fb, nullptr);
     ASSERT_EQ(fb->size(), (Size{120, 90}));
@@ -899,13 +906,13 @@ TEST_P(X11DriverPixelTest, PresentedAndExposedPixelsAreWhatWasDrawn) {
             out.insert(out.end(), f.row(r), f.row(r) + f.width());
         return out;
     };
-    EXPECT_EQ(observer.pixels(w, XRect{0, 0, 120, 90}), expected(*fb));
+    EXPECT_EQ(observer.pixels(w, XRect{0, 0, 120, 90}, path.depth), expected(*fb));
 
     // Only the damage is sent: drawn but not presented stays unseen...
     fb->fill(Rect{0, 0, 120, 45}, 0xABCDEF);
     driver->present(1, gfx::Region(Rect{0, 0, 120, 10}));
     driver->sync();
-    const auto shown = observer.pixels(w, XRect{0, 0, 120, 90});
+    const auto shown = observer.pixels(w, XRect{0, 0, 120, 90}, path.depth);
     ASSERT_EQ(shown.size(), 120u * 90u);
     EXPECT_EQ(shown[89 * 120], 0xABCDEFu) << "the bottom row was presented";
     EXPECT_EQ(shown[50 * 120], 0x202020u) << "row 50 from the top was not";
@@ -915,14 +922,15 @@ TEST_P(X11DriverPixelTest, PresentedAndExposedPixelsAreWhatWasDrawn) {
     xcb_unmap_window(observer.get(), cover);
     observer.sync();
     settle(*driver, 20);
-    EXPECT_EQ(observer.pixels(w, XRect{0, 0, 120, 90}), expected(*fb));
+    EXPECT_EQ(observer.pixels(w, XRect{0, 0, 120, 90}, path.depth), expected(*fb));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, X11DriverPixelTest,
     ::testing::Values(PixelPath{"SharedMemory", {}, true, 0},
                       PixelPath{"ServerWithoutSharedMemory", {"-extension", "MIT-SHM"}, true, 0},
-                      PixelPath{"PutImageSplitIntoSmallRequests", {}, false, 1000}),
+                      PixelPath{"PutImageSplitIntoSmallRequests", {}, false, 1000},
+                      PixelPath{"ConvertedForA30BitScreen", {}, true, 0, 30}),
     [](const ::testing::TestParamInfo<PixelPath>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -82,6 +82,16 @@ TEST(X11PixelFormat, ConvertsToTheVisualsLayout) {
     EXPECT_FALSE(argb.native());
     EXPECT_EQ(argb.convert(0x123456), 0xFF123456u) << "opaque where a compositor reads alpha";
 
+    X11PixelFormat ten_bits = native;  // a 30-bit screen
+    ten_bits.depth = 30;
+    ten_bits.red_mask = 0x3FF00000;
+    ten_bits.green_mask = 0x000FFC00;
+    ten_bits.blue_mask = 0x000003FF;
+    EXPECT_FALSE(ten_bits.native());
+    EXPECT_EQ(ten_bits.convert(0xFFFFFF), 0x3FFFFFFFu) << "white stays full white";
+    EXPECT_EQ(ten_bits.convert(0x800000), 0x20200000u);
+    EXPECT_EQ(ten_bits.convert(0x000001), 0x00000004u) << "the top bits repeat below";
+
     X11PixelFormat swapped = native;
     swapped.swap_bytes = true;
     EXPECT_EQ(swapped.convert(0x123456), 0x56341200u);

@@ -36,8 +36,8 @@ bool XvfbServer::available() {
     return !find_on_path("Xvfb").empty();
 }
 
-bool XvfbServer::start(int width, int height, std::string* error,
-                       const std::vector<std::string>& extra_args) {
+bool XvfbServer::start(int width, int height, std::string* error, const std::vector<std::string>& extra_args,
+                       int depth) {
     const std::string exe = find_on_path("Xvfb");
     if (exe.empty()) {
         *error = "Xvfb is not on PATH";
@@ -51,7 +51,8 @@ bool XvfbServer::start(int width, int height, std::string* error,
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     // -displayfd: the server picks a free display number and writes it to us.
     const std::string fd = std::to_string(fds[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::vector<std::string> args = {exe,    "-displayfd", fd,    "-screen", "0",
                                      screen, "-nolisten",  "tcp", "-noreset"};
     args.insert(args.end(), extra_args.begin(), extra_args.end());

@@ -19,10 +19,11 @@ class XvfbServer {
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    // Starts the server with one screen of the given size; on failure
+    // Starts the server with one screen of the given size (and depth); on failure
     // returns false with *error saying why. `extra_args` go to Xvfb as they
     // are (for example "-extension", "MIT-SHM" to turn shared memory off).
-    bool start(int width, int height, std::string* error, const std::vector<std::string>& extra_args = {});
+    bool start(int width, int height, std::string* error, const std::vector<std::string>& extra_args = {},
+               int depth = 24);
     // Ends the server now, as a display that goes away would.
     void stop();
     // ":N", valid after start().

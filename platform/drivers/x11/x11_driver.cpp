@@ -83,8 +83,8 @@ std::optional<X11PixelFormat> pixel_format(const xcb_setup_t& setup, std::uint8_
     return f;
 }
 
-// The root visual when it is 24- or 32-bit TrueColor, else the first
-// 24-bit TrueColor visual of the screen.
+// The root visual when it is TrueColor of depth 24, 30 or 32 (pixels of
+// other layouts are converted), else the first 24-bit TrueColor visual.
 const xcb_visualtype_t* choose_visual(const xcb_screen_t& screen, std::uint8_t* depth) {
     const xcb_visualtype_t* fallback = nullptr;
     std::uint8_t fallback_depth = 0;
@@ -92,7 +92,7 @@ const xcb_visualtype_t* choose_visual(const xcb_screen_t& screen, std::uint8_t* 
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
             if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR)
                 continue;
-            if (v.data->visual_id == screen.root_visual && (d.data->depth == 24 || d.data->depth == 32)) {
+            if (v.data->visual_id == screen.root_visual && d.data->depth >= 24 && d.data->depth <= 32) {
                 *depth = d.data->depth;
                 return v.data;
             }

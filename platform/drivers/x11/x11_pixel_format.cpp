@@ -1,17 +1,23 @@
 #include "drivers/x11/x11_pixel_format.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace vwm {
 namespace {
 
-// Places an 8-bit channel into `mask`, keeping its most significant bits.
+// Places an 8-bit channel into `mask`, keeping its most significant bits;
+// a wider channel repeats them below, so that white stays full white.
 std::uint32_t place(std::uint32_t channel, std::uint32_t mask) {
     if (mask == 0)
         return 0;
     const int shift = std::countr_zero(mask);
     const int width = std::popcount(mask);
-    const std::uint32_t value = width >= 8 ? channel << (width - 8) : channel >> (8 - width);
+    std::uint32_t value = channel >> (8 - std::min(width, 8));
+    for (int filled = 8; filled < width; filled += 8) {
+        const int take = std::min(8, width - filled);
+        value = (value << take) | (channel >> (8 - take));
+    }
     return (value << shift) & mask;
 }
 
