@@ -35,7 +35,7 @@ MRESULT WindowManager::send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 bool WindowManager::post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (!find(hwnd))
         return false;
-    queue_.post(QMSG{hwnd, msg, mp1, mp2, time_, POINTL{mouse_.x, mouse_.y}});
+    queue_.post(QMSG{hwnd, msg, mp1, mp2, time(), POINTL{mouse_position().x, mouse_position().y}});
     driver_->wake();
     return true;
 }
@@ -44,21 +44,21 @@ bool WindowManager::get_message(QMSG& out) {
     for (;;) {
         // A modal loop ended from outside any window procedure (by an input
         // script, say) must get the chance to see it.
-        if (!modal_.empty() && modal_.back().ended) {
-            out = QMSG{0, WM_NULL, 0, 0, time_, POINTL{mouse_.x, mouse_.y}};
+        if (modal_.innermost_ended()) {
+            out = QMSG{0, WM_NULL, 0, 0, time(), POINTL{mouse_position().x, mouse_position().y}};
             return true;
         }
         if (auto m = queue_.take()) {
             out = *m;
             return out.msg != WM_QUIT;
         }
-        if (const HWND h = find_paint_candidate()) {
-            out = QMSG{h, WM_PAINT, 0, 0, time_, POINTL{mouse_.x, mouse_.y}};
+        if (const HWND h = painting_.find_paint_candidate()) {
+            out = QMSG{h, WM_PAINT, 0, 0, time(), POINTL{mouse_position().x, mouse_position().y}};
             return true;
         }
         if (!idle()) {
             // Nothing can ever arrive: end the loop rather than hang.
-            out = QMSG{0, WM_QUIT, 0, 0, time_, POINTL{mouse_.x, mouse_.y}};
+            out = QMSG{0, WM_QUIT, 0, 0, time(), POINTL{mouse_position().x, mouse_position().y}};
             return false;
         }
     }
@@ -118,7 +118,7 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
                 return send(w->parent, msg, mp1, mp2);
             return 0;
         case WM_ACTIVATE:
-            if (SHORT1FROMMP(mp1) && !(focus_ && is_ancestor(hwnd, focus_)))
+            if (SHORT1FROMMP(mp1) && !(focus() && is_ancestor(hwnd, focus())))
                 set_focus(hwnd);
             return 0;
         case WM_MOUSEMOVE:
@@ -133,26 +133,21 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
 USHORT WindowManager::run_modal(HWND window) {
     if (!find(window))
         return DID_ERROR;
-    modal_.push_back(ModalLoop{window, false, 0});
-    const std::size_t depth = modal_.size() - 1;
+    const std::size_t depth = modal_.push(window);
     tell_driver(top_level_of(window), top_level_change::State);
     std::optional<QMSG> quit;
-    while (!modal_[depth].ended) {
+    while (!modal_.ended(depth)) {
         QMSG msg{};
         if (!get_message(msg)) {
             quit = msg;
-            modal_[depth].ended = true;
-            modal_[depth].result = DID_ERROR;
+            modal_.end_at(depth, DID_ERROR);
             break;
         }
         dispatch(msg);
-        if (!find(window) && !modal_[depth].ended) {
-            modal_[depth].ended = true;
-            modal_[depth].result = DID_ERROR;
-        }
+        if (!find(window) && !modal_.ended(depth))
+            modal_.end_at(depth, DID_ERROR);
     }
-    const USHORT result = modal_[depth].result;
-    modal_.resize(depth);
+    const USHORT result = modal_.pop(depth);
     tell_driver(top_level_of(window), top_level_change::State);
     // A quit request seen inside the dialog belongs to the loop outside.
     if (quit)
@@ -161,15 +156,10 @@ USHORT WindowManager::run_modal(HWND window) {
 }
 
 bool WindowManager::end_modal(HWND window, USHORT result) {
-    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
-        if (it->window == window && !it->ended) {
-            it->ended = true;
-            it->result = result;
-            driver_->wake();
-            return true;
-        }
-    }
-    return false;
+    if (!modal_.end(window, result))
+        return false;
+    driver_->wake();
+    return true;
 }
 
 }  // namespace vwm

@@ -27,6 +27,11 @@ MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return wm->default_window_proc(hwnd, msg, mp1, mp2);
 }
 
+// The registry starts with the desktop's class, which the tree's desktop needs.
+const WindowClass* add_desktop_class(ClassRegistry& classes) {
+    return &classes.add(WindowClass{"WC_DESKTOP", desktop_proc, 0, 0, false});
+}
+
 }  // namespace
 
 WindowManager::WindowManager(std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
@@ -34,11 +39,11 @@ WindowManager::WindowManager(std::unique_ptr<gfx::Font> font, std::unique_ptr<Di
     : font_(std::move(font)),
       driver_(std::move(driver)),
       screen_(driver_->screen_size()),
-      hosted_(driver_->hosting() == Hosting::TopLevels),
-      resources_(std::move(resources)) {
+      resources_(std::move(resources)),
+      // The host's desktop is not ours to paint.
+      tree_(add_desktop_class(classes_), screen_, driver_->hosting() == Hosting::Screen),
+      painting_(tree_, *driver_, font_.get()) {
     g_current = this;
-    classes_.add(WindowClass{"WC_DESKTOP", desktop_proc, 0, 0, false});
-    make_desktop();
 }
 
 WindowManager::~WindowManager() {
@@ -50,33 +55,6 @@ WindowManager* WindowManager::current() {
     return g_current;
 }
 
-Window* WindowManager::make_desktop() {
-    auto w = std::make_unique<Window>();
-    w->handle = HWND_DESKTOP;
-    w->cls = classes_.find("WC_DESKTOP");
-    w->proc = w->cls->proc;
-    // The desktop clips its children, so that what a top-level window uncovers
-    // (hidden, moved, made smaller) is the desktop's to repaint.
-    w->style = WS_VISIBLE | WS_CLIPCHILDREN;
-    w->rect = Rect{0, 0, screen_.cx, screen_.cy};
-    // The host's desktop is not ours to paint.
-    if (!hosted_)
-        w->update = gfx::Region(w->local_rect());
-    Window* raw = w.get();
-    windows_[HWND_DESKTOP] = std::move(w);
-    return raw;
-}
-
-Window* WindowManager::find(HWND hwnd) {
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() || it->second->destroying ? nullptr : it->second.get();
-}
-
-const Window* WindowManager::find(HWND hwnd) const {
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() || it->second->destroying ? nullptr : it->second.get();
-}
-
 HWND WindowManager::create_window(CreateWindowParams params) {
     Window* parent = find(params.parent);
     const WindowClass* cls = classes_.find(params.class_name);
@@ -86,8 +64,6 @@ HWND WindowManager::create_window(CreateWindowParams params) {
         return 0;
 
     auto w = std::make_unique<Window>();
-    w->handle = next_hwnd_++;
-    w->parent = params.parent;
     w->owner = params.owner;
     w->cls = cls;
     w->proc = params.proc ? params.proc : cls->proc;
@@ -101,18 +77,7 @@ HWND WindowManager::create_window(CreateWindowParams params) {
     w->rect = params.rect;
     w->extra = std::move(params.extra);
     w->no_activate = params.no_activate;
-    const HWND hwnd = w->handle;
-    windows_[hwnd] = std::move(w);
-
-    auto& siblings = parent->children;
-    if (params.insert_behind == HWND_BOTTOM) {
-        siblings.push_back(hwnd);
-    } else if (auto it = std::find(siblings.begin(), siblings.end(), params.insert_behind);
-               params.insert_behind != HWND_TOP && it != siblings.end()) {
-        siblings.insert(it + 1, hwnd);
-    } else {
-        siblings.insert(siblings.begin(), hwnd);
-    }
+    const HWND hwnd = tree_.add(std::move(w), params.parent, params.insert_behind);
     tell_driver(hwnd, top_level_change::Created);
 
     // A window procedure may refuse its creation by answering WM_CREATE with TRUE.
@@ -127,20 +92,6 @@ HWND WindowManager::create_window(CreateWindowParams params) {
     return hwnd;
 }
 
-void WindowManager::subtree(HWND hwnd, std::vector<HWND>& out) const {
-    const Window* w = find(hwnd);
-    if (!w)
-        return;
-    out.push_back(hwnd);
-    for (HWND c : w->children)
-        subtree(c, out);
-}
-
-void WindowManager::unlink(Window& w) {
-    if (Window* parent = find(w.parent))
-        std::erase(parent->children, w.handle);
-}
-
 bool WindowManager::destroy_window(HWND hwnd) {
     Window* w = find(hwnd);
     if (!w || hwnd == HWND_DESKTOP)
@@ -149,10 +100,10 @@ bool WindowManager::destroy_window(HWND hwnd) {
         show_window(hwnd, false);
     // Windows this one owns go first, as a user would expect of dialogs.
     std::vector<HWND> owned;
-    for (const auto& [h, other] : windows_) {
-        if (!other->destroying && other->owner == hwnd && other->parent == HWND_DESKTOP)
-            owned.push_back(h);
-    }
+    tree_.for_each([&](const Window& other) {
+        if (other.owner == hwnd && other.parent == HWND_DESKTOP)
+            owned.push_back(other.handle);
+    });
     for (HWND h : owned)
         destroy_window(h);
     destroy_tree(hwnd);
@@ -176,59 +127,20 @@ void WindowManager::destroy_tree(HWND hwnd) {
         return;
     const bool top_level = w->parent == HWND_DESKTOP;
     const TopLevelState last = top_level_state(*w);
-    unlink(*w);
+    tree_.detach(hwnd);
     w->destroying = true;
     forget_window(hwnd);
-    windows_.erase(hwnd);
+    tree_.erase(hwnd);
     if (top_level)
         driver_->top_level_changed(last, top_level_change::Destroyed);
 }
 
 void WindowManager::forget_window(HWND hwnd) {
     queue_.remove_if([hwnd](const QMSG& m) { return m.hwnd == hwnd && m.msg != WM_QUIT; });
-    std::erase_if(paints_, [hwnd](const auto& kv) { return kv.second.hwnd == hwnd; });
+    painting_.forget(hwnd);
     std::erase(window_list_, hwnd);
-    saved_bits_.erase(hwnd);
-    for (auto& loop : modal_) {
-        if (loop.window == hwnd && !loop.ended) {
-            loop.ended = true;
-            loop.result = DID_ERROR;
-        }
-    }
-    if (capture_ == hwnd)
-        set_capture(0);
-    if (focus_ == hwnd)
-        focus_ = 0;
-    if (active_ == hwnd)
-        activate_next(hwnd);
-}
-
-Rect WindowManager::screen_rect(HWND hwnd) const {
-    const Window* w = find(hwnd);
-    if (!w)
-        return Rect{};
-    const Point origin = to_screen(hwnd, Point{0, 0});
-    return Rect{origin.x, origin.y, w->rect.cx, w->rect.cy};
-}
-
-Point WindowManager::to_screen(HWND hwnd, Point p) const {
-    for (const Window* w = find(hwnd); w && w->handle != HWND_DESKTOP; w = find(w->parent)) {
-        p.x = sat_add(p.x, w->rect.x);
-        p.y = sat_add(p.y, w->rect.y);
-    }
-    return p;
-}
-
-Point WindowManager::from_screen(HWND hwnd, Point p) const {
-    const Point origin = to_screen(hwnd, Point{0, 0});
-    return Point{sat_sub(p.x, origin.x), sat_sub(p.y, origin.y)};
-}
-
-HWND WindowManager::top_level_of(HWND hwnd) const {
-    const Window* w = find(hwnd);
-    while (w && w->parent != HWND_DESKTOP && w->handle != HWND_DESKTOP)
-        w = find(w->parent);
-    return w && w->handle != HWND_DESKTOP ? w->handle : 0;
+    modal_.forget(hwnd);
+    activation_.forget(hwnd);
 }
 
 bool WindowManager::set_owner(HWND hwnd, HWND owner) {
@@ -240,51 +152,6 @@ bool WindowManager::set_owner(HWND hwnd, HWND owner) {
         tell_driver(hwnd, top_level_change::Owner);
     }
     return true;
-}
-
-HWND WindowManager::child_by_id(HWND parent, USHORT id) const {
-    const Window* p = find(parent);
-    if (!p)
-        return 0;
-    for (HWND c : p->children) {
-        const Window* w = find(c);
-        if (w && w->id == id)
-            return c;
-    }
-    return 0;
-}
-
-bool WindowManager::is_ancestor(HWND ancestor, HWND hwnd) const {
-    for (const Window* w = find(hwnd); w; w = w->handle == HWND_DESKTOP ? nullptr : find(w->parent)) {
-        if (w->handle == ancestor)
-            return true;
-    }
-    return false;
-}
-
-bool WindowManager::is_showing(HWND hwnd) const {
-    for (const Window* w = find(hwnd); w; w = w->handle == HWND_DESKTOP ? nullptr : find(w->parent)) {
-        if (!w->visible())
-            return false;
-        if (w->handle == HWND_DESKTOP)
-            return true;
-    }
-    return false;
-}
-
-bool WindowManager::accepts_input(HWND hwnd) const {
-    for (const Window* w = find(hwnd); w; w = w->handle == HWND_DESKTOP ? nullptr : find(w->parent)) {
-        if (w->disabled())
-            return false;
-        if (w->handle == HWND_DESKTOP)
-            return true;
-    }
-    return false;
-}
-
-std::vector<HWND> WindowManager::top_level_windows() const {
-    const Window* desktop = find(HWND_DESKTOP);
-    return desktop ? desktop->children : std::vector<HWND>{};
 }
 
 TopLevelState WindowManager::top_level_state(const Window& w) const {
@@ -300,13 +167,13 @@ TopLevelState WindowManager::top_level_state(const Window& w) const {
             s.above = *(it - 1);
     }
     s.visible = w.visible();
-    s.active = active_ == w.handle;
+    s.active = active() == w.handle;
     s.minimized = (w.style & WS_MINIMIZED) != 0;
     s.maximized = (w.style & WS_MAXIMIZED) != 0;
     s.in_task_list = in_window_list(w.handle);
-    s.modal = std::any_of(modal_.begin(), modal_.end(), [&](const ModalLoop& loop) {
-        return !loop.ended && top_level_of(loop.window) == w.handle;
-    });
+    const std::vector<HWND> running = modal_.running_windows();
+    s.modal =
+        std::any_of(running.begin(), running.end(), [&](HWND h) { return top_level_of(h) == w.handle; });
     s.blocked = w.disabled();
     s.title = cp437_to_utf8(w.text);
     s.icon = w.icon;
@@ -340,14 +207,6 @@ void WindowManager::add_to_window_list(HWND frame) {
 
 bool WindowManager::in_window_list(HWND frame) const {
     return std::find(window_list_.begin(), window_list_.end(), frame) != window_list_.end();
-}
-
-void WindowManager::set_capture(HWND hwnd) {
-    if (hwnd == capture_)
-        return;
-    capture_ = hwnd;
-    if (hosted_)
-        driver_->set_capture(top_level_of(hwnd));
 }
 
 void WindowManager::set_cursor(CursorShape shape) {

@@ -1,8 +1,12 @@
-// The window manager: the window tree under the desktop, the class
-// registry, the application's message queue, painting with update regions,
-// modal loops and the routing of input. One instance exists while the
-// application's anchor block is open; built-in window classes reach it
-// through current().
+// The window manager: one small object that owns its parts and holds them
+// together. The window table and tree (window_tree.h), painting and update
+// regions (painting.h), the message queue and modal loops (message_queue.h,
+// modal_loops.h), activation, focus and capture (activation.h) and the
+// routing of input (input_router.h) are each a class of their own; what
+// needs several of them (creating, placing and destroying windows, sending
+// messages, the message loop, telling the driver) is here. One instance
+// exists while the application's anchor block is open; built-in window
+// classes reach it through current().
 #pragma once
 
 #include <functional>
@@ -15,13 +19,18 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "core/activation.h"
 #include "core/class_registry.h"
 #include "core/cursor_shape.h"
 #include "core/display_driver.h"
 #include "core/input_event.h"
+#include "core/input_router.h"
 #include "core/message_queue.h"
+#include "core/modal_loops.h"
+#include "core/painting.h"
 #include "core/resource_cache.h"
 #include "core/window.h"
+#include "core/window_tree.h"
 #include "gfx/font.h"
 #include "gfx/framebuffer.h"
 #include "gfx/painter.h"
@@ -58,31 +67,36 @@ class WindowManager {
 
     static WindowManager* current();
 
-    // ---- classes and windows ----
+    // The parts it is made of, for readers that need one alone.
+    WindowTree& tree() { return tree_; }
+    const WindowTree& tree() const { return tree_; }
+    Painting& painting() { return painting_; }
+
+    // ---- classes and windows (window_manager.cpp, window_positioning.cpp) ----
     ClassRegistry& classes() { return classes_; }
-    Window* find(HWND hwnd);
-    const Window* find(HWND hwnd) const;
+    Window* find(HWND hwnd) { return tree_.find(hwnd); }
+    const Window* find(HWND hwnd) const { return tree_.find(hwnd); }
     HWND create_window(CreateWindowParams params);
     bool destroy_window(HWND hwnd);
     // Places a window as WinSetWindowPos does: rect relative to the parent.
     bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags);
     bool show_window(HWND hwnd, bool show);
     bool enable_window(HWND hwnd, bool enable);
-    Rect screen_rect(HWND hwnd) const;
-    Point to_screen(HWND hwnd, Point p) const;
-    Point from_screen(HWND hwnd, Point p) const;
+    Rect screen_rect(HWND hwnd) const { return tree_.screen_rect(hwnd); }
+    Point to_screen(HWND hwnd, Point p) const { return tree_.to_screen(hwnd, p); }
+    Point from_screen(HWND hwnd, Point p) const { return tree_.from_screen(hwnd, p); }
     // The window's ancestor that is a child of the desktop (itself if it is one).
-    HWND top_level_of(HWND hwnd) const;
-    HWND child_by_id(HWND parent, USHORT id) const;
+    HWND top_level_of(HWND hwnd) const { return tree_.top_level_of(hwnd); }
+    HWND child_by_id(HWND parent, USHORT id) const { return tree_.child_by_id(parent, id); }
     // Gives a window another owner (0: none); false if either is no window.
     bool set_owner(HWND hwnd, HWND owner);
-    bool is_ancestor(HWND ancestor, HWND hwnd) const;
+    bool is_ancestor(HWND ancestor, HWND hwnd) const { return tree_.is_ancestor(ancestor, hwnd); }
     // Visible and enabled, with every ancestor visible and enabled too.
-    bool is_showing(HWND hwnd) const;
-    bool accepts_input(HWND hwnd) const;
-    std::vector<HWND> top_level_windows() const;  // z-order, topmost first
+    bool is_showing(HWND hwnd) const { return tree_.is_showing(hwnd); }
+    bool accepts_input(HWND hwnd) const { return tree_.accepts_input(hwnd); }
+    std::vector<HWND> top_level_windows() const { return tree_.top_level_windows(); }  // topmost first
 
-    // ---- messages ----
+    // ---- messages (message_loop.cpp) ----
     MRESULT send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     bool post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     // Waits for the next message (generating WM_PAINT when nothing else is
@@ -91,41 +105,49 @@ class WindowManager {
     MRESULT dispatch(const QMSG& msg);
     MRESULT default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
-    // ---- modal loops ----
+    // ---- modal loops (message_loop.cpp, modal_loops.h) ----
     // Runs a message loop until end_modal(window) (or WM_QUIT, which is
     // posted again for the loop outside). Returns the result given to end_modal.
     USHORT run_modal(HWND window);
     bool end_modal(HWND window, USHORT result);
 
-    // ---- painting ----
-    gfx::Region visible_region(HWND hwnd) const;  // screen coordinates
-    void invalidate(HWND hwnd, const gfx::Region& area, bool include_children = true);
-    void invalidate_window(HWND hwnd, bool include_children = true);
-    bool needs_paint(HWND hwnd) const;
+    // ---- painting (painting.h) ----
+    gfx::Region visible_region(HWND hwnd) const { return painting_.visible_region(hwnd); }  // screen
+    void invalidate(HWND hwnd, const gfx::Region& area, bool include_children = true) {
+        painting_.invalidate(hwnd, area, include_children);
+    }
+    void invalidate_window(HWND hwnd, bool include_children = true) {
+        painting_.invalidate_window(hwnd, include_children);
+    }
+    bool needs_paint(HWND hwnd) const { return painting_.needs_paint(hwnd); }
     // Some window would get a WM_PAINT if the queue were empty.
-    bool has_paint_pending() const { return find_paint_candidate() != 0; }
-    HPS begin_paint(HWND hwnd, RECTL* update);
-    bool end_paint(HPS hps);
-    bool fill_rect(HPS hps, const RECTL& rect, LONG color);
+    bool has_paint_pending() const { return painting_.find_paint_candidate() != 0; }
+    HPS begin_paint(HWND hwnd, RECTL* update) { return painting_.begin_paint(hwnd, update); }
+    bool end_paint(HPS hps) { return painting_.end_paint(hps); }
+    bool fill_rect(HPS hps, const RECTL& rect, LONG color) { return painting_.fill_rect(hps, rect, color); }
     // A painter for a presentation space obtained from begin_paint.
-    std::optional<gfx::Painter> painter(HPS hps);
+    std::optional<gfx::Painter> painter(HPS hps) { return painting_.painter(hps); }
     // Pushes the damaged part of every surface to the driver.
-    void flush();
+    void flush() { painting_.flush(); }
 
-    // ---- focus, activation, capture ----
-    HWND focus() const { return focus_; }
-    bool set_focus(HWND hwnd);
-    HWND active() const { return active_; }
+    // ---- focus, activation, capture (activation.h) ----
+    HWND focus() const { return activation_.focus(); }
+    bool set_focus(HWND hwnd) { return activation_.set_focus(hwnd); }
+    HWND active() const { return activation_.active(); }
     // Brings a top-level window to the front and makes it the active one.
-    void activate(HWND top_level);
-    void set_capture(HWND hwnd);
-    HWND capture() const { return capture_; }
+    void activate(HWND top_level) { activation_.activate(top_level); }
+    void set_capture(HWND hwnd) { activation_.set_capture(hwnd); }
+    HWND capture() const { return activation_.capture(); }
     void set_cursor(CursorShape shape);
 
-    // ---- input ----
-    void handle_input(const InputEvent& event);
-    Point mouse_position() const { return mouse_; }
-    std::uint32_t time() const { return time_; }
+    // ---- input (input_router.h) ----
+    void handle_input(const InputEvent& event) { input_.handle(event); }
+    Point mouse_position() const { return input_.mouse_position(); }
+    std::uint32_t time() const { return input_.time(); }
+    // Sees every input event as it reaches the window manager (a recording).
+    void set_input_observer(std::function<void(const InputEvent&)> observer) {
+        input_.set_observer(std::move(observer));
+    }
 
     // ---- environment ----
     const res::ResourceTable& resources() const { return resources_; }
@@ -135,12 +157,12 @@ class WindowManager {
     // The screen as the user sees the platform's windows on it: with a
     // driver that hosts each top-level, composed from their surfaces over
     // the desktop colour.
-    const gfx::Framebuffer& framebuffer();
+    const gfx::Framebuffer& framebuffer() { return painting_.screen(); }
     Size screen_size() const { return screen_; }
     // Where a maximised frame goes.
     Rect work_area() const { return driver_->work_area(); }
     // Each top-level window is a window of the host, with no desktop of ours.
-    bool hosts_top_levels() const { return hosted_; }
+    bool hosts_top_levels() const { return painting_.hosted(); }
     DisplayDriver& driver() { return *driver_; }
     // The icon the host shows for a top-level window (null: none); the
     // image must live as long as the window or until the next call.
@@ -150,12 +172,8 @@ class WindowManager {
     // Called when the application is idle; returns true if it did something
     // (injected input, took a screenshot) and the loop should look again.
     void set_idle_handler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
-    // Sees every input event as it reaches the window manager (a recording).
-    void set_input_observer(std::function<void(const InputEvent&)> observer) {
-        input_observer_ = std::move(observer);
-    }
 
-    // ---- window list and dumps ----
+    // ---- window list and dumps (window_dump.cpp) ----
     void add_to_window_list(HWND frame);
     bool in_window_list(HWND frame) const;
     nlohmann::ordered_json dump() const;
@@ -169,85 +187,34 @@ class WindowManager {
     bool in_procedure() const { return procedure_depth_ > 0; }
 
   private:
-    struct PaintSession {
-        HWND hwnd = 0;
-        gfx::Region clip;       // screen coordinates
-        gfx::Region validated;  // window coordinates, removed from the update region at the end
-    };
-    struct ModalLoop {
-        HWND window = 0;
-        bool ended = false;
-        USHORT result = 0;
-    };
-    struct SavedBits {
-        gfx::SavedBits bits;
-        gfx::Region valid;  // screen area where the saved pixels are still right
-    };
+    friend class Activation;
+    friend class InputRouter;
 
-    Window* make_desktop();
-    void unlink(Window& w);
     void destroy_tree(HWND hwnd);
-    std::map<HWND, gfx::Region> snapshot_visible() const;
-    // Invalidates in every window what it shows now and did not before: all
-    // of it for the windows of moved_subtree, minus what restored repainted.
-    void invalidate_newly_visible(const std::map<HWND, gfx::Region>& before, HWND moved_subtree,
-                                  const gfx::Region& restored);
-    void subtree(HWND hwnd, std::vector<HWND>& out) const;
-    HWND find_paint_candidate() const;
-    HWND hit_test(Point screen) const;
-    HWND hit_test_in(HWND parent, Point screen) const;
-    void route_mouse(const InputEvent& e);
-    void route_key(const InputEvent& e);
-    void save_bits_under(Window& w, const gfx::Region& stale);
-    // Puts back what a window that saves bits covered; returns the restored area.
-    gfx::Region restore_saved_bits(HWND hwnd);
     void forget_window(HWND hwnd);
-    // Tells the driver of a change to a top-level window, unless the host
-    // itself reported it.
+    // The one place that tells the driver of a change to a top-level
+    // window, unless the host itself reported it (host_change_).
     void tell_driver(HWND hwnd, std::uint32_t changes);
     TopLevelState top_level_state(const Window& w) const;
-    // The surface a window draws into and the screen position of its origin.
-    struct SurfaceView {
-        gfx::Framebuffer* fb = nullptr;
-        Point origin;
-    };
-    SurfaceView surface_of(HWND hwnd) const;
-    // visible_region() in the coordinates of the window's surface.
-    gfx::Region surface_visible_region(HWND hwnd) const;
-    void handle_host_event(const InputEvent& e);
-    // Deactivates the active window: the user went to another program.
-    void deactivate();
-    // The active window is going away: the next one that can be, becomes active.
-    void activate_next(HWND leaving);
-    void paint_desktop(HWND hwnd);
     bool idle();
 
     std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<DisplayDriver> driver_;
     Size screen_;
-    bool hosted_ = false;
     res::ResourceTable resources_;
     ResourceCache resource_cache_{resources_};
-    std::unique_ptr<gfx::Framebuffer> composed_;  // framebuffer() of a hosting driver
+    ClassRegistry classes_;
+    WindowTree tree_;
+    Painting painting_;
+    MessageQueue queue_;
+    ModalLoops modal_;
+    Activation activation_{*this};
+    InputRouter input_{*this};
+    std::vector<HWND> window_list_;
     // The top-level whose change the host reported: not told back to it.
     HWND host_change_ = 0;
-    ClassRegistry classes_;
-    MessageQueue queue_;
-    std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
-    HWND next_hwnd_ = 0x00010001;
-    std::unordered_map<HPS, PaintSession> paints_;
-    HPS next_hps_ = 0x0C000001;
-    std::vector<ModalLoop> modal_;
-    std::map<HWND, SavedBits> saved_bits_;
-    std::vector<HWND> window_list_;
-    HWND focus_ = 0;
-    HWND active_ = 0;
-    HWND capture_ = 0;
-    Point mouse_{};
-    std::uint32_t time_ = 0;
     CursorShape cursor_ = CursorShape::Arrow;
     std::function<bool()> idle_handler_;
-    std::function<void(const InputEvent&)> input_observer_;
     std::vector<InputEvent> pending_input_;
     int procedure_depth_ = 0;
 };
