@@ -21,7 +21,7 @@ constexpr HelpRow kSettings[] = {
     {"VWM_DRIVER", "x11 (your X display; the default), sdl (a host window), headless"},
     {"VWM_SCREEN", "the emulated screen's size, WIDTHxHEIGHT, default 1024x768"},
     {"VWM_SCALE", "the sdl host window's zoom, a whole factor from 1 to 8"},
-    {"VWM_FONT", "the system font, a fontconfig pattern; default DejaVu Sans 12 px"},
+    {"VWM_FONT", "the system font, a fontconfig pattern; default DejaVu Sans, 12 px"},
     {"VWM_GRAB", "1: the host window grabs the keyboard"},
     {"VWM_SCRIPT", "an input script: one command a line, each run at an idle"},
     {"VWM_TRACE", "a file that receives a line for each call of the operations"},
@@ -32,7 +32,7 @@ constexpr HelpRow kSettings[] = {
 constexpr HelpRow kExitStatuses[] = {
     {"1", "a normal end (what the window manager's terminate call gives)"},
     {"0", "the terminate call failed"},
-    {"2", "a bad setting or argument, or no usable display"},
+    {"2", "a bad setting, argument or script, no display, or a failed output"},
     {"3", "the input script was used up, or no idle came"},
     {"4", "the display was lost while running"},
     {"128+N", "ended by signal N"},

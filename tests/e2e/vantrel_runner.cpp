@@ -98,11 +98,16 @@ RunningVantrel start_vantrel(const VantrelOptions& options) {
     const std::string dir = run.dir.string();
     // The script's relative paths are relative to its directory.
     const std::string binary = options.binary.empty() ? std::string(VANTREL_BINARY) : options.binary;
-    const std::string shell = "cd '" + dir + "' && exec '" + binary + "'";
-    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(shell.c_str()),
-                    nullptr};
+    // The arguments reach the program through the shell's "$@", untouched.
+    const std::string shell = "cd '" + dir + "' && exec '" + binary + "' \"$@\"";
+    std::vector<std::string> words = {"/bin/sh", "-c", shell, "vantrel"};
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, envp.data()) == 0)
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), envp.data()) == 0)
         running.pid = pid;
     posix_spawn_file_actions_destroy(&actions);
     return running;

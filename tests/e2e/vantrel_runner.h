@@ -30,6 +30,7 @@ struct VantrelOptions {
     bool headless = true;
     std::vector<std::string> fifos;  // named pipes made in the scratch directory before the start
     std::string binary;              // another build of vantrel (a doctored copy); empty: build/vantrel
+    std::vector<std::string> args;   // the command line after the program's name
 };
 
 VantrelRun run_vantrel(const VantrelOptions& options);
