@@ -76,8 +76,10 @@ bool choose_video_driver(std::string* error) {
 }
 
 // Window surfaces only: nothing may pull in GL, EGL or an accelerated
-// renderer, and SDL must not turn SIGINT/SIGTERM into a close request.
+// renderer, and SDL must not turn SIGINT/SIGTERM into a close request. An
+// emulated screen is no reason to keep the host's screen saver away.
 void set_hints() {
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl().SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
@@ -135,10 +137,15 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     if (!choose_video_driver(error))
         return nullptr;
     // Keys arrive as key symbols and are never composed into text, so the X
-    // input method SDL opens at start-up needs no locale's compose table:
-    // reading one is most of the start-up time. The user's locale is back
-    // once the window exists.
+    // input method SDL opens at start-up needs no locale's compose table
+    // (reading one is most of the start-up time) and no input-method server.
+    // SDL also connects to the session bus while it starts, whatever the
+    // hints say, and without a bus running the bus library forks a launcher
+    // for one; nothing we use needs the bus, so SDL sees none. The user's
+    // environment is back once the video subsystem runs.
     const ScopedEnvironment plain_locale("LC_ALL", "C");
+    const ScopedEnvironment no_input_method("XMODIFIERS", "@im=none");
+    const ScopedEnvironment no_session_bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         *error = headless_hint("no display available",
