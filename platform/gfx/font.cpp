@@ -9,6 +9,7 @@
 
 #include "base/cp437.h"
 #include "base/saturating.h"
+#include "gfx/font_default_file.h"
 #include "gfx/font_locator.h"
 #include "gfx/freetype_library.h"
 #include "gfx/mnemonic_text.h"
@@ -40,11 +41,24 @@ std::int32_t div_round(std::int64_t num, std::int64_t den) {
 // Kept outside the anonymous namespace so it can reach Font's private parts.
 struct FontBuilder {
     static std::unique_ptr<Font> build(const FontRequest& request, std::string* error) {
+        // The default family from its own file when it is there and is that
+        // family; fontconfig otherwise.
+        if (const std::optional<FontLocation> known = default_font_location(request, Font::kDefaultPattern)) {
+            if (auto font = build_at(request, *known, true, nullptr))
+                return font;
+        }
         std::optional<FontLocation> where = locate_font(request, error);
         if (!where)
             return nullptr;
-        if (where->pixel_size < Font::kMinPixelSize || where->pixel_size > Font::kMaxPixelSize) {
-            set_error(error, "font size " + where->size_as_given + " is outside " +
+        return build_at(request, *where, false, error);
+    }
+
+    // `check_face`: the file was not chosen by fontconfig, so its face must
+    // show the family and weight asked for.
+    static std::unique_ptr<Font> build_at(const FontRequest& request, const FontLocation& where,
+                                          bool check_face, std::string* error) {
+        if (where.pixel_size < Font::kMinPixelSize || where.pixel_size > Font::kMaxPixelSize) {
+            set_error(error, "font size " + where.size_as_given + " is outside " +
                                  std::to_string(Font::kMinPixelSize) + ".." +
                                  std::to_string(Font::kMaxPixelSize) + " pixels");
             return nullptr;
@@ -55,21 +69,25 @@ struct FontBuilder {
         std::unique_ptr<Font> font(new Font());
         font->library_ = library;
         FT_Face face = nullptr;
-        if (FT_New_Face(library->get(), where->file.c_str(), where->face_index, &face) != 0) {
-            set_error(error, "cannot load font file \"" + where->file + "\"");
+        if (FT_New_Face(library->get(), where.file.c_str(), where.face_index, &face) != 0) {
+            set_error(error, "cannot load font file \"" + where.file + "\"");
             return nullptr;
         }
         font->face_ = face;
+        if (check_face && (face->family_name == nullptr || where.family != face->family_name ||
+                           ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0) != where.bold)) {
+            return nullptr;
+        }
         if (!FT_IS_SCALABLE(face) ||
-            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(where->pixel_size)) != 0) {
-            set_error(error, "font file \"" + where->file + "\" has no scalable outlines");
+            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(where.pixel_size)) != 0) {
+            set_error(error, "font file \"" + where.file + "\" has no scalable outlines");
             return nullptr;
         }
         font->pattern_ = std::string(request.pattern);
-        font->family_ = where->family;
-        font->file_ = where->file;
-        font->pixel_size_ = where->pixel_size;
-        font->bold_ = where->bold;
+        font->family_ = where.family;
+        font->file_ = where.file;
+        font->pixel_size_ = where.pixel_size;
+        font->bold_ = where.bold;
         const FT_Size_Metrics& m = face->size->metrics;
         font->ascent_ = std::max(1, ceil_26_6(m.ascender));
         font->descent_ = std::max(0, ceil_26_6(-m.descender));
