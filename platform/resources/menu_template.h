@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "resources/parsed.h"
+#include "vwm/wm.h"
 
 namespace vwm::res {
 
-inline constexpr std::uint16_t MIS_TEXT = 0x0001;
-inline constexpr std::uint16_t MIS_BITMAP = 0x0002;
-inline constexpr std::uint16_t MIS_SEPARATOR = 0x0004;
-inline constexpr std::uint16_t MIS_SUBMENU = 0x0010;
-inline constexpr std::uint16_t MIA_CHECKED = 0x2000;
-inline constexpr std::uint16_t MIA_DISABLED = 0x4000;
-
+// Item styles and attributes are the interface's MIS_* and MIA_* flags.
 struct MenuTemplate;
 
 struct MenuItem {

@@ -81,7 +81,7 @@ TEST(ScriptLanguage, MenusNestToTheDepthLimit) {
     const vwm::res::MenuTemplate* level = &*menu;
     for (int i = 1; i < 8; ++i) {
         ASSERT_EQ(level->items.size(), 1u);
-        EXPECT_EQ(level->items[0].style, vwm::res::MIS_TEXT | vwm::res::MIS_SUBMENU);
+        EXPECT_EQ(level->items[0].style, MIS_TEXT | MIS_SUBMENU);
         level = level->items[0].submenu.get();
         ASSERT_NE(level, nullptr);
     }

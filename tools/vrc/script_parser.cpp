@@ -1,3 +1,28 @@
+// The resource script's grammar, as this parser reads it. Tokens come from
+// the preprocessor (#include, #define, #ifdef ... already applied); words
+// are case-sensitive; `expr` is a constant expression (expression.h) of
+// numbers, #defined names and the built-in constants, with | + - ( ).
+//
+//   script      := resource*
+//   resource    := "MENU" expr load-flag* block(menu-item*)
+//                | "DLGTEMPLATE" expr load-flag* "BEGIN" dialog "END"
+//                | "POINTER" expr load-flag* STRING        (an icon picture file)
+//                | "DLGINCLUDE" expr load-flag* STRING     (a header's file name)
+//   load-flag   := "PRELOAD" | "LOADONCALL" | "MOVEABLE" | "FIXED" | "DISCARDABLE"
+//   block(x)    := "BEGIN" x "END"
+//   menu-item   := "MENUITEM" "SEPARATOR"
+//                | "MENUITEM" STRING "," expr "," expr "," expr      (text, id, style, attribute)
+//                | "SUBMENU" STRING "," expr "," expr "," expr block(menu-item*)
+//   dialog      := "DIALOG" STRING "," expr "," expr "," expr "," expr "," expr "," expr
+//                  ["," expr] [block(control*)]           (text, id, x, y, cx, cy, style, frame flags)
+//   control     := "CONTROL" expr "," text "," expr "," expr "," expr "," expr "," expr "," expr
+//                  [block(control*)]                      (class, text, id, x, y, cx, cy, style)
+//   text        := STRING | "ICON" expr
+//
+// A SEPARATOR item gets id 0xFFFF, MIS_SEPARATOR and MIA_DISABLED; a SUBMENU
+// gets MIS_SUBMENU added to its style, and a MENUITEM may not claim it. Menus
+// and dialogs nest at most kMaxMenuDepth and kMaxDialogDepth deep. Errors
+// are thrown as CompileError with the file, line and column of the token.
 #include "script_parser.h"
 
 #include <set>
@@ -5,6 +30,7 @@
 
 #include "expression.h"
 #include "resources/resource_types.h"
+#include "vwm/wm.h"
 
 namespace vrc {
 namespace {
@@ -12,9 +38,6 @@ namespace {
 using vwm::res::LoadFlags;
 
 constexpr std::uint16_t kSeparatorId = 0xFFFF;
-constexpr std::uint16_t kMisSeparator = 0x0004;
-constexpr std::uint16_t kMisSubmenu = 0x0010;
-constexpr std::uint16_t kMiaDisabled = 0x4000;
 constexpr std::uint16_t kWcFrame = 1;
 
 bool is_resource_keyword(const Token& token) {
@@ -176,8 +199,8 @@ class Parser {
                 tokens_.peek().text == "SEPARATOR") {
                 tokens_.next();
                 item.id = kSeparatorId;
-                item.style = kMisSeparator;
-                item.attribute = kMiaDisabled;
+                item.style = MIS_SEPARATOR;
+                item.attribute = MIA_DISABLED;
             } else if (keyword.text == "MENUITEM" || keyword.text == "SUBMENU") {
                 item.text = expect_string("the item's text").text;
                 item.id = static_cast<std::uint16_t>(field(0, 0xFFFF, "menu item id"));
@@ -186,14 +209,14 @@ class Parser {
                 item.style = static_cast<std::uint16_t>(field(0, 0xFFFF, "menu item style", false));
                 item.attribute = static_cast<std::uint16_t>(field(0, 0xFFFF, "menu item attribute"));
                 if (keyword.text == "SUBMENU") {
-                    item.style |= kMisSubmenu;
+                    item.style |= MIS_SUBMENU;
                     if (depth + 1 > kMaxMenuDepth) {
                         throw CompileError(keyword.where,
                                            "menus nested deeper than " + std::to_string(kMaxMenuDepth));
                     }
                     const Token nested_begin = expect_begin("pull-down");
                     item.submenu = menu_items(nested_begin, depth + 1);
-                } else if ((item.style & (kMisSubmenu | kMisSeparator)) != 0) {
+                } else if ((item.style & (MIS_SUBMENU | MIS_SEPARATOR)) != 0) {
                     throw CompileError(style_at,
                                        "MENUITEM style may not hold MIS_SUBMENU or MIS_SEPARATOR "
                                        "(use SUBMENU or MENUITEM SEPARATOR)");

@@ -2,26 +2,28 @@
 
 #include <utility>
 
+#include "vwm/wm.h"
+
 namespace vrc {
 namespace {
 
 // The constants resource scripts use for styles, attributes, flags and
-// class numbers.
+// class numbers (the menu flags are the interface's own).
 constexpr std::pair<const char*, std::int64_t> kBuiltins[] = {
-    {"MIS_TEXT", 0x0001},
-    {"MIS_BITMAP", 0x0002},
-    {"MIS_SEPARATOR", 0x0004},
-    {"MIS_OWNERDRAW", 0x0008},
-    {"MIS_SUBMENU", 0x0010},
-    {"MIS_SYSCOMMAND", 0x0040},
-    {"MIS_HELP", 0x0080},
-    {"MIS_STATIC", 0x0100},
-    {"MIS_BREAK", 0x0400},
-    {"MIA_NODISMISS", 0x0020},
-    {"MIA_FRAMED", 0x1000},
-    {"MIA_CHECKED", 0x2000},
-    {"MIA_DISABLED", 0x4000},
-    {"MIA_HILITED", 0x8000},
+    {"MIS_TEXT", MIS_TEXT},
+    {"MIS_BITMAP", MIS_BITMAP},
+    {"MIS_SEPARATOR", MIS_SEPARATOR},
+    {"MIS_OWNERDRAW", MIS_OWNERDRAW},
+    {"MIS_SUBMENU", MIS_SUBMENU},
+    {"MIS_SYSCOMMAND", MIS_SYSCOMMAND},
+    {"MIS_HELP", MIS_HELP},
+    {"MIS_STATIC", MIS_STATIC},
+    {"MIS_BREAK", MIS_BREAK},
+    {"MIA_NODISMISS", MIA_NODISMISS},
+    {"MIA_FRAMED", MIA_FRAMED},
+    {"MIA_CHECKED", MIA_CHECKED},
+    {"MIA_DISABLED", MIA_DISABLED},
+    {"MIA_HILITED", MIA_HILITED},
     {"WS_VISIBLE", 0x80000000},
     {"WS_DISABLED", 0x40000000},
     {"WS_CLIPCHILDREN", 0x20000000},
