@@ -809,11 +809,18 @@ TEST_F(X11DriverManagedTest, TheAskedPlaceIsKeptWithNoDecorationsAndOurMovesAreN
     }
     EXPECT_FALSE(has(settle(*driver_, 40), InputKind::HostConfigure));
     EXPECT_EQ(observer_->geometry(w), (XRect{306, 256, 768, 512}));
+    // Sizing from the top-left corner: the lower-left stays, the top-left moves.
+    for (int step = 1; step <= 5; ++step) {
+        s.rect = Rect{306 - step * 4, 256, 768 + step * 4, 512 + step * 3};
+        driver_->top_level_changed(s, change::Moved | change::Sized);
+    }
+    EXPECT_FALSE(has(settle(*driver_, 40), InputKind::HostConfigure));
+    EXPECT_EQ(observer_->geometry(w), (XRect{286, 256 - 15, 788, 527}));
 
     ASSERT_EQ(run_xdotool(server_.display(), "windowmove " + std::to_string(w) + " 100 150"), 0);
     const auto events = pump(*driver_, got(InputKind::HostConfigure));
     ASSERT_TRUE(has(events, InputKind::HostConfigure));
-    EXPECT_EQ(events.back().rect, (Rect{100, kScreenH - 150 - 512, 768, 512}));
+    EXPECT_EQ(events.back().rect, (Rect{100, kScreenH - 150 - 527, 788, 527}));
 }
 
 TEST_F(X11DriverManagedTest, ActivationIconifyRestoreAndCloseGoThroughTheManager) {

@@ -151,7 +151,9 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
 
 // The window's real place on the root: a manager's synthetic notice gives
 // root coordinates; a real one gives them relative to the parent, which is
-// the root unless a manager reparented the window.
+// the root unless a manager reparented the window. Then only its size is
+// the event's own: where the frame stands now may already be a later
+// request's place, so a size we asked for is taken as that request.
 void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out) {
     Window* w = find_x(e.window);
     if (w == nullptr || e.event != e.window)
@@ -159,14 +161,22 @@ void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::vector<
     XRect at{e.x, e.y, e.width, e.height};
     const bool synthetic = (e.response_type & 0x80) != 0;
     if (!synthetic && w->parent != conn_->root()) {
-        xcb_connection_t* c = conn_->get();
-        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, w->id, conn_->root(), 0, 0), nullptr);
-        if (reply == nullptr)
-            return;  // the window is gone; its DestroyNotify follows
-        at.x = reply->dst_x;
-        at.y = reply->dst_y;
-        std::free(reply);
+        const auto same_size =
+            std::find_if(w->pending.begin(), w->pending.end(), [&](const PendingConfigure& p) {
+                return p.rect.width == at.width && p.rect.height == at.height;
+            });
+        if (same_size != w->pending.end()) {
+            at = same_size->rect;
+        } else {
+            xcb_connection_t* c = conn_->get();
+            xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, w->id, conn_->root(), 0, 0), nullptr);
+            if (reply == nullptr)
+                return;  // the window is gone; its DestroyNotify follows
+            at.x = reply->dst_x;
+            at.y = reply->dst_y;
+            std::free(reply);
+        }
     }
     if (at.width <= 0 || at.height <= 0)
         return;
