@@ -60,8 +60,9 @@ TEST_F(BadFonts, StopTheRunWithStatusTwoBeforeAnyWindow) {
         {"DejaVu Sans:pixelsize=-5", "", "font size -5 is outside"},
         {"DejaVu Sans:pixelsize=1e308", "", "font size 1e308 is outside"},
         {"DejaVu Sans:pixelsize=nan", "", "font size nan is outside"},
-        {"", no_fonts.c_str(), "no usable system font"},
-        {"DejaVu Sans", no_fonts.c_str(), "VWM_FONT=\"DejaVu Sans\""},
+        // fontconfig that knows no font at all: a pattern it has to match finds nothing.
+        {"DejaVu Sans:pixelsize=13", no_fonts.c_str(), "VWM_FONT=\"DejaVu Sans:pixelsize=13\""},
+        {"sans-serif", no_fonts.c_str(), "VWM_FONT=\"sans-serif\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.font) + " " + c.fontconfig_file);
