@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/quoted_text.h"
+
 namespace vwm {
 namespace {
 
@@ -21,8 +23,9 @@ std::optional<std::uint32_t> parse_decimal(std::string_view text, std::uint32_t 
     return static_cast<std::uint32_t>(value);
 }
 
+// A value from the environment as a message shows it: escaped and cut.
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return quoted_text(text);
 }
 
 std::optional<DriverKind> parse_driver(std::string_view text, std::string* error) {

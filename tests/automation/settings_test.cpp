@@ -176,6 +176,28 @@ TEST(Settings, BadValuesNameTheSettingAndWhatIsAccepted) {
     }
 }
 
+TEST(Settings, BadValuesAreQuotedEscapedAndCut) {
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"VWM_SCREEN", "\x1b[2J", "VWM_SCREEN=\"\\x1b[2J\""},
+        {"VWM_DRIVER", "x\ny", "VWM_DRIVER=\"x\\ny\""},
+        {"VWM_FAIL", std::string(100000, 'W'), "VWM_FAIL: \"" + std::string(80, 'W') + "...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(parse({{c.name, c.value}}, &error));
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        EXPECT_LT(error.size(), 400u);
+        for (char ch : error)
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error;
+    }
+}
+
 TEST(Settings, ScaleAndGrabForms) {
     for (int scale = 1; scale <= 8; ++scale) {
         std::string error;
