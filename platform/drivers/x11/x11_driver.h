@@ -87,6 +87,7 @@ class X11Driver final : public DisplayDriver {
         XRect believed;                        // where the core believes the window is
         std::deque<PendingConfigure> pending;  // our ConfigureWindow requests in flight
         xcb_window_t parent = 0;               // the manager's frame once reparented
+        XRect server;                          // the size the server last reported (real notices only)
         HWND owner = 0;
         bool want_mapped = false;  // the core shows it
         bool want_iconic = false;  // the core minimised it

@@ -160,6 +160,22 @@ void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::vector<
         return;
     XRect at{e.x, e.y, e.width, e.height};
     const bool synthetic = (e.response_type & 0x80) != 0;
+    if (synthetic) {
+        // Anyone may send one: its size counts only where the server's
+        // notices or our own requests back it (a manager's notice that
+        // overtook the server's); otherwise it is a move alone.
+        const bool backed = (at.width == w->server.width && at.height == w->server.height) ||
+                            std::any_of(w->pending.begin(), w->pending.end(), [&](const PendingConfigure& p) {
+                                return p.rect.width == at.width && p.rect.height == at.height;
+                            });
+        if (!backed) {
+            at.width = w->server.width;
+            at.height = w->server.height;
+        }
+    } else {
+        w->server.width = at.width;
+        w->server.height = at.height;
+    }
     if (!synthetic && w->parent != conn_->root()) {
         const auto same_size =
             std::find_if(w->pending.begin(), w->pending.end(), [&](const PendingConfigure& p) {

@@ -116,6 +116,7 @@ X11Driver::Window* X11Driver::create_window(const TopLevelState& state) {
     w.parent = conn_->root();
     const XRect at = clamp_to_protocol(geometry_.to_root(state.rect), gfx::Framebuffer::kMaxSide);
     w.believed = at;
+    w.server = at;
 
     // Value order follows the attribute bits: back pixmap, border pixel,
     // bit gravity, override redirect, event mask, colormap, cursor.
