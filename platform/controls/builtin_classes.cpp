@@ -1,12 +1,12 @@
+#include "controls/button/push_button.h"
 #include "controls/class_names.h"
 #include "controls/controls.h"
-#include "controls/frame/frame_classes.h"
-#include "controls/frame_window.h"
+#include "controls/frame/classes.h"
+#include "controls/frame/title_bar.h"
+#include "controls/frame/window.h"
 #include "controls/menu/menu.h"
-#include "controls/message_box/message_box_client.h"
-#include "controls/push_button.h"
-#include "controls/static_control.h"
-#include "controls/title_bar.h"
+#include "controls/message_box/client.h"
+#include "controls/static/control.h"
 
 namespace vwm::controls {
 

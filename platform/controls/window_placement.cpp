@@ -2,8 +2,8 @@
 // SWP_MAXIMIZE and SWP_RESTORE change its state afterwards, and a minimised
 // frame is shown, hidden and activated through its desktop icon.
 #include "controls/controls.h"
-#include "controls/frame/frame_window_states.h"
-#include "controls/frame_window.h"
+#include "controls/frame/states.h"
+#include "controls/frame/window.h"
 
 namespace vwm::controls {
 

@@ -2,9 +2,9 @@
 // owns them and so receives their WM_COMMANDs and the keys they pass on.
 #pragma once
 
+#include "controls/button/push_button.h"
 #include "controls/class_names.h"
 #include "controls/controls.h"
-#include "controls/push_button.h"
 #include "support/wm_fixture.h"
 
 namespace vwm::test {

@@ -2,7 +2,7 @@
 // driven by input scripts through Help > About... and File > Exit > Yes.
 #include <gtest/gtest.h>
 
-#include "controls/frame_metrics.h"
+#include "controls/frame/metrics.h"
 #include "e2e/vantrel_runner.h"
 #include "gfx/font.h"
 #include "support/image_compare.h"

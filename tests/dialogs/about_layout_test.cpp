@@ -2,7 +2,7 @@
 // converted through the system font, the box counted from the screen's
 // lower-left corner wherever its owner is, the controls from the box's.
 #include "controls/class_names.h"
-#include "controls/frame_metrics.h"
+#include "controls/frame/metrics.h"
 #include "dialog_fixture.h"
 #include "gfx/system_colors.h"
 

@@ -1,7 +1,6 @@
 // WC_STATIC: text placed by its DT_ flags, icons from pointer resources
 // (nothing for a missing or malformed one), and no answer to input.
-#include "controls/static_control.h"
-
+#include "controls/static/control.h"
 #include "dialog_fixture.h"
 #include "gfx/system_colors.h"
 #include "template_bytes.h"

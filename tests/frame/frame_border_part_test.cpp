@@ -1,8 +1,8 @@
 // The geometry of sizing: which border part a point is on and what dragging
 // that part does to the frame's rectangle at the limits.
-#include "controls/frame/frame_border_part.h"
-
 #include <gtest/gtest.h>
+
+#include "controls/frame/border_part.h"
 
 namespace vwm::controls {
 namespace {

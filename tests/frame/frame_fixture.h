@@ -7,8 +7,8 @@
 
 #include "controls/class_names.h"
 #include "controls/controls.h"
-#include "controls/frame_metrics.h"
-#include "controls/frame_window.h"
+#include "controls/frame/metrics.h"
+#include "controls/frame/window.h"
 #include "support/wm_fixture.h"
 
 namespace vwm::test {

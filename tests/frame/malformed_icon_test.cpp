@@ -5,7 +5,7 @@
 
 #include "controls/class_names.h"
 #include "controls/controls.h"
-#include "controls/frame_window.h"
+#include "controls/frame/window.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_table.h"
 #include "support/wm_fixture.h"

@@ -1,9 +1,9 @@
 #include "menu_fixture.h"
 
 #include "controls/class_names.h"
-#include "controls/frame_window.h"
-#include "controls/menu/menu_extra.h"
-#include "controls/menu/menu_layout.h"
+#include "controls/frame/window.h"
+#include "controls/menu/extra.h"
+#include "controls/menu/layout.h"
 
 namespace vwm::test {
 

@@ -1,7 +1,7 @@
 // The system menu: its button, its commands, which of them apply, and the
 // WM_SYSCOMMAND each posts to the frame.
 #include "controls/class_names.h"
-#include "controls/frame_window.h"
+#include "controls/frame/window.h"
 #include "menu_fixture.h"
 
 namespace vwm::test {

@@ -1,5 +1,5 @@
 // Where a message box appears and how big it is.
-#include "controls/frame_metrics.h"
+#include "controls/frame/metrics.h"
 #include "gfx/font.h"
 #include "message_box_fixture.h"
 

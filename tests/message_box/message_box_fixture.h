@@ -8,7 +8,7 @@
 
 #include "controls/class_names.h"
 #include "controls/controls.h"
-#include "controls/message_box/message_box_client.h"
+#include "controls/message_box/client.h"
 #include "support/wm_fixture.h"
 
 namespace vwm::test {

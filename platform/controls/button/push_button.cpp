@@ -1,4 +1,4 @@
-#include "controls/push_button.h"
+#include "controls/button/push_button.h"
 
 #include "controls/class_names.h"
 #include "gfx/system_colors.h"

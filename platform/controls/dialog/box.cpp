@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "controls/controls.h"
-#include "controls/dialog/dialog_builder.h"
-#include "controls/dialog/dialog_extra.h"
-#include "controls/dialog/dialog_navigation.h"
+#include "controls/dialog/builder.h"
+#include "controls/dialog/extra.h"
+#include "controls/dialog/navigation.h"
 #include "resources/dialog_template.h"
 
 namespace vwm::controls {

@@ -1,10 +1,10 @@
-#include "controls/dialog/dialog_builder.h"
+#include "controls/dialog/builder.h"
 
 #include "controls/class_names.h"
-#include "controls/dialog/dialog_extra.h"
-#include "controls/dialog/dialog_placement.h"
-#include "controls/frame_window.h"
-#include "controls/title_bar.h"
+#include "controls/dialog/extra.h"
+#include "controls/dialog/placement.h"
+#include "controls/frame/title_bar.h"
+#include "controls/frame/window.h"
 
 namespace vwm::controls {
 namespace {

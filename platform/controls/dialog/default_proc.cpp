@@ -4,10 +4,10 @@
 // the dialog with the command's id. Everything else is the frame's.
 #include <algorithm>
 
+#include "controls/button/push_button.h"
 #include "controls/controls.h"
-#include "controls/dialog/dialog_navigation.h"
-#include "controls/frame_window.h"
-#include "controls/push_button.h"
+#include "controls/dialog/navigation.h"
+#include "controls/frame/window.h"
 
 namespace vwm::controls {
 namespace {

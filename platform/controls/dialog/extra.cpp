@@ -1,4 +1,4 @@
-#include "controls/dialog/dialog_extra.h"
+#include "controls/dialog/extra.h"
 
 namespace vwm::controls {
 

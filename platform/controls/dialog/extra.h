@@ -2,7 +2,7 @@
 // dialog box, so that dismissing it ends the right modal loop.
 #pragma once
 
-#include "controls/frame_window.h"
+#include "controls/frame/window.h"
 
 namespace vwm::controls {
 

@@ -1,8 +1,8 @@
-#include "controls/dialog/dialog_navigation.h"
+#include "controls/dialog/navigation.h"
 
 #include <algorithm>
 
-#include "controls/push_button.h"
+#include "controls/button/push_button.h"
 #include "gfx/mnemonic_text.h"
 
 namespace vwm::controls {

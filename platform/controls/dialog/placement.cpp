@@ -1,6 +1,6 @@
-#include "controls/dialog/dialog_placement.h"
+#include "controls/dialog/placement.h"
 
-#include "controls/frame_metrics.h"
+#include "controls/frame/metrics.h"
 
 namespace vwm::controls {
 namespace {

@@ -1,4 +1,4 @@
-#include "controls/frame/frame_border_painting.h"
+#include "controls/frame/border_painting.h"
 
 #include "gfx/system_colors.h"
 

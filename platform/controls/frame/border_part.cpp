@@ -1,4 +1,4 @@
-#include "controls/frame/frame_border_part.h"
+#include "controls/frame/border_part.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "controls/frame/frame_buttons.h"
+#include "controls/frame/buttons.h"
 
 #include <array>
 
 #include "controls/child_window.h"
 #include "controls/class_names.h"
-#include "controls/frame_metrics.h"
-#include "controls/frame_window.h"
+#include "controls/frame/metrics.h"
+#include "controls/frame/window.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {

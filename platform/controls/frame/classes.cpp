@@ -1,7 +1,7 @@
-#include "controls/frame/frame_classes.h"
+#include "controls/frame/classes.h"
 
 #include "controls/class_names.h"
-#include "controls/frame/frame_buttons.h"
+#include "controls/frame/buttons.h"
 #include "controls/frame/minimized_icon.h"
 
 namespace vwm::controls {

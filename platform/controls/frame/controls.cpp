@@ -1,8 +1,8 @@
 // The controls inside a frame, in the order they depend on each other: the
 // icon first (the system-menu button shows it), then the buttons of the
 // title strip and the menu bar.
-#include "controls/frame/frame_buttons.h"
-#include "controls/frame_window.h"
+#include "controls/frame/buttons.h"
+#include "controls/frame/window.h"
 #include "controls/menu/menu.h"
 #include "controls/pointer_icon.h"
 

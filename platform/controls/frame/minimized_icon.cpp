@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "controls/class_names.h"
-#include "controls/frame_metrics.h"
-#include "controls/frame_window.h"
-#include "controls/title_bar.h"
+#include "controls/frame/metrics.h"
+#include "controls/frame/title_bar.h"
+#include "controls/frame/window.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {

@@ -1,8 +1,8 @@
-#include "controls/frame/frame_window_states.h"
+#include "controls/frame/states.h"
 
 #include "controls/class_names.h"
 #include "controls/frame/minimized_icon.h"
-#include "controls/frame_window.h"
+#include "controls/frame/window.h"
 
 namespace vwm::controls {
 namespace {

@@ -3,8 +3,8 @@
 #include "controls/child_window.h"
 #include "controls/class_names.h"
 #include "controls/controls.h"
-#include "controls/frame_window.h"
-#include "controls/title_bar.h"
+#include "controls/frame/title_bar.h"
+#include "controls/frame/window.h"
 
 namespace vwm::controls {
 namespace {

@@ -1,8 +1,8 @@
-#include "controls/title_bar.h"
+#include "controls/frame/title_bar.h"
 
 #include "controls/child_window.h"
 #include "controls/class_names.h"
-#include "controls/frame_window.h"
+#include "controls/frame/window.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {

@@ -1,7 +1,7 @@
-#include "controls/frame/frame_tracking.h"
+#include "controls/frame/tracking.h"
 
-#include "controls/frame_metrics.h"
-#include "controls/frame_window.h"
+#include "controls/frame/metrics.h"
+#include "controls/frame/window.h"
 
 namespace vwm::controls {
 namespace {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/geometry.h"
-#include "controls/frame/frame_border_part.h"
+#include "controls/frame/border_part.h"
 #include "core/window_manager.h"
 
 namespace vwm::controls {

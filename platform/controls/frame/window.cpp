@@ -1,11 +1,11 @@
-#include "controls/frame_window.h"
+#include "controls/frame/window.h"
 
 #include <algorithm>
 
 #include "controls/class_names.h"
-#include "controls/frame/frame_border_painting.h"
-#include "controls/frame/frame_window_states.h"
-#include "controls/frame_metrics.h"
+#include "controls/frame/border_painting.h"
+#include "controls/frame/metrics.h"
+#include "controls/frame/states.h"
 #include "controls/menu/menu.h"
 #include "gfx/system_colors.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/icon_image.h"
-#include "controls/frame/frame_tracking.h"
+#include "controls/frame/tracking.h"
 #include "core/window_manager.h"
 
 namespace vwm::controls {

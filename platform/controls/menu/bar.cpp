@@ -1,8 +1,8 @@
 // The frame's menu bar, loaded from the program's RT_MENU resource.
 #include "controls/child_window.h"
 #include "controls/class_names.h"
+#include "controls/menu/extra.h"
 #include "controls/menu/menu.h"
-#include "controls/menu/menu_extra.h"
 #include "resources/menu_template.h"
 #include "resources/resource_types.h"
 

@@ -1,4 +1,4 @@
-#include "controls/menu/menu_extra.h"
+#include "controls/menu/extra.h"
 
 #include "base/cp437.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/icon_image.h"
-#include "controls/menu/menu_model.h"
+#include "controls/menu/model.h"
 #include "core/window_manager.h"
 
 namespace vwm::controls {

@@ -1,11 +1,11 @@
-#include "controls/menu/menu_keyboard.h"
+#include "controls/menu/keyboard.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "controls/class_names.h"
 #include "controls/menu/menu.h"
-#include "controls/menu/menu_session.h"
+#include "controls/menu/session.h"
 
 namespace vwm::controls {
 namespace {

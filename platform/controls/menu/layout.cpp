@@ -1,4 +1,4 @@
-#include "controls/menu/menu_layout.h"
+#include "controls/menu/layout.h"
 
 #include <algorithm>
 

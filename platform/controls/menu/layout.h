@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "controls/menu/menu_extra.h"
+#include "controls/menu/extra.h"
 #include "gfx/font.h"
 
 namespace vwm::controls {

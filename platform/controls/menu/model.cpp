@@ -1,4 +1,4 @@
-#include "controls/menu/menu_model.h"
+#include "controls/menu/model.h"
 
 namespace vwm::controls {
 namespace {

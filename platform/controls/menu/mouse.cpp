@@ -1,7 +1,7 @@
-#include "controls/menu/menu_mouse.h"
+#include "controls/menu/mouse.h"
 
-#include "controls/menu/menu_layout.h"
-#include "controls/menu/menu_session.h"
+#include "controls/menu/layout.h"
+#include "controls/menu/session.h"
 
 namespace vwm::controls {
 namespace {

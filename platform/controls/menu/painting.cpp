@@ -1,9 +1,9 @@
-#include "controls/menu/menu_painting.h"
+#include "controls/menu/painting.h"
 
 #include <algorithm>
 
-#include "controls/frame_window.h"
-#include "controls/menu/menu_layout.h"
+#include "controls/frame/window.h"
+#include "controls/menu/layout.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {

@@ -1,8 +1,8 @@
-#include "controls/menu/menu_session.h"
+#include "controls/menu/session.h"
 
 #include "controls/class_names.h"
-#include "controls/frame_window.h"
-#include "controls/menu/menu_layout.h"
+#include "controls/frame/window.h"
+#include "controls/menu/layout.h"
 #include "controls/menu/system_menu_model.h"
 
 namespace vwm::controls {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "controls/menu/menu_extra.h"
+#include "controls/menu/extra.h"
 
 namespace vwm::controls {
 

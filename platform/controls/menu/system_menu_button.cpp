@@ -1,8 +1,8 @@
 // The system-menu button at the left end of the title bar.
 #include "controls/child_window.h"
 #include "controls/class_names.h"
+#include "controls/menu/extra.h"
 #include "controls/menu/menu.h"
-#include "controls/menu/menu_extra.h"
 #include "controls/menu/system_menu_model.h"
 
 namespace vwm::controls {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "controls/frame_window.h"
-#include "controls/menu/menu_model.h"
+#include "controls/frame/window.h"
+#include "controls/menu/model.h"
 
 namespace vwm::controls {
 

@@ -1,11 +1,11 @@
 // The WC_MENU window procedure, shared by menu bars, system-menu buttons
 // and pull-downs: painting, and mouse and keys handed to the session.
 #include "controls/class_names.h"
+#include "controls/menu/keyboard.h"
 #include "controls/menu/menu.h"
-#include "controls/menu/menu_keyboard.h"
-#include "controls/menu/menu_mouse.h"
-#include "controls/menu/menu_painting.h"
-#include "controls/menu/menu_session.h"
+#include "controls/menu/mouse.h"
+#include "controls/menu/painting.h"
+#include "controls/menu/session.h"
 
 namespace vwm::controls {
 namespace {

@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "controls/application_modality.h"
+#include "controls/button/push_button.h"
 #include "controls/controls.h"
-#include "controls/frame_metrics.h"
-#include "controls/frame_window.h"
-#include "controls/message_box/message_box_client.h"
-#include "controls/message_box/message_box_layout.h"
-#include "controls/push_button.h"
+#include "controls/frame/metrics.h"
+#include "controls/frame/window.h"
+#include "controls/message_box/client.h"
+#include "controls/message_box/layout.h"
 
 namespace vwm::controls {
 namespace {

@@ -1,12 +1,12 @@
-#include "controls/message_box/message_box_client.h"
+#include "controls/message_box/client.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "controls/button/push_button.h"
 #include "controls/child_window.h"
 #include "controls/class_names.h"
-#include "controls/message_box/message_icon.h"
-#include "controls/push_button.h"
+#include "controls/message_box/icon.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {

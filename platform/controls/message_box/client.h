@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/message_box/message_box_layout.h"
-#include "controls/message_box/message_box_style.h"
+#include "controls/message_box/layout.h"
+#include "controls/message_box/style.h"
 #include "core/window_manager.h"
 
 namespace vwm::controls {

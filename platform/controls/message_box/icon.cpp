@@ -1,4 +1,4 @@
-#include "controls/message_box/message_icon.h"
+#include "controls/message_box/icon.h"
 
 #include <algorithm>
 

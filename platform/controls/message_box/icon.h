@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/geometry.h"
-#include "controls/message_box/message_box_style.h"
+#include "controls/message_box/style.h"
 #include "gfx/framebuffer.h"
 #include "gfx/painter.h"
 

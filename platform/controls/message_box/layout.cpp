@@ -1,4 +1,4 @@
-#include "controls/message_box/message_box_layout.h"
+#include "controls/message_box/layout.h"
 
 #include <algorithm>
 

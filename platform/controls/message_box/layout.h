@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "controls/message_box/message_box_style.h"
+#include "controls/message_box/style.h"
 #include "gfx/font.h"
 
 namespace vwm::controls {

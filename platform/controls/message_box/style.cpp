@@ -1,4 +1,4 @@
-#include "controls/message_box/message_box_style.h"
+#include "controls/message_box/style.h"
 
 #include <cctype>
 

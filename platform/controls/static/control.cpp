@@ -1,4 +1,4 @@
-#include "controls/static_control.h"
+#include "controls/static/control.h"
 
 #include <algorithm>
 
