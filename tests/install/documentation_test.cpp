@@ -69,7 +69,7 @@ TEST(Documentation, TheManualPageFormatsWithoutAWarning) {
         run_command("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 " + page);
     EXPECT_EQ(warnings.status, 0);
     EXPECT_EQ(warnings.err, "");
-    const CommandResult text = run_command("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + page + " | col -b");
+    const CommandResult text = run_command("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + page);
     ASSERT_EQ(text.status, 0) << text.err;
     std::size_t at = 0;
     for (const char* section : {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nOPTIONS\n",
