@@ -8,10 +8,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillmere Softworks")
 set(CPACK_PACKAGE_CONTACT "Orla Penvarrick <orlap@example.net>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop application with a File and a Help menu")
-set(CPACK_PACKAGE_DESCRIPTION
-    "VANTREL opens one main window with a File and a Help menu, shows an About box and asks before it exits. "
-    "It brings its own window manager, which shows every window as a window of the X display, an emulated "
-    "screen in one host window, or a headless screen for scripted runs.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "VANTREL opens one main window with a File and a Help menu, shows an About\n"
+  "box and asks before it exits. It brings its own window manager, which shows\n"
+  "every window as a window of the X display, an emulated screen in one host\n"
+  "window, or a headless screen for scripted runs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

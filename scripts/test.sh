@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
-jobs=$(nproc)
+jobs=$(scripts/build-jobs.sh)
 
 echo "== lint"
 scripts/lint.sh
