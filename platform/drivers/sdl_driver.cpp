@@ -89,6 +89,44 @@ void set_hints() {
     sdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
+// "the usable display area of 1024x768", with what its frame leaves of it.
+std::string room_text(Size usable, Size room) {
+    std::string text = "the usable display area of " + size_text(usable);
+    if (room != usable)
+        text += " (" + size_text(room) + " inside the window's frame)";
+    return text;
+}
+
+// The host window's inside for the screen. `room` is what the usable
+// display area leaves for it (less the window's frame, once known);
+// nullopt when the display does not say. *shrunk tells that even one host
+// pixel per screen pixel does not fit. A fixed factor that does not fit
+// gives nullopt with one line in *error.
+std::optional<Size> plan_window(Size screen, std::optional<int> scale, std::optional<Size> room, Size usable,
+                                bool* shrunk, std::string* error) {
+    *shrunk = false;
+    const int factor = scale ? *scale : room ? fitting_scale(screen, *room, SdlDriver::kMaxAutoScale) : 1;
+    const Size window{
+        static_cast<int>(std::min<long long>(static_cast<long long>(screen.cx) * factor, INT32_MAX)),
+        static_cast<int>(std::min<long long>(static_cast<long long>(screen.cy) * factor, INT32_MAX))};
+    const std::string what = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " +
+                             size_text(window) + " pixels";
+    if (window.cx > SdlDriver::kMaxWindowSide || window.cy > SdlDriver::kMaxWindowSide) {
+        *error = what + "; the largest is " +
+                 size_text(Size{SdlDriver::kMaxWindowSide, SdlDriver::kMaxWindowSide});
+        return std::nullopt;
+    }
+    if (!room || fits(screen, factor, *room))
+        return window;
+    if (scale) {
+        *error = what + ", larger than " + room_text(usable, *room) +
+                 "; choose a smaller VWM_SCALE or VWM_SCREEN, or leave VWM_SCALE unset";
+        return std::nullopt;
+    }
+    *shrunk = true;
+    return shrunk_letterbox(screen, *room).shown();
+}
+
 SDL_SystemCursor system_cursor(CursorShape shape) {
     switch (shape) {
         case CursorShape::Arrow:
@@ -155,42 +193,49 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     }
     std::unique_ptr<SdlDriver> driver(new SdlDriver(screen, scale));
     SDL_Rect usable{};
-    const bool know_usable =
-        sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-    const Size area{usable.w, usable.h};
-    const int factor = scale ? *scale : know_usable ? fitting_scale(screen, area, kMaxAutoScale) : 1;
-    Size window{static_cast<int>(std::min<long long>(static_cast<long long>(screen.cx) * factor, INT32_MAX)),
-                static_cast<int>(std::min<long long>(static_cast<long long>(screen.cy) * factor, INT32_MAX))};
-    if (window.cx > kMaxWindowSide || window.cy > kMaxWindowSide) {
-        *error = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " +
-                 size_text(window) + " pixels; the largest is " +
-                 size_text(Size{kMaxWindowSide, kMaxWindowSide});
+    std::optional<Size> room;  // unknown when the display does not say
+    if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        room = Size{usable.w, usable.h};
+    const Size usable_size{usable.w, usable.h};
+    bool shrunk = false;
+    std::optional<Size> window = plan_window(screen, scale, room, usable_size, &shrunk, error);
+    if (!window)
         return nullptr;
-    }
-    if (know_usable && !fits(screen, factor, area)) {
-        if (scale) {
-            *error = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " +
-                     size_text(window) + " pixels, larger than the usable display area of " +
-                     size_text(area) + "; choose a smaller VWM_SCALE or VWM_SCREEN, or leave VWM_SCALE unset";
-            return nullptr;
-        }
-        window = shrunk_letterbox(screen, area).shown();
-        std::fprintf(
-            stderr,
-            "vantrel: the %s screen is larger than the usable display area of %s; it is shown scaled "
-            "down to %s\n",
-            size_text(screen).c_str(), size_text(area).c_str(), size_text(window).c_str());
-    }
-    driver->window_ = sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.cx,
-                                             window.cy, SDL_WINDOW_RESIZABLE);
+    driver->window_ = sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window->cx,
+                                             window->cy, SDL_WINDOW_RESIZABLE);
     if (driver->window_ == nullptr) {
         *error = no_display_line("cannot open a window");
         return nullptr;
     }
+    // The host's window manager has framed the window now (SDL hears of the
+    // frame's size with the events already sent): the frame must fit on the
+    // display too, title bar and close button included.
+    sdl().SDL_PumpEvents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (room && sdl().SDL_GetWindowBordersSize(driver->window_, &top, &left, &bottom, &right) == 0 &&
+        (top > 0 || left > 0 || bottom > 0 || right > 0)) {
+        const Size inside{std::max(1, usable.w - left - right), std::max(1, usable.h - top - bottom)};
+        if (window->cx > inside.cx || window->cy > inside.cy) {
+            room = inside;
+            window = plan_window(screen, scale, room, usable_size, &shrunk, error);
+            if (!window)
+                return nullptr;
+            sdl().SDL_SetWindowMinimumSize(driver->window_, window->cx, window->cy);
+            sdl().SDL_SetWindowSize(driver->window_, window->cx, window->cy);
+            // SDL places the inside of the window; the frame goes around it.
+            sdl().SDL_SetWindowPosition(driver->window_, usable.x + left + (inside.cx - window->cx) / 2,
+                                        usable.y + top + (inside.cy - window->cy) / 2);
+        }
+    }
+    if (shrunk) {
+        std::fprintf(stderr, "vantrel: the %s screen is larger than %s; it is shown scaled down to %s\n",
+                     size_text(screen).c_str(), room_text(usable_size, *room).c_str(),
+                     size_text(*window).c_str());
+    }
     // A fixed factor keeps its size; otherwise the window may grow and the
     // factor with it, down to the screen's own size (or the shrunk one).
     const Size minimum =
-        scale ? window : Size{std::min(screen.cx, window.cx), std::min(screen.cy, window.cy)};
+        scale ? *window : Size{std::min(screen.cx, window->cx), std::min(screen.cy, window->cy)};
     sdl().SDL_SetWindowMinimumSize(driver->window_, minimum.cx, minimum.cy);
     // Keys arrive as key events; composing text would only add an input method.
     sdl().SDL_StopTextInput();

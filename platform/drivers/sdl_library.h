@@ -23,6 +23,9 @@ namespace vwm {
     X(SDL_DestroyWindow)                  \
     X(SDL_GetWindowID)                    \
     X(SDL_SetWindowMinimumSize)           \
+    X(SDL_SetWindowSize)                  \
+    X(SDL_SetWindowPosition)              \
+    X(SDL_GetWindowBordersSize)           \
     X(SDL_SetWindowTitle)                 \
     X(SDL_SetWindowIcon)                  \
     X(SDL_SetWindowKeyboardGrab)          \

@@ -2,8 +2,13 @@
 #include "drivers/sdl_driver.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +21,8 @@
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 #include "xvfb_server.h"
+
+extern char** environ;
 
 namespace vwm {
 namespace {
@@ -633,6 +640,160 @@ TEST_F(SdlDriverSmallDisplayTest, AScaleWhoseWindowDoesNotFitTheDisplayIsRefused
         EXPECT_NE(error.find("usable display area of 800x600"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+// A window manager that is still starting never takes in a window mapped
+// meanwhile, and SDL waits for ever for such a window to appear: true once
+// the manager names itself on the root and frames a probe window of ours.
+bool wait_for_window_manager(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(atom);
+    bool named = false;
+    for (int i = 0; i < 200 && !named && check != static_cast<xcb_atom_t>(XCB_ATOM_NONE); ++i) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        named = p != nullptr && xcb_get_property_value_length(p) > 0;
+        std::free(p);
+        if (!named)
+            SDL_Delay(20);
+    }
+    bool framed = false;
+    for (int attempt = 0; attempt < 20 && named && !framed; ++attempt) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(c, probe);
+        for (int i = 0; i < 15 && !framed; ++i) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
+            framed = tree != nullptr && tree->parent != root;
+            std::free(tree);
+            if (!framed)
+                SDL_Delay(20);
+        }
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
+    return framed;
+}
+
+// A display the size of the default screen under a window manager that
+// frames its windows: the screen fits the display, the frame around it does not.
+class SdlDriverFramedTest : public SdlDriverTest {
+  protected:
+    static void SetUpTestSuite() {
+        if (!testing::XvfbServer::available() || std::system("command -v openbox >/dev/null 2>&1") != 0)
+            return;
+        framed_ = std::make_unique<testing::XvfbServer>();
+        std::string error;
+        if (!framed_->start(1024, 768, &error)) {
+            ADD_FAILURE() << error;
+            framed_.reset();
+            return;
+        }
+        ::setenv("DISPLAY", framed_->display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        char arg0[] = "openbox";
+        char arg1[] = "--sm-disable";
+        char* argv[] = {arg0, arg1, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&manager_, "openbox", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start openbox";
+            manager_ = -1;
+            return;
+        }
+        framing_ = wait_for_window_manager(framed_->display());
+    }
+    static void TearDownTestSuite() {
+        if (manager_ > 0) {
+            ::kill(manager_, SIGTERM);
+            ::waitpid(manager_, nullptr, 0);
+            manager_ = -1;
+        }
+        framed_.reset();
+    }
+
+    void SetUp() override {
+        if (!framed_)
+            GTEST_SKIP() << "Xvfb or openbox is not installed";
+        ASSERT_TRUE(framing_) << "openbox frames no windows";
+    }
+
+    // The frame's top-left corner on the display (y down) and its size.
+    static Rect frame_of(const SdlDriver& driver) {
+        SDL_Window* w = SDL_GetWindowFromID(driver.window_id());
+        int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right);
+        const Size inside = driver.window_size();
+        return Rect{x - left, y - top, inside.cx + left + right, inside.cy + top + bottom};
+    }
+
+    static std::unique_ptr<testing::XvfbServer> framed_;
+    static pid_t manager_;
+    static bool framing_;
+};
+
+std::unique_ptr<testing::XvfbServer> SdlDriverFramedTest::framed_;
+pid_t SdlDriverFramedTest::manager_ = -1;
+bool SdlDriverFramedTest::framing_ = false;
+
+TEST_F(SdlDriverFramedTest, TheWholeFrameFitsOnTheDisplay) {
+    struct Case {
+        Size screen;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {{1024, 768}, true},  // fits the display, not with its frame
+        {{640, 480}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy));
+        ::testing::internal::CaptureStderr();
+        std::string error;
+        const auto driver = SdlDriver::open(c.screen, std::nullopt, false, &error);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(driver) << error;
+        settle(*driver);
+        EXPECT_EQ(driver->letterbox().shrunk(), c.shrunk);
+        EXPECT_EQ(said.find("inside the window's frame") != std::string::npos, c.shrunk) << said;
+        const Rect frame = frame_of(*driver);
+        EXPECT_GE(frame.x, 0);
+        EXPECT_GE(frame.y, 0);
+        EXPECT_LE(frame.x + frame.cx, 1024);
+        EXPECT_LE(frame.y + frame.cy, 768);
+        if (!c.shrunk) {
+            EXPECT_EQ(driver->window_size(), c.screen);
+        }
+    }
+}
+
+TEST_F(SdlDriverFramedTest, AScaleThatFitsOnlyWithoutTheFrameIsRefused) {
+    std::string error;
+    EXPECT_FALSE(SdlDriver::open(Size{1024, 768}, 1, false, &error));
+    EXPECT_EQ(
+        error.rfind("vantrel: VWM_SCALE=1 makes the host window 1024x768 pixels, larger than the usable "
+                    "display area of 1024x768 (",
+                    0),
+        0u)
+        << error;
+    EXPECT_NE(error.find(" inside the window's frame)"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
 }  // namespace
