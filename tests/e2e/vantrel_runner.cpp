@@ -1,6 +1,7 @@
 #include "vantrel_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,9 +107,20 @@ RunningVantrel start_vantrel(const VantrelOptions& options) {
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // The ending signals as a fresh process has them, even when the test
+    // itself runs with them ignored (in the background, under nohup).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), envp.data()) == 0)
+    if (posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), envp.data()) == 0)
         running.pid = pid;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return running;
 }
