@@ -139,6 +139,15 @@ TEST(VrcCommand, ASourceOverTheSizeLimitIsNamedAsSuch) {
             << run.out;
         EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << run.out;
     }
+    // A container over its limit (a sparse file: nothing is written) is named as such too.
+    std::filesystem::path huge = dir / "huge.res";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    const VrcRun list = vrc("--list " + quoted(huge.string()));
+    EXPECT_EQ(list.status, 1);
+    EXPECT_NE(list.out.find("is larger than vrc's limit for a container or executable: 1073741825 bytes"),
+              std::string::npos)
+        << list.out;
     std::filesystem::remove_all(dir);
 }
 

@@ -30,8 +30,13 @@ struct LoadedFile {
 bool load(const std::string& path, LoadedFile& loaded, std::ostream& err) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxInputFile) {
-        err << "vrc: cannot read " << path << "\n";
+    if (ec) {
+        err << "vrc: cannot read " << path << ": " << ec.message() << "\n";
+        return false;
+    }
+    if (size > kMaxInputFile) {
+        err << "vrc: " << path << " is larger than vrc's limit for a container or executable: " << size
+            << " bytes, at most " << kMaxInputFile << " (1 GiB)\n";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
