@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/input_event.h"
+#include "display/input_event.h"
 
 namespace vwm {
 

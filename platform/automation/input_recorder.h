@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "core/input_event.h"
+#include "display/input_event.h"
 
 namespace vwm {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "base/quoted_text.h"
 
 namespace vwm {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/input_event.h"
+#include "display/input_event.h"
 
 namespace vwm {
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "base/geometry.h"
-#include "core/input_event.h"
+#include "display/input_event.h"
 #include "vwm/wm.h"
 
 namespace vwm {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "core/display_driver.h"
+#include "display/display_driver.h"
 #include "core/window_tree.h"
 #include "gfx/font.h"
 #include "gfx/framebuffer.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "automation/settings.h"
-#include "core/display_driver.h"
+#include "display/display_driver.h"
 
 namespace vwm {
 

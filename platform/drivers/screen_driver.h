@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/display_driver.h"
+#include "display/display_driver.h"
 #include "gfx/framebuffer.h"
 
 namespace vwm {

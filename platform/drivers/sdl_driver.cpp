@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "base/icon_image.h"
 #include "drivers/host_video_choice.h"
 #include "drivers/sdl_keymap.h"

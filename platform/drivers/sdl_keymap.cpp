@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "base/cp437.h"
 
 namespace vwm {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/input_event.h"
+#include "display/input_event.h"
 
 namespace vwm {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "automation/input_script.h"
 #include "automation/key_chord.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "drivers/create_driver.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"

@@ -3,7 +3,7 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "automation/key_chord.h"
 #include "drivers/alt_tap_detector.h"
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "base/icon_image.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

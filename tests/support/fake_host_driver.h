@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/display_driver.h"
+#include "display/display_driver.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 

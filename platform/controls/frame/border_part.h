@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/geometry.h"
-#include "core/cursor_shape.h"
+#include "display/cursor_shape.h"
 
 namespace vwm::controls {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/display_driver.h"
+#include "display/display_driver.h"
 #include "drivers/alt_tap_detector.h"
 #include "drivers/x11/x11_click_counter.h"
 #include "drivers/x11/x11_geometry.h"

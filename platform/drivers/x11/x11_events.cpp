@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
 #include "drivers/x11/x11_keyboard.h"

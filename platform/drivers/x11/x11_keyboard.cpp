@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

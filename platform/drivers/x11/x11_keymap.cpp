@@ -1,6 +1,6 @@
 #include "drivers/x11/x11_keymap.h"
 
-#include "api/vwm/wm.h"
+#include "vwm/wm.h"
 #include "base/cp437.h"
 
 namespace vwm {

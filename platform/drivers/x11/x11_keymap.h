@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "core/input_event.h"
+#include "display/input_event.h"
 
 namespace vwm {
 

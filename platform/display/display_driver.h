@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "core/cursor_shape.h"
-#include "core/input_event.h"
+#include "display/cursor_shape.h"
+#include "display/input_event.h"
 #include "vwm/wm.h"
 
 namespace vwm {
