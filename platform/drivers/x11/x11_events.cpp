@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "vwm/wm.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
 #include "drivers/x11/x11_keyboard.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {
@@ -172,9 +172,18 @@ void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::vector<
             at.width = w->server.width;
             at.height = w->server.height;
         }
-    } else {
+    }
+    const bool resized = !synthetic && (at.width != w->server.width || at.height != w->server.height);
+    if (!synthetic) {
         w->server.width = at.width;
         w->server.height = at.height;
+    }
+    if (resized && manager_running_ && w->surface) {
+        // A manager applies our resize after we drew for it: what we sent
+        // landed in the old size, and the server kept it by the lower-left
+        // corner. The whole picture goes again once the size is real.
+        const gfx::Framebuffer& fb = w->surface->framebuffer();
+        w->surface->put(w->id, w->gc, XRect{0, 0, fb.width(), fb.height()});
     }
     if (!synthetic && w->parent != conn_->root()) {
         const auto same_size =
