@@ -20,7 +20,7 @@
 #include "drivers/create_driver.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
-#include "xvfb_server.h"
+#include "support/xvfb_server.h"
 
 extern char** environ;
 

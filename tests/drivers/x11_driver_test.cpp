@@ -26,7 +26,7 @@
 #include "base/icon_image.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
-#include "xvfb_server.h"
+#include "support/xvfb_server.h"
 
 extern char** environ;
 
@@ -894,6 +894,29 @@ TEST_F(X11DriverManagedTest, ActivationIconifyRestoreAndCloseGoThroughTheManager
     const auto events = pump(*driver_, got(InputKind::HostClose));
     ASSERT_TRUE(has(events, InputKind::HostClose)) << "the manager's close is a WM_DELETE_WINDOW";
     EXPECT_EQ(events.back().window, 1u);
+}
+
+TEST_F(X11DriverManagedTest, PixelsDrawnBeforeTheManagerResizesTheWindowEndUpRight) {
+    TopLevelState s = frame(1, Rect{100, 100, 300, 200});
+    const xcb_window_t w = managed(s);
+    for (int step = 1; step <= 3; ++step) {
+        s.rect = Rect{100, 100, 300 + step * 100, 200 + step * 80};
+        driver_->top_level_changed(s, change::Sized);
+        // Drawn and presented at once, as the core does, before the
+        // manager has carried out the resize.
+        gfx::Framebuffer* fb = driver_->surface(1);
+        ASSERT_NE(fb, nullptr);
+        fb->fill(fb->bounds(), 0x101010u * static_cast<std::uint32_t>(step));
+        fb->fill(Rect{0, fb->height() - 20, fb->width(), 20}, 0x2040C0);  // a title bar along the top
+        driver_->present(1, fb->take_damage());
+    }
+    settle(*driver_, 60);
+    const gfx::Framebuffer& fb = *driver_->surface(1);
+    ASSERT_EQ(observer_->geometry(w), (XRect{100, kScreenH - 100 - 440, 600, 440}));
+    std::vector<std::uint32_t> expected;
+    for (int r = 0; r < fb.height(); ++r)
+        expected.insert(expected.end(), fb.row(r), fb.row(r) + fb.width());
+    EXPECT_EQ(observer_->pixels(w, XRect{0, 0, 600, 440}), expected);
 }
 
 // Pixels: what the core drew reaches the window, through shared memory or

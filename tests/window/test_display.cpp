@@ -71,44 +71,19 @@ bool TestDisplay::tools_available() {
 }
 
 TestDisplay::TestDisplay(Options options) : options_(options) {
-    int fds[2];
-    if (::pipe(fds) != 0)
+    std::vector<std::string> extra;
+    if (!options.shared_memory)
+        extra = {"-extension", "MIT-SHM"};
+    std::string error;
+    if (!server_.start(options.width, options.height, &error, extra))
         return;
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    // -displayfd: the server picks a free display number and tells us which.
-    std::vector<std::string> args = {
-        "Xvfb",
-        "-displayfd",
-        std::to_string(fds[1]),
-        "-screen",
-        "0",
-        std::to_string(options.width) + "x" + std::to_string(options.height) + "x24",
-        "-nolisten",
-        "tcp",
-        "-noreset"};
-    if (!options.shared_memory) {
-        args.push_back("-extension");
-        args.push_back("MIT-SHM");
-    }
-    server_ = spawn_with(args, {}, {});
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (server_ && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(fds[0]);
-    if (number.empty()) {
-        stop(server_, SIGTERM);
-        return;
-    }
-    name_ = ":" + number;
+    name_ = server_.display();
     int screen = 0;
     connection_ = xcb_connect(name_.c_str(), &screen);
     if (xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
         connection_ = nullptr;
-        stop(server_, SIGTERM);
+        server_.stop();
         return;
     }
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -120,14 +95,14 @@ TestDisplay::~TestDisplay() {
     stop(window_manager_, SIGTERM);
     if (connection_)
         xcb_disconnect(connection_);
-    stop(server_, SIGTERM);
+    server_.stop();
 }
 
 void TestDisplay::kill_server() {
     if (connection_)
         xcb_disconnect(connection_);
     connection_ = nullptr;
-    stop(server_, SIGKILL);
+    server_.stop();
 }
 
 bool TestDisplay::start_window_manager(const std::string& program) {

@@ -1,8 +1,7 @@
-// A private X server (Xvfb, on a display number it picks itself) and a
-// connection to it that looks at windows the way a window manager or a
-// person's tools do: which windows a program has, where they are, what
-// their properties say, what the screen shows. Input goes in through
-// xdotool, as a person's would.
+// A private X server (support/xvfb_server.h) and a connection to it that
+// looks at windows the way a window manager or a person's tools do: which
+// windows a program has, where they are, what their properties say, what
+// the screen shows. Input goes in through xdotool, as a person's would.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +16,7 @@
 
 #include "base/geometry.h"
 #include "gfx/image.h"
+#include "support/xvfb_server.h"
 
 struct xcb_connection_t;
 
@@ -109,7 +109,7 @@ class TestDisplay {
     void collect(std::uint32_t parent, const std::string& instance, int depth, std::vector<XWindow>& out);
 
     Options options_;
-    pid_t server_ = 0;
+    testing::XvfbServer server_;
     pid_t window_manager_ = 0;
     std::vector<pid_t> programs_;
     std::string name_;

@@ -1,4 +1,4 @@
-// A private X server for the display drivers' tests: started on a free
+// A private X server for the tests that need a display: started on a free
 // display number (Xvfb picks it), stopped when the object goes away.
 #pragma once
 
