@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
-#include "vwm/wm.h"
 #include "base/icon_image.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 #include "support/xvfb_server.h"
+#include "vwm/wm.h"
 
 extern char** environ;
 
@@ -917,6 +917,21 @@ TEST_F(X11DriverManagedTest, PixelsDrawnBeforeTheManagerResizesTheWindowEndUpRig
     for (int r = 0; r < fb.height(); ++r)
         expected.insert(expected.end(), fb.row(r), fb.row(r) + fb.width());
     EXPECT_EQ(observer_->pixels(w, XRect{0, 0, 600, 440}), expected);
+}
+
+TEST_F(X11DriverManagedTest, WhenTheManagerEndsFocusIsAskedDirectly) {
+    TopLevelState s = frame(1, Rect{100, 100, 400, 300});
+    const xcb_window_t w = managed(s);
+    ::kill(manager_, SIGTERM);
+    ::waitpid(manager_, nullptr, 0);
+    manager_ = -1;
+    ASSERT_TRUE(wait_for([&] { return parent(w) == observer_->root(); }))
+        << "the manager gave the window back";
+    EXPECT_TRUE(wait_for([&] { return !driver_->window_manager_running(); }));
+    s.active = true;
+    driver_->top_level_changed(s, change::Activated);
+    driver_->sync();
+    EXPECT_EQ(observer_->focus(), w);
 }
 
 // Pixels: what the core drew reaches the window, through shared memory or

@@ -170,7 +170,7 @@ bool X11Driver::init(const Options& options, std::string* error) {
     const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, screen.root, XCB_CW_EVENT_MASK, &root_events);
     geometry_ = X11Geometry(primary_monitor(*conn_));
-    manager_running_ = read_manager_running();
+    update_manager();
     if (conn_->broken()) {
         *error = connection_error_text(xcb_connection_has_error(c));
         return false;
@@ -198,7 +198,7 @@ X11Driver::~X11Driver() {
         ::close(wake_fd_);
 }
 
-bool X11Driver::read_manager_running() const {
+void X11Driver::update_manager() {
     xcb_connection_t* c = conn_->get();
     const xcb_atom_t check = conn_->atoms()._NET_SUPPORTING_WM_CHECK;
     auto read_window = [&](xcb_window_t w) -> xcb_window_t {
@@ -212,8 +212,17 @@ bool X11Driver::read_manager_running() const {
     };
     const xcb_window_t child = read_window(conn_->root());
     // The manager's own window names itself; a stale property names a
-    // window that is gone or names something else.
-    return child != 0 && read_window(child) == child;
+    // window that is gone or names something else. Its destruction tells
+    // us when the manager ends, which may leave the root's property behind.
+    bool running = child != 0 && read_window(child) == child;
+    if (running && child != manager_window_) {
+        const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        running = conn_->check(xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events),
+                               /*report=*/false);
+    }
+    manager_window_ = running ? child : 0;
+    manager_running_ = running;
+    work_area_.reset();
 }
 
 Rect X11Driver::read_work_area() const {

@@ -102,7 +102,8 @@ class X11Driver final : public DisplayDriver {
     bool init(const Options& options, std::string* error);
     void read_screen();
     Rect read_work_area() const;
-    bool read_manager_running() const;
+    // Whether a window manager runs (its check window names itself).
+    void update_manager();
 
     // Top-level changes (x11_top_level.cpp).
     Window* create_window(const TopLevelState& state);
@@ -153,6 +154,7 @@ class X11Driver final : public DisplayDriver {
     xcb_visualid_t visual_ = 0;
     xcb_colormap_t colormap_ = 0;
     bool manager_running_ = false;
+    xcb_window_t manager_window_ = 0;  // its check window, watched for its end
     std::map<HWND, Window> windows_;
     std::map<xcb_window_t, HWND> by_id_;
     std::chrono::steady_clock::time_point start_;

@@ -69,8 +69,16 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
             return;
         case XCB_REPARENT_NOTIFY: {
             const auto& r = reinterpret_cast<const xcb_reparent_notify_event_t&>(e);
-            if (Window* w = find_x(r.window))
-                w->parent = r.parent;
+            Window* w = find_x(r.window);
+            if (w == nullptr)
+                return;
+            w->parent = r.parent;
+            return;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto& d = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
+            if (d.window == manager_window_ && manager_window_ != 0)
+                update_manager();  // the manager has ended
             return;
         }
         case XCB_MAP_NOTIFY: {
@@ -225,8 +233,7 @@ void X11Driver::on_property(const xcb_property_notify_event_t& e, std::vector<In
     const X11Atoms& a = conn_->atoms();
     if (e.window == conn_->root()) {
         if (e.atom == a._NET_SUPPORTING_WM_CHECK) {
-            manager_running_ = read_manager_running();
-            work_area_.reset();
+            update_manager();
         } else if (e.atom == a._NET_WORKAREA) {
             work_area_.reset();
         }
