@@ -1,7 +1,7 @@
 #include "drivers/x11/x11_keymap.h"
 
-#include "vwm/wm.h"
 #include "base/cp437.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {
