@@ -3,6 +3,10 @@
 # dpkg-shlibdeps; only what the program needs without linking it is named
 # here: the font it draws with, and SDL2, which it opens at run time for the
 # emulated screen alone.
+# Installing and packaging take what is built (the program and its icon)
+# and never build the rest of the tree, the test suites above all, first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillmere Softworks")

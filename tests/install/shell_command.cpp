@@ -16,8 +16,27 @@ std::string read_text(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+namespace {
+
+// This process's scratch directories, removed when it ends: each holds a
+// whole installation.
+struct ScratchRoot {
+    fs::path path = fs::temp_directory_path() / ("vwm-install-" + std::to_string(::getpid()));
+    ~ScratchRoot() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+const fs::path& scratch_root() {
+    static const ScratchRoot root;
+    return root.path;
+}
+
+}  // namespace
+
 fs::path scratch_dir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("vwm-install-" + std::to_string(::getpid())) / name;
+    const fs::path dir = scratch_root() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
