@@ -39,7 +39,8 @@ class SdlDriver final : public ScreenDriver {
     static constexpr std::uint32_t kBarColor = 0x303030;
 
     // Opens the host window. `scale` fixes the factor (VWM_SCALE), and one
-    // whose window does not fit the usable display area is refused; without
+    // whose window (with the frame the host's window manager puts around
+    // it) does not fit the usable display area is refused; without
     // it the largest factor whose window fits is taken, and recomputed when
     // the user resizes the window. A screen too large for the display even
     // at one is shown shrunk to fit, which is said once on stderr. On
