@@ -156,6 +156,13 @@ TEST(Font, ASizeOutsideTheRangeIsQuotedAsGiven) {
     }
 }
 
+TEST(Font, APatternInAMessageIsEscaped) {
+    std::string error;
+    EXPECT_EQ(Font::load("No\x1b[2JSuch", 12, &error), nullptr);
+    EXPECT_NE(error.find("\"No\\x1b[2JSuch\""), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+}
+
 TEST(Font, PatternSizeWinsAndVariantsAreCached) {
     std::string error;
     auto big = Font::load("DejaVu Sans:pixelsize=20", 12, &error);
