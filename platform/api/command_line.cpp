@@ -54,6 +54,7 @@ void write_help(std::ostream& out, const ProgramIdentity& id) {
     write_rows(out, std::begin(kSettings), std::end(kSettings));
     out << "\nExit status:\n";
     write_rows(out, std::begin(kExitStatuses), std::end(kExitStatuses));
+    out << "\nMore in the manual page: man " << id.command << "\n";
 }
 
 // An argument as typed, in single quotes; control bytes and bad UTF-8 are
