@@ -701,6 +701,26 @@ TEST_F(X11DriverTest, ANoticeFromAnotherClientCannotMakeTheSurfaceHuge) {
     EXPECT_EQ(lost_, 0);
 }
 
+TEST_F(X11DriverTest, WakeFromAnotherThreadEndsTheWait) {
+    show(frame(1, Rect{100, 100, 200, 100}));
+    settle(*driver_, 10);
+    std::thread waker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        driver_->wake();
+    });
+    std::vector<InputEvent> events;
+    driver_->wait_events(events);  // blocks until the wake
+    waker.join();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, InputKind::Wake);
+
+    driver_->wake();  // a wake before the wait is not lost
+    events.clear();
+    driver_->wait_events(events);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, InputKind::Wake);
+}
+
 TEST(X11DriverOpen, WithoutADisplayItFailsWithOneLineNamingHeadless) {
     std::string error;
     X11Driver::Options options;
