@@ -70,7 +70,7 @@ TEST(CommandLineHelp, ListsTheSettingsAndTheExitStatusesOneLineEach) {
         EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
 }
 
-TEST(CommandLineHelp, BadSettingsDoNotStopTheHelp) {
+TEST(CommandLineHelp, IsReadBeforeTheSettingsSoABadOneDoesNotStopIt) {
     // The command line is read before the settings: --help still answers.
     const VantrelRun run = run_vantrel({.env = {{"VWM_SCREEN", "huge"}}, .args = {"--version"}});
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
