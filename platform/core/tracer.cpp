@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/quoted_text.h"
+
 namespace vwm {
 
 Tracer& Tracer::instance() {
@@ -52,7 +54,7 @@ bool Tracer::open(const std::string& path, std::string* error) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         if (error)
-            *error = "cannot open trace file '" + path + "' for writing: " + std::strerror(errno);
+            *error = "cannot open trace file " + quoted_text(path) + " for writing: " + std::strerror(errno);
         return false;
     }
     path_ = path;
@@ -138,10 +140,11 @@ void Tracer::flush() {
 
 void Tracer::report_failure(int error_number) {
     failed_ = true;
-    std::fprintf(stderr,
-                 "vantrel: cannot write the trace to '%s': %s; the trace is incomplete, so the exit status "
-                 "will be 2\n",
-                 path_.c_str(), std::strerror(error_number));
+    std::fprintf(
+        stderr,
+        "vantrel: cannot write the trace to %s: %s; the trace is incomplete, so the exit status will "
+        "be 2\n",
+        quoted_text(path_).c_str(), std::strerror(error_number));
     std::fflush(stderr);
 }
 

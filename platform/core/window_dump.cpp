@@ -56,7 +56,7 @@ bool WindowManager::write_dump(const std::string& path, std::string* error) cons
     const std::string text = dump().dump(2) + '\n';
     const auto fail = [&](int error_number) {
         if (error)
-            *error = "cannot write dump '" + path + "': " + std::strerror(error_number);
+            *error = std::string("cannot write the dump: ") + std::strerror(error_number);
         return false;
     };
     std::FILE* file = std::fopen(path.c_str(), "wb");
