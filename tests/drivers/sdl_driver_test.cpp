@@ -7,20 +7,23 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
 
-#include "vwm/wm.h"
 #include "drivers/create_driver.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 #include "support/xvfb_server.h"
+#include "vwm/wm.h"
 
 extern char** environ;
 
@@ -497,6 +500,39 @@ TEST_F(SdlDriverTest, GrabsTheKeyboardOnlyWhenAsked) {
         const std::uint32_t flags = SDL_GetWindowFlags(SDL_GetWindowFromID(driver->window_id()));
         EXPECT_EQ((flags & SDL_WINDOW_KEYBOARD_GRABBED) != 0, grab);
     }
+}
+
+TEST_F(SdlDriverTest, StartsNoSessionBusLauncherAndLeavesTheEnvironmentAsItWas) {
+    // Without a session bus the bus library would run dbus-launch from PATH
+    // to start one: a stand-in of our own says whether it ran.
+    char dir_template[] = "/tmp/vwm-sdl-bus-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir_template), nullptr);
+    const std::string dir = dir_template;
+    const std::string launcher = dir + "/dbus-launch";
+    const std::string marker = launcher + ".ran";
+    {
+        FILE* f = std::fopen(launcher.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n", f);
+        std::fclose(f);
+        ::chmod(launcher.c_str(), 0755);
+    }
+    const char* old_path = std::getenv("PATH");
+    ScopedEnv path("PATH", (dir + ":" + (old_path ? old_path : "/usr/bin:/bin")).c_str());
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    ScopedEnv input_method("XMODIFIERS", "@im=vwm-test");
+    ScopedEnv locale("LC_ALL", nullptr);
+    {
+        const auto driver = open(Size{64, 64}, 1);
+        ASSERT_TRUE(driver);
+    }
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0) << "dbus-launch was started";
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_STREQ(std::getenv("XMODIFIERS"), "@im=vwm-test");
+    EXPECT_EQ(std::getenv("LC_ALL"), nullptr);
+    ::unlink(marker.c_str());
+    ::unlink(launcher.c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST_F(SdlDriverTest, NoDisplayIsOneLineNamingTheHeadlessSetting) {
