@@ -4,8 +4,8 @@
 #include <cctype>
 #include <vector>
 
-#include "vwm/wm.h"
 #include "base/quoted_text.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {
