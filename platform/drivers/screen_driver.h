@@ -33,7 +33,9 @@ class ScreenDriver : public DisplayDriver {
     ScreenDriver(Size screen, ScreenLater);
 
     // Puts `fb` (the screen's size, its pixels already in place) where the
-    // screen was; the damage not yet presented goes along to it.
+    // screen was; the damage not yet presented goes along to it. surface()
+    // keeps giving the same object, so a painter holding it draws on into
+    // the new pixels.
     void replace_screen(gfx::Framebuffer fb);
 
     // Shows the damaged part of the screen.

@@ -293,7 +293,7 @@ TEST_F(SdlDriverTest, ResizingTheWindowKeepsTheScreensPixels) {
     // Larger than the screen: bars around it, the pixels in memory of the driver's own.
     resize(*driver, Size{100, 80});
     ASSERT_EQ(driver->window_size(), (Size{100, 80}));
-    screen = driver->surface(HWND_DESKTOP);
+    EXPECT_EQ(driver->surface(HWND_DESKTOP), screen) << "the same framebuffer, its pixels elsewhere";
     EXPECT_FALSE(driver->draws_into_window());
     EXPECT_FALSE(screen->borrows_memory());
     EXPECT_EQ(screen->pixel(0, 0), 0xFF0000u);
@@ -309,7 +309,7 @@ TEST_F(SdlDriverTest, ResizingTheWindowKeepsTheScreensPixels) {
     driver->present(HWND_DESKTOP, gfx::Region(Rect{5, 5, 1, 1}));
     resize(*driver, Size{64, 64});
     ASSERT_EQ(driver->window_size(), (Size{64, 64}));
-    screen = driver->surface(HWND_DESKTOP);
+    EXPECT_EQ(driver->surface(HWND_DESKTOP), screen);
     EXPECT_TRUE(driver->draws_into_window());
     EXPECT_EQ(screen->data(), window_pixels(*driver));
     EXPECT_EQ(screen->pixel(0, 0), 0xFF0000u);
