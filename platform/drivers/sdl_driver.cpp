@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "vwm/wm.h"
 #include "base/icon_image.h"
 #include "drivers/host_video_choice.h"
 #include "drivers/sdl_keymap.h"
 #include "drivers/sdl_library.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "vwm/wm.h"
 #include "base/cp437.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

@@ -3,9 +3,9 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "vwm/wm.h"
 #include "automation/key_chord.h"
 #include "drivers/alt_tap_detector.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {
