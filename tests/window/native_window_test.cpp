@@ -401,7 +401,7 @@ TEST_F(NativeWindowTest, UnderAWindowManager) {
         GTEST_SKIP() << "openbox is not installed or did not start";
     const auto dir = scratch("window_manager");
     const auto main = start(x, dir);
-    ASSERT_TRUE(main) << read_file(dir / "stderr.txt");
+    ASSERT_TRUE(main) << read_file(dir / "stderr.txt") << x.describe_tree();
     EXPECT_EQ(main->rect, (Rect{256, 256, 768, 512})) << "the asked position is kept";
     const Rect frame = x.geometry_in_root(x.parent_of(main->id));
     EXPECT_EQ(frame, main->rect) << "the manager's frame adds nothing around it";

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 extern char** environ;
@@ -109,13 +110,29 @@ bool TestDisplay::start_window_manager(const std::string& program) {
     if (!connection_ || !on_path(program.c_str()))
         return false;
     window_manager_ = spawn_with({program}, {"DISPLAY=" + name_}, {});
-    // A manager announces itself with _NET_SUPPORTING_WM_CHECK on the root.
-    for (int i = 0; i < 250 && window_manager_; ++i) {
-        if (!cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty())
-            return true;
-        ::usleep(20000);
+    // A manager announces itself with _NET_SUPPORTING_WM_CHECK on the root
+    // early in its start; a window mapped before it takes windows may be
+    // lost. It is ready once it has taken a window of ours: a probe that it
+    // reparents or marks with WM_STATE.
+    const xcb_window_t probe = xcb_generate_id(connection_);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    bool announced = false;
+    bool ready = false;
+    for (int i = 0; i < 500 && window_manager_ && !ready; ++i) {
+        if (!announced && !cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
+            announced = true;
+            xcb_map_window(connection_, probe);
+            xcb_flush(connection_);
+        }
+        ready = announced && (parent_of(probe) != root_ || wm_state(probe) != 0);
+        if (!ready)
+            ::usleep(20000);
     }
-    return false;
+    xcb_destroy_window(connection_, probe);
+    xcb_flush(connection_);
+    return ready;
 }
 
 pid_t TestDisplay::spawn(const std::string& program, const std::vector<std::string>& env,
@@ -259,6 +276,31 @@ void TestDisplay::collect(std::uint32_t parent, const std::string& instance, int
             collect(w, instance, depth + 1, out);  // a manager's frame around a client
         }
     }
+}
+
+std::string TestDisplay::describe_tree() {
+    std::string out;
+    std::function<void(std::uint32_t, int)> walk = [&](std::uint32_t parent, int depth) {
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
+        if (!tree || depth > 4)
+            return;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+            const xcb_window_t w = children[i];
+            const Rect r = geometry_in_root(w);
+            std::string cls = text_property(w, "WM_CLASS").value_or("");
+            cls = cls.substr(0, cls.find('\0'));
+            out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::to_string(w) + " " + cls +
+                   " \"" + text_property(w, "_NET_WM_NAME").value_or("") + "\" " + std::to_string(r.x) + "," +
+                   std::to_string(r.y) + " " + std::to_string(r.cx) + "x" + std::to_string(r.cy) +
+                   (is_mapped(w) ? " mapped" : "") + " state " + std::to_string(wm_state(w)) + "\n";
+            walk(w, depth + 1);
+        }
+    };
+    if (connection_)
+        walk(root_, 0);
+    return out;
 }
 
 std::vector<TestDisplay::XWindow> TestDisplay::windows_of(const std::string& instance) {

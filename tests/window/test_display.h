@@ -65,6 +65,8 @@ class TestDisplay {
     // running after `seconds`.
     std::optional<int> wait_for_exit(pid_t pid, int seconds);
 
+    // Every window under the root, a line each, for failure messages.
+    std::string describe_tree();
     // The mapped windows whose WM_CLASS instance is `instance`, topmost
     // first (with a window manager, the client windows inside its frames).
     std::vector<XWindow> windows_of(const std::string& instance);
