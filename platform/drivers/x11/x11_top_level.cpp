@@ -109,9 +109,9 @@ X11Driver::Window* X11Driver::create_window(const TopLevelState& state) {
     w.hwnd = state.hwnd;
     w.role = state.role;
     w.owner = state.owner;
-    w.surface = X11Surface::create(target_, surface_size(state.rect));
-    if (!w.surface)
-        return nullptr;  // no memory for its pixels: the window stays unshown
+    // Its pixels come when it is first shown: a window is usually placed
+    // after its creation, and a surface of the size it was made with would
+    // only be thrown away.
     w.id = xcb_generate_id(c);
     w.parent = conn_->root();
     const XRect at = clamp_to_protocol(geometry_.to_root(state.rect), gfx::Framebuffer::kMaxSide);
@@ -287,9 +287,9 @@ void X11Driver::write_size_hints(Window& w) {
 }
 
 void X11Driver::resize_surface(Window& w, Size size) {
-    if (w.surface && w.surface->framebuffer().size() == size)
-        return;
-    if (auto next = w.surface ? w.surface->resized(size) : X11Surface::create(target_, size))
+    if (!w.surface || w.surface->framebuffer().size() == size)
+        return;  // a window not shown yet gets its pixels when it is
+    if (auto next = w.surface->resized(size))
         w.surface = std::move(next);
     // Without memory for the new size the old surface stays: the core's
     // drawing is clipped to it, which beats drawing nowhere.
@@ -320,6 +320,11 @@ void X11Driver::show(Window& w, const TopLevelState& state) {
         if (w.role == TopLevelRole::Popup)
             raise(w);
         return;
+    }
+    if (!w.surface) {
+        w.surface = X11Surface::create(target_, surface_size(state.rect));
+        if (!w.surface)
+            return;  // no memory for its pixels: the window stays unshown
     }
     const bool first = !w.want_mapped;
     w.want_mapped = true;
