@@ -11,8 +11,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "display/display_driver.h"
 #include "core/window_tree.h"
+#include "display/display_driver.h"
 #include "gfx/font.h"
 #include "gfx/framebuffer.h"
 #include "gfx/painter.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "vwm/wm.h"
 #include "automation/input_script.h"
 #include "automation/key_chord.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 namespace {

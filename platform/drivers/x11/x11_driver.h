@@ -120,6 +120,8 @@ class X11Driver final : public DisplayDriver {
     void activate(Window& w);
     void raise(Window& w);
     void update_keyboard_grab();
+    // A client message about `window` to the root, where the manager listens.
+    void send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
     void send_to_root(const xcb_client_message_event_t& message);
     void resize_surface(Window& w, Size size);
 

@@ -256,15 +256,8 @@ void X11Driver::write_wm_state(Window& w, const TopLevelState& state) {
             if (now == was)
                 return;
             was = now;
-            xcb_client_message_event_t m{};
-            m.response_type = XCB_CLIENT_MESSAGE;
-            m.format = 32;
-            m.window = w.id;
-            m.type = a._NET_WM_STATE;
-            m.data.data32[0] = now ? kNetWmStateAdd : kNetWmStateRemove;
-            m.data.data32[1] = atom;
-            m.data.data32[3] = kSourceApplication;
-            send_to_root(m);
+            send_to_root(w.id, a._NET_WM_STATE,
+                         {now ? kNetWmStateAdd : kNetWmStateRemove, atom, 0, kSourceApplication, 0});
         };
         ask(modal, w.modal, a._NET_WM_STATE_MODAL);
         ask(skip_taskbar, w.skip_taskbar, a._NET_WM_STATE_SKIP_TASKBAR);
@@ -348,13 +341,7 @@ void X11Driver::hide(Window& w, const TopLevelState& state) {
             return;
         w.want_iconic = true;
         if (manager_running_) {
-            xcb_client_message_event_t m{};
-            m.response_type = XCB_CLIENT_MESSAGE;
-            m.format = 32;
-            m.window = w.id;
-            m.type = conn_->atoms().WM_CHANGE_STATE;
-            m.data.data32[0] = kIconicState;
-            send_to_root(m);
+            send_to_root(w.id, conn_->atoms().WM_CHANGE_STATE, {kIconicState, 0, 0, 0, 0});
             return;
         }
         w.want_mapped = false;
@@ -384,15 +371,8 @@ void X11Driver::activate(Window& w) {
     focus_request_ = w.hwnd;
     focus_request_time_ = std::chrono::steady_clock::now();
     if (manager_running_) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = w.id;
-        m.type = conn_->atoms()._NET_ACTIVE_WINDOW;
-        m.data.data32[0] = kSourceApplication;
-        m.data.data32[1] = last_time_;
-        m.data.data32[2] = focused_;
-        send_to_root(m);
+        send_to_root(w.id, conn_->atoms()._NET_ACTIVE_WINDOW,
+                     {kSourceApplication, last_time_, focused_, 0, 0});
         raise(w);
         return;
     }
@@ -431,6 +411,17 @@ void X11Driver::update_keyboard_grab() {
     xcb_discard_reply(
         c,
         xcb_grab_keyboard(c, 1, target, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC).sequence);
+}
+
+void X11Driver::send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        m.data.data32[i] = data[i];
+    send_to_root(m);
 }
 
 void X11Driver::send_to_root(const xcb_client_message_event_t& message) {
