@@ -89,8 +89,6 @@ void InputRecorder::record(const InputEvent& e) {
     }
     flush_held();
     write(*line);
-    if (e.kind == InputKind::Key || e.kind == InputKind::HostClose)
-        flush();
 }
 
 void InputRecorder::flush_held() {
@@ -100,7 +98,9 @@ void InputRecorder::flush_held() {
 }
 
 void InputRecorder::write(const std::string& line) {
-    if (std::fputs((line + "\n").c_str(), file_) < 0)
+    // Each line reaches the file at once: a run ended by a signal or a lost
+    // display still leaves all of its input but a held-back press.
+    if (std::fputs((line + "\n").c_str(), file_) < 0 || std::fflush(file_) != 0)
         ok_ = false;
 }
 
