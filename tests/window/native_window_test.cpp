@@ -4,6 +4,7 @@
 // and what the person's and the manager's actions do.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -397,8 +398,9 @@ TEST_F(NativeWindowTest, TextFollowsTheDesktopsResolution) {
 TEST_F(NativeWindowTest, UnderAWindowManager) {
     TestDisplay x({});
     ASSERT_TRUE(x.started());
-    if (!x.start_window_manager("openbox"))
-        GTEST_SKIP() << "openbox is not installed or did not start";
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(x.start_window_manager("openbox")) << "openbox did not start taking windows";
     const auto dir = scratch("window_manager");
     const auto main = start(x, dir);
     ASSERT_TRUE(main) << read_file(dir / "stderr.txt") << x.describe_tree();

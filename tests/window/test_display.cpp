@@ -111,9 +111,10 @@ bool TestDisplay::start_window_manager(const std::string& program) {
         return false;
     window_manager_ = spawn_with({program}, {"DISPLAY=" + name_}, {});
     // A manager announces itself with _NET_SUPPORTING_WM_CHECK on the root
-    // early in its start; a window mapped before it takes windows may be
-    // lost. It is ready once it has taken a window of ours: a probe that it
-    // reparents or marks with WM_STATE.
+    // early in its start, and a map request that comes before it takes
+    // windows may be lost. It is ready once it has taken a window of ours: a
+    // probe that it reparents or marks with WM_STATE, asked for again every
+    // half second until it is.
     const xcb_window_t probe = xcb_generate_id(connection_);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0,
@@ -121,8 +122,10 @@ bool TestDisplay::start_window_manager(const std::string& program) {
     bool announced = false;
     bool ready = false;
     for (int i = 0; i < 500 && window_manager_ && !ready; ++i) {
-        if (!announced && !cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
+        if (!announced && !cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty())
             announced = true;
+        if (announced && i % 25 == 0) {
+            xcb_unmap_window(connection_, probe);
             xcb_map_window(connection_, probe);
             xcb_flush(connection_);
         }
