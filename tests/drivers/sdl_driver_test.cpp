@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "drivers/create_driver.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
+#include "support/window_manager_process.h"
 #include "support/xvfb_server.h"
 #include "vwm/wm.h"
 
@@ -678,56 +678,12 @@ TEST_F(SdlDriverSmallDisplayTest, AScaleWhoseWindowDoesNotFitTheDisplayIsRefused
     }
 }
 
-// A window manager that is still starting never takes in a window mapped
-// meanwhile, and SDL waits for ever for such a window to appear: true once
-// the manager names itself on the root and frames a probe window of ours.
-bool wait_for_window_manager(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        xcb_disconnect(c);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    const xcb_atom_t check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(atom);
-    bool named = false;
-    for (int i = 0; i < 200 && !named && check != static_cast<xcb_atom_t>(XCB_ATOM_NONE); ++i) {
-        xcb_get_property_reply_t* p =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        named = p != nullptr && xcb_get_property_value_length(p) > 0;
-        std::free(p);
-        if (!named)
-            SDL_Delay(20);
-    }
-    bool framed = false;
-    for (int attempt = 0; attempt < 20 && named && !framed; ++attempt) {
-        const xcb_window_t probe = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_map_window(c, probe);
-        for (int i = 0; i < 15 && !framed; ++i) {
-            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
-            framed = tree != nullptr && tree->parent != root;
-            std::free(tree);
-            if (!framed)
-                SDL_Delay(20);
-        }
-        xcb_destroy_window(c, probe);
-        xcb_flush(c);
-    }
-    xcb_disconnect(c);
-    return framed;
-}
-
 // A display the size of the default screen under a window manager that
 // frames its windows: the screen fits the display, the frame around it does not.
 class SdlDriverFramedTest : public SdlDriverTest {
   protected:
     static void SetUpTestSuite() {
-        if (!testing::XvfbServer::available() || std::system("command -v openbox >/dev/null 2>&1") != 0)
+        if (!testing::XvfbServer::available() || !testing::WindowManagerProcess::available())
             return;
         framed_ = std::make_unique<testing::XvfbServer>();
         std::string error;
@@ -739,28 +695,13 @@ class SdlDriverFramedTest : public SdlDriverTest {
         ::setenv("DISPLAY", framed_->display().c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("SDL_VIDEODRIVER");
-        char arg0[] = "openbox";
-        char arg1[] = "--sm-disable";
-        char* argv[] = {arg0, arg1, nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&manager_, "openbox", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start openbox";
-            manager_ = -1;
-            return;
-        }
-        framing_ = wait_for_window_manager(framed_->display());
+        manager_ = std::make_unique<testing::WindowManagerProcess>();
+        framing_ = manager_->start(framed_->display(), &error);
+        if (!framing_)
+            ADD_FAILURE() << error;
     }
     static void TearDownTestSuite() {
-        if (manager_ > 0) {
-            ::kill(manager_, SIGTERM);
-            ::waitpid(manager_, nullptr, 0);
-            manager_ = -1;
-        }
+        manager_.reset();
         framed_.reset();
     }
 
@@ -781,12 +722,12 @@ class SdlDriverFramedTest : public SdlDriverTest {
     }
 
     static std::unique_ptr<testing::XvfbServer> framed_;
-    static pid_t manager_;
+    static std::unique_ptr<testing::WindowManagerProcess> manager_;
     static bool framing_;
 };
 
 std::unique_ptr<testing::XvfbServer> SdlDriverFramedTest::framed_;
-pid_t SdlDriverFramedTest::manager_ = -1;
+std::unique_ptr<testing::WindowManagerProcess> SdlDriverFramedTest::manager_;
 bool SdlDriverFramedTest::framing_ = false;
 
 TEST_F(SdlDriverFramedTest, TheWholeFrameFitsOnTheDisplay) {

@@ -25,6 +25,7 @@
 #include "base/icon_image.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
+#include "support/window_manager_process.h"
 #include "support/xvfb_server.h"
 #include "vwm/wm.h"
 
@@ -759,49 +760,12 @@ TEST(X11DriverLost, LosingTheServerIsReportedOnceAndNothingHangs) {
 class X11DriverManagedTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!testing::XvfbServer::available() || std::system("command -v openbox >/dev/null 2>&1") != 0)
+        if (!testing::XvfbServer::available() || !testing::WindowManagerProcess::available())
             GTEST_SKIP() << "Xvfb or openbox is not installed";
         std::string error;
         ASSERT_TRUE(server_.start(kScreenW, kScreenH, &error)) << error;
         observer_ = std::make_unique<Observer>(server_.display());
-        const std::string display = "DISPLAY=" + server_.display();
-        std::vector<char*> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::strncmp(*e, "DISPLAY=", 8) != 0)
-                env.push_back(*e);
-        }
-        env.push_back(const_cast<char*>(display.c_str()));
-        env.push_back(nullptr);
-        char arg0[] = "openbox";
-        char arg1[] = "--sm-disable";
-        char* argv[] = {arg0, arg1, nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawnp(&manager_, "openbox", &actions, nullptr, argv, env.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        // The manager is up once it names its check window on the root.
-        for (int i = 0; i < 400 && observer_->cards(observer_->root(), "_NET_SUPPORTING_WM_CHECK").empty();
-             ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(observer_->cards(observer_->root(), "_NET_SUPPORTING_WM_CHECK").empty())
-            << "openbox did not start";
-        // The check window comes before the manager takes windows in: a
-        // probe of our own shows when it does.
-        // A window mapped while it is still starting is never taken in, so
-        // probes are mapped until one is.
-        bool managing = false;
-        for (int attempt = 0; attempt < 40 && !managing; ++attempt) {
-            const xcb_window_t probe = observer_->window(XRect{0, 0, 10, 10}, false);
-            for (int i = 0; i < 20 && !managing; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                managing = parent(probe) != 0 && parent(probe) != observer_->root();
-            }
-            xcb_destroy_window(observer_->get(), probe);
-            observer_->sync();
-        }
-        ASSERT_TRUE(managing) << "openbox manages no windows";
+        ASSERT_TRUE(manager_.start(server_.display(), &error)) << error;
         X11Driver::Options options;
         options.display = server_.display().c_str();
         driver_ = X11Driver::open(options, {}, &error);
@@ -811,10 +775,7 @@ class X11DriverManagedTest : public ::testing::Test {
     void TearDown() override {
         driver_.reset();
         observer_.reset();
-        if (manager_ > 0) {
-            ::kill(manager_, SIGTERM);
-            ::waitpid(manager_, nullptr, 0);
-        }
+        manager_.stop();
     }
     // Waits until the manager has taken the window in (reparented it).
     xcb_window_t managed(const TopLevelState& s) {
@@ -839,7 +800,7 @@ class X11DriverManagedTest : public ::testing::Test {
     }
 
     testing::XvfbServer server_;
-    pid_t manager_ = -1;
+    testing::WindowManagerProcess manager_;
     std::unique_ptr<Observer> observer_;
     std::unique_ptr<X11Driver> driver_;
 };
@@ -942,9 +903,7 @@ TEST_F(X11DriverManagedTest, PixelsDrawnBeforeTheManagerResizesTheWindowEndUpRig
 TEST_F(X11DriverManagedTest, WhenTheManagerEndsFocusIsAskedDirectly) {
     TopLevelState s = frame(1, Rect{100, 100, 400, 300});
     const xcb_window_t w = managed(s);
-    ::kill(manager_, SIGTERM);
-    ::waitpid(manager_, nullptr, 0);
-    manager_ = -1;
+    manager_.stop();
     ASSERT_TRUE(wait_for([&] { return parent(w) == observer_->root(); }))
         << "the manager gave the window back";
     EXPECT_TRUE(wait_for([&] { return !driver_->window_manager_running(); }));

@@ -398,9 +398,9 @@ TEST_F(NativeWindowTest, TextFollowsTheDesktopsResolution) {
 TEST_F(NativeWindowTest, UnderAWindowManager) {
     TestDisplay x({});
     ASSERT_TRUE(x.started());
-    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
+    if (!testing::WindowManagerProcess::available())
         GTEST_SKIP() << "openbox is not installed";
-    ASSERT_TRUE(x.start_window_manager("openbox")) << "openbox did not start taking windows";
+    ASSERT_TRUE(x.start_window_manager()) << "openbox did not start taking windows in";
     const auto dir = scratch("window_manager");
     const auto main = start(x, dir);
     ASSERT_TRUE(main) << read_file(dir / "stderr.txt") << x.describe_tree();

@@ -93,7 +93,7 @@ TestDisplay::TestDisplay(Options options) : options_(options) {
 TestDisplay::~TestDisplay() {
     for (pid_t& p : programs_)
         stop(p, SIGKILL);
-    stop(window_manager_, SIGTERM);
+    window_manager_.stop();
     if (connection_)
         xcb_disconnect(connection_);
     server_.stop();
@@ -106,36 +106,9 @@ void TestDisplay::kill_server() {
     server_.stop();
 }
 
-bool TestDisplay::start_window_manager(const std::string& program) {
-    if (!connection_ || !on_path(program.c_str()))
-        return false;
-    window_manager_ = spawn_with({program}, {"DISPLAY=" + name_}, {});
-    // A manager announces itself with _NET_SUPPORTING_WM_CHECK on the root
-    // early in its start, and a map request that comes before it takes
-    // windows may be lost. It is ready once it has taken a window of ours: a
-    // probe that it reparents or marks with WM_STATE, asked for again every
-    // half second until it is.
-    const xcb_window_t probe = xcb_generate_id(connection_);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    bool announced = false;
-    bool ready = false;
-    for (int i = 0; i < 500 && window_manager_ && !ready; ++i) {
-        if (!announced && !cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty())
-            announced = true;
-        if (announced && i % 25 == 0) {
-            xcb_unmap_window(connection_, probe);
-            xcb_map_window(connection_, probe);
-            xcb_flush(connection_);
-        }
-        ready = announced && (parent_of(probe) != root_ || wm_state(probe) != 0);
-        if (!ready)
-            ::usleep(20000);
-    }
-    xcb_destroy_window(connection_, probe);
-    xcb_flush(connection_);
-    return ready;
+bool TestDisplay::start_window_manager() {
+    std::string error;
+    return connection_ && window_manager_.start(name_, &error);
 }
 
 pid_t TestDisplay::spawn(const std::string& program, const std::vector<std::string>& env,

@@ -16,6 +16,7 @@
 
 #include "base/geometry.h"
 #include "gfx/image.h"
+#include "support/window_manager_process.h"
 #include "support/xvfb_server.h"
 
 struct xcb_connection_t;
@@ -53,9 +54,9 @@ class TestDisplay {
     // Ends the X server under its clients, as when a display goes away.
     void kill_server();
 
-    // Runs a window manager (e.g. "openbox") on the display until the end;
-    // false if it does not take over within a few seconds.
-    bool start_window_manager(const std::string& program);
+    // Runs a window manager (openbox) on the display until the end; false
+    // if it does not take windows in within a few seconds.
+    bool start_window_manager();
 
     // Starts a program on this display with extra environment; its
     // standard error goes to `stderr_file`.
@@ -112,7 +113,7 @@ class TestDisplay {
 
     Options options_;
     testing::XvfbServer server_;
-    pid_t window_manager_ = 0;
+    testing::WindowManagerProcess window_manager_;
     std::vector<pid_t> programs_;
     std::string name_;
     xcb_connection_t* connection_ = nullptr;

@@ -1,0 +1,34 @@
+// A window manager (openbox) of the tests' own on a private display. It
+// counts as started once it takes windows in: it names itself on the root
+// early in its start, and a window mapped before it takes windows is never
+// managed, so a probe window is mapped until the manager takes it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace vwm::testing {
+
+class WindowManagerProcess {
+  public:
+    // True when openbox is on PATH.
+    static bool available();
+
+    WindowManagerProcess() = default;
+    ~WindowManagerProcess();
+    WindowManagerProcess(const WindowManagerProcess&) = delete;
+    WindowManagerProcess& operator=(const WindowManagerProcess&) = delete;
+
+    // Starts it on `display` (":N") and waits, a few seconds at most, until
+    // it takes windows in; false with *error saying why.
+    bool start(const std::string& display, std::string* error);
+    // Ends it now, as a manager that exits would.
+    void stop();
+    bool running() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+}  // namespace vwm::testing
