@@ -5,6 +5,7 @@
 #include "drivers/headless_driver.h"
 #include "drivers/sdl_driver.h"
 #include "drivers/x11/x11_driver.h"
+#include "drivers/xlib_connection_loss.h"
 
 namespace vwm {
 namespace {
@@ -16,8 +17,12 @@ std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLost
             return X11Driver::open(X11Driver::Options{}, std::move(on_display_lost), error);
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
-        case DriverKind::Sdl:
-            return SdlDriver::open(settings.screen, settings.scale, settings.grab_keyboard, error);
+        case DriverKind::Sdl: {
+            auto driver = SdlDriver::open(settings.screen, settings.scale, settings.grab_keyboard, error);
+            if (driver)
+                watch_xlib_connection_loss(std::move(on_display_lost));
+            return driver;
+        }
     }
     *error = "vantrel: unknown display driver";
     return nullptr;

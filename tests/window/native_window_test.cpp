@@ -335,18 +335,36 @@ TEST_F(NativeWindowTest, AMoveByAnotherProgramReachesTheFrame) {
 }
 
 // The display going away ends VANTREL at once, with a line and a status of
-// its own, whatever is open.
+// its own, whatever is open, with either driver that talks to a display.
 TEST_F(NativeWindowTest, LosingTheDisplayEndsWithItsOwnStatus) {
-    for (const bool about : {false, true}) {
-        SCOPED_TRACE(about ? "About open" : "main window only");
+    struct LostCase {
+        const char* what;
+        std::vector<std::string> env;
+        bool about;
+    };
+    const LostCase cases[] = {
+        {"x11, main window only", {}, false},
+        {"x11, About open", {}, true},
+        {"sdl, main window only", {"VWM_DRIVER=sdl"}, false},
+        {"sdl, About open", {"VWM_DRIVER=sdl"}, true},
+    };
+    int n = 0;
+    for (const LostCase& c : cases) {
+        SCOPED_TRACE(c.what);
         TestDisplay x({});
         ASSERT_TRUE(x.started());
-        const auto dir = scratch(about ? "lost_about" : "lost_main");
-        ASSERT_TRUE(start(x, dir)) << read_file(dir / "stderr.txt");
-        if (about) {
-            ASSERT_EQ(x.xdotool("key alt+h"), 0);
-            ASSERT_EQ(x.xdotool("key a"), 0);
-            ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& list) { return list.size() == 2; }));
+        const auto dir = scratch("lost_" + std::to_string(n++));
+        const auto main = start(x, dir, c.env);
+        ASSERT_TRUE(main) << read_file(dir / "stderr.txt");
+        if (c.about) {
+            // Without a window manager nobody gives the host window the keyboard.
+            const std::string focus = "windowfocus --sync " + std::to_string(main->id) + " ";
+            ASSERT_EQ(x.xdotool(focus + "key alt+h"), 0);
+            ASSERT_EQ(x.xdotool(focus + "key a"), 0);
+            // The About box is a window of its own, or the one host window's title.
+            ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& list) {
+                return std::any_of(list.begin(), list.end(), [](const auto& w) { return w.name == "About"; });
+            })) << "About did not open";
         }
         x.kill_server();
         const auto status = x.wait_for_exit(pid_, 3);
