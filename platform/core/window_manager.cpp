@@ -1,6 +1,7 @@
 #include "core/window_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/cp437.h"
 #include "gfx/system_colors.h"
@@ -125,14 +126,15 @@ void WindowManager::destroy_tree(HWND hwnd) {
     w = find(hwnd);
     if (!w)
         return;
-    const bool top_level = w->parent == HWND_DESKTOP;
-    const TopLevelState last = top_level_state(*w);
+    // A top-level's last state goes to the driver once the window is gone.
+    const std::optional<TopLevelState> last =
+        w->parent == HWND_DESKTOP ? std::optional(top_level_state(*w)) : std::nullopt;
     tree_.detach(hwnd);
     w->destroying = true;
     forget_window(hwnd);
     tree_.erase(hwnd);
-    if (top_level)
-        driver_->top_level_changed(last, top_level_change::Destroyed);
+    if (last)
+        driver_->top_level_changed(*last, top_level_change::Destroyed);
 }
 
 void WindowManager::forget_window(HWND hwnd) {
