@@ -55,6 +55,17 @@ std::unique_ptr<gfx::Font> load_system_font(const Settings& settings) {
     return nullptr;
 }
 
+// Ends the process (status 2) when `output`, which is about to be opened for
+// writing, is the input script itself.
+void refuse_overwriting_script(const char* setting, const std::optional<std::string>& output,
+                               const std::optional<std::string>& script) {
+    if (output && script && same_file(*output, *script)) {
+        print_error(std::string(setting) + "=" + quoted_text(*output) + " is the input script VWM_SCRIPT=" +
+                    quoted_text(*script) + " itself; it would be overwritten");
+        _exit(2);
+    }
+}
+
 }  // namespace
 
 Session& Session::get() {
@@ -72,17 +83,9 @@ Session::Session() {
     }
     settings_ = std::move(*parsed);
     failures_ = FailurePlan(settings_.fail);
-    // Opening the trace truncates it: it must not be the script it traces.
-    if (settings_.trace && settings_.script && same_file(*settings_.trace, *settings_.script)) {
-        print_error("VWM_TRACE=" + quoted_text(*settings_.trace) + " is the input script VWM_SCRIPT=" +
-                    quoted_text(*settings_.script) + " itself; it would be overwritten");
-        _exit(2);
-    }
-    if (settings_.record && settings_.script && same_file(*settings_.record, *settings_.script)) {
-        print_error("VWM_RECORD=" + quoted_text(*settings_.record) + " is the input script VWM_SCRIPT=" +
-                    quoted_text(*settings_.script) + " itself; it would be overwritten");
-        _exit(2);
-    }
+    // Opening the trace or the recording truncates it: neither may be the script.
+    refuse_overwriting_script("VWM_TRACE", settings_.trace, settings_.script);
+    refuse_overwriting_script("VWM_RECORD", settings_.record, settings_.script);
     font_ = load_system_font(settings_);
     if (!font_)
         _exit(2);

@@ -93,6 +93,7 @@ TEST_F(OutputsOverTheScript, AreRefusedAndTheScriptIsKept) {
         std::string trace;    // VWM_TRACE
         std::string command;  // a last script line, or ""
         const char* message_part;
+        std::string record = {};  // VWM_RECORD
     };
     const Case cases[] = {
         {"trace is the script", script, "", "VWM_TRACE="},
@@ -101,6 +102,7 @@ TEST_F(OutputsOverTheScript, AreRefusedAndTheScriptIsKept) {
         {"trace through a hard link", (dir_ / "hard.json").string(), "", "is the input script"},
         {"screenshot over the script", "", "screenshot " + script, "self.png:2: screenshot"},
         {"dump through a symbolic link", "", "dump " + (dir_ / "link.json").string(), "self.png:2: dump"},
+        {"recording through a symbolic link", "", "", "VWM_RECORD=", (dir_ / "link.json").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,6 +111,8 @@ TEST_F(OutputsOverTheScript, AreRefusedAndTheScriptIsKept) {
         VantrelOptions options{.env = {{"VWM_SCRIPT", script}}, .trace = false};
         if (!c.trace.empty())
             options.env["VWM_TRACE"] = c.trace;
+        if (!c.record.empty())
+            options.env["VWM_RECORD"] = c.record;
         const VantrelRun run = run_vantrel(options);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
