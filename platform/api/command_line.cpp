@@ -34,7 +34,7 @@ constexpr HelpRow kExitStatuses[] = {
     {"0", "the terminate call failed"},
     {"2", "a bad setting, argument or script, no display, or a failed output"},
     {"3", "the input script was used up, or no idle came"},
-    {"4", "the display was lost while running"},
+    {"4", "the display or the main window was lost while running"},
     {"128+N", "ended by signal N"},
 };
 

@@ -131,7 +131,13 @@ bool Session::open() {
                         std::to_string(kDisplayLostStatus));
             exit_now(kDisplayLostStatus);
         },
-        &error);
+        &error,
+        [this] {
+            // Nothing of the application can be shown again: as good as a lost display.
+            print_error("the main window was destroyed by another program; ending with status " +
+                        std::to_string(kDisplayLostStatus));
+            exit_now(kDisplayLostStatus);
+        });
     if (!driver) {
         std::fprintf(stderr, "%s\n", error.c_str());
         exit_now(2);

@@ -24,6 +24,8 @@ namespace vwm {
 class Painting {
   public:
     Painting(WindowTree& tree, DisplayDriver& driver, const gfx::Font* font);
+    // The host's screen took a new size.
+    void set_screen(Size screen) { screen_ = screen; }
 
     // Each top-level window is a window of the host, with no desktop of ours.
     bool hosted() const { return hosted_; }

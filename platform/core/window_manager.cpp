@@ -193,6 +193,16 @@ void WindowManager::tell_driver(HWND hwnd, std::uint32_t changes) {
         driver_->top_level_changed(top_level_state(*w), changes);
 }
 
+void WindowManager::host_screen_changed() {
+    const Size screen = driver_->screen_size();
+    if (screen == screen_ || screen.cx <= 0 || screen.cy <= 0)
+        return;
+    screen_ = screen;
+    painting_.set_screen(screen);
+    if (Window* desktop = find(HWND_DESKTOP))
+        desktop->rect = Rect{0, 0, screen.cx, screen.cy};
+}
+
 void WindowManager::set_host_icon(HWND top_level, const IconImage* icon) {
     if (Window* w = find(top_level); w && w->icon != icon) {
         w->icon = icon;

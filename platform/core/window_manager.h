@@ -159,6 +159,9 @@ class WindowManager {
     // the desktop colour.
     const gfx::Framebuffer& framebuffer() { return painting_.screen(); }
     Size screen_size() const { return screen_; }
+    // The host's screen changed size (a monitor came, went or was resized):
+    // the screen and the desktop window take the new size.
+    void host_screen_changed();
     // Where a maximised frame goes.
     Rect work_area() const { return driver_->work_area(); }
     // Each top-level window is a window of the host, with no desktop of ours.

@@ -23,6 +23,9 @@ enum class InputKind : std::uint8_t {
     HostDeactivate,  // the focus went to a window that is not ours
     HostMinimize,    // the host iconified `window`
     HostRestore,     // the host brought `window` back from its icon
+    HostMaximize,    // the host maximised `window`
+    HostUnmaximize,  // the host took `window` out of its maximised state
+    HostScreen,      // the host's screen or work area changed: they are read again
     Wake,            // nothing happened; the wait was interrupted on purpose
 };
 

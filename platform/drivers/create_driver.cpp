@@ -11,10 +11,13 @@ namespace vwm {
 namespace {
 
 std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLostHandler on_display_lost,
-                                           std::string* error) {
+                                           std::string* error, MainWindowLostHandler on_main_window_lost) {
     switch (settings.driver) {
-        case DriverKind::X11:
-            return X11Driver::open(X11Driver::Options{}, std::move(on_display_lost), error);
+        case DriverKind::X11: {
+            X11Driver::Options options;
+            options.on_frame_destroyed = std::move(on_main_window_lost);
+            return X11Driver::open(options, std::move(on_display_lost), error);
+        }
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
         case DriverKind::Sdl: {
@@ -31,11 +34,11 @@ std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLost
 }  // namespace
 
 std::unique_ptr<DisplayDriver> create_driver(const Settings& settings, DisplayLostHandler on_display_lost,
-                                             std::string* error) {
+                                             std::string* error, MainWindowLostHandler on_main_window_lost) {
     // An emulated screen is allocated whole: one too large for the memory
     // there is must be refused, not end in an abort.
     try {
-        return open_driver(settings, std::move(on_display_lost), error);
+        return open_driver(settings, std::move(on_display_lost), error, std::move(on_main_window_lost));
     } catch (const std::bad_alloc&) {
         *error = "vantrel: VWM_SCREEN=" + std::to_string(settings.screen.cx) + "x" +
                  std::to_string(settings.screen.cy) +

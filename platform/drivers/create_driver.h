@@ -14,8 +14,13 @@ namespace vwm {
 // does not return (the process ends).
 using DisplayLostHandler = std::function<void(const std::string& why)>;
 
+// Called when another program destroys the main window (a host window of
+// the native display); it does not return either.
+using MainWindowLostHandler = std::function<void()>;
+
 // nullptr with one line in *error when the driver cannot be opened.
 std::unique_ptr<DisplayDriver> create_driver(const Settings& settings, DisplayLostHandler on_display_lost,
-                                             std::string* error);
+                                             std::string* error,
+                                             MainWindowLostHandler on_main_window_lost = {});
 
 }  // namespace vwm

@@ -298,6 +298,11 @@ bool TestDisplay::send_delete_window(std::uint32_t window) {
     return xcb_flush(connection_) > 0;
 }
 
+bool TestDisplay::destroy_window(std::uint32_t window) {
+    xcb_destroy_window(connection_, window);
+    return xcb_flush(connection_) > 0;
+}
+
 bool TestDisplay::send_root_message(std::uint32_t window, const std::string& type,
                                     std::vector<std::uint32_t> data) {
     xcb_client_message_event_t e{};

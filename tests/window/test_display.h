@@ -91,6 +91,8 @@ class TestDisplay {
 
     // The window manager's close, as its close button sends it.
     bool send_delete_window(std::uint32_t window);
+    // Another client's DestroyWindow on one of the program's windows.
+    bool destroy_window(std::uint32_t window);
     // A message to the root window as EWMH describes (e.g. _NET_CLOSE_WINDOW).
     bool send_root_message(std::uint32_t window, const std::string& type, std::vector<std::uint32_t> data);
 

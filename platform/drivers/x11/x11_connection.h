@@ -17,6 +17,7 @@ namespace vwm {
     X(WM_DELETE_WINDOW)               \
     X(WM_STATE)                       \
     X(WM_CHANGE_STATE)                \
+    X(WM_TAKE_FOCUS)                  \
     X(WM_CLIENT_MACHINE)              \
     X(UTF8_STRING)                    \
     X(_NET_WM_NAME)                   \
@@ -27,6 +28,13 @@ namespace vwm {
     X(_NET_WM_STATE)                  \
     X(_NET_WM_STATE_MODAL)            \
     X(_NET_WM_STATE_SKIP_TASKBAR)     \
+    X(_NET_WM_STATE_MAXIMIZED_VERT)   \
+    X(_NET_WM_STATE_MAXIMIZED_HORZ)   \
+    X(_NET_WM_STATE_HIDDEN)           \
+    X(_NET_WM_USER_TIME)              \
+    X(_NET_STARTUP_ID)                \
+    X(_NET_STARTUP_INFO_BEGIN)        \
+    X(_NET_STARTUP_INFO)              \
     X(_NET_WM_WINDOW_TYPE)            \
     X(_NET_WM_WINDOW_TYPE_NORMAL)     \
     X(_NET_WM_WINDOW_TYPE_DIALOG)     \

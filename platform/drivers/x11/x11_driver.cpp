@@ -131,6 +131,7 @@ std::unique_ptr<X11Driver> X11Driver::open(const Options& options, DisplayLost o
 }
 
 bool X11Driver::init(const Options& options, std::string* error) {
+    on_frame_destroyed_ = options.on_frame_destroyed;
     xcb_connection_t* c = conn_->get();
     const xcb_screen_t& screen = conn_->screen();
     std::uint8_t depth = 0;
@@ -324,8 +325,10 @@ void X11Driver::set_cursor(CursorShape shape) {
         xcb_create_glyph_cursor(c, cursors_[index], cursor_font_, cursor_font_, glyphs[index],
                                 glyphs[index] + 1, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
     }
-    for (const auto& [hwnd, w] : windows_)
-        xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursors_[index]);
+    for (const auto& [hwnd, w] : windows_) {
+        if (!w.gone)
+            xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursors_[index]);
+    }
     xcb_flush(c);
 }
 

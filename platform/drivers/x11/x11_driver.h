@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class X11Driver final : public DisplayDriver {
         const char* display = nullptr;      // nullptr: $DISPLAY
         bool shared_memory = true;          // use MIT-SHM where the server offers it
         std::size_t max_request_bytes = 0;  // 0: the server's limit; tests split images with less
+        // A frame destroyed by another client: nothing can show it again.
+        // Unset, the driver reports it as the host's close.
+        std::function<void()> on_frame_destroyed;
     };
 
     // Connects to the display. On failure returns nullptr with one line in
@@ -96,6 +100,12 @@ class X11Driver final : public DisplayDriver {
         bool modal = false;
         bool skip_taskbar = false;
         bool focus_when_mapped = false;
+        // Windows that others change (x11_window_state.cpp).
+        bool gone = false;            // destroyed by another client; made again when shown
+        bool shown_once = false;      // the manager has read its properties
+        bool maximized = false;       // as the core last said
+        bool host_maximized = false;  // as _NET_WM_STATE last said
+        std::optional<std::chrono::steady_clock::time_point> net_state_asked;  // our request in flight
     };
 
     X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost);
@@ -141,6 +151,16 @@ class X11Driver final : public DisplayDriver {
     bool check_connection();
     InputEvent event(InputKind kind, HWND window) const;
 
+    // Windows that others change (x11_window_state.cpp).
+    void make_x_window(Window& w, const TopLevelState& state);
+    void make_again(Window& w, const TopLevelState& state);  // after another client destroyed it
+    // An error from a request that reached one of our windows after another
+    // client destroyed it, before we heard of it: expected, not reported.
+    bool destroyed_from_outside(const xcb_generic_error_t& error) const;
+    void on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<InputEvent>& out);
+    void on_wm_state(Window& w, std::vector<InputEvent>& out);
+    void on_net_wm_state(Window& w, std::vector<InputEvent>& out);
+
     Window* find(HWND hwnd);
     const Window* find(HWND hwnd) const;
     Window* find_x(xcb_window_t id);
@@ -148,6 +168,7 @@ class X11Driver final : public DisplayDriver {
     std::unique_ptr<X11Connection> conn_;
     std::unique_ptr<X11Keyboard> keyboard_;
     DisplayLost on_lost_;
+    std::function<void()> on_frame_destroyed_;
     bool lost_ = false;
     int wake_fd_ = -1;
     X11Geometry geometry_;
@@ -159,6 +180,7 @@ class X11Driver final : public DisplayDriver {
     xcb_window_t manager_window_ = 0;  // its check window, watched for its end
     std::map<HWND, Window> windows_;
     std::map<xcb_window_t, HWND> by_id_;
+    std::set<xcb_window_t> destroyed_ids_;  // our windows other clients destroyed
     std::chrono::steady_clock::time_point start_;
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
 

@@ -12,8 +12,6 @@
 namespace vwm {
 namespace {
 
-constexpr std::uint32_t kNormalState = 1;
-constexpr std::uint32_t kIconicState = 3;
 // A focus request of ours is answered within this time, or not at all.
 constexpr auto kFocusRequestLifetime = std::chrono::milliseconds(500);
 
@@ -50,7 +48,9 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
 void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out, std::size_t first_new) {
     const std::uint8_t type = e.response_type & 0x7F;
     if (type == 0) {
-        conn_->report_error(reinterpret_cast<const xcb_generic_error_t&>(e));
+        const auto& error = reinterpret_cast<const xcb_generic_error_t&>(e);
+        if (!destroyed_from_outside(error))
+            conn_->report_error(error);
         return;
     }
     if (keyboard_ && type == keyboard_->event_base()) {
@@ -76,9 +76,7 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
             return;
         }
         case XCB_DESTROY_NOTIFY: {
-            const auto& d = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
-            if (d.window == manager_window_ && manager_window_ != 0)
-                update_manager();  // the manager has ended
+            on_destroyed(reinterpret_cast<const xcb_destroy_notify_event_t&>(e), out);
             return;
         }
         case XCB_MAP_NOTIFY: {
@@ -240,19 +238,12 @@ void X11Driver::on_property(const xcb_property_notify_event_t& e, std::vector<In
         return;
     }
     Window* w = find_x(e.window);
-    if (w == nullptr || e.atom != a.WM_STATE || w->role == TopLevelRole::Popup)
+    if (w == nullptr || w->role == TopLevelRole::Popup || e.state != XCB_PROPERTY_NEW_VALUE)
         return;
-    xcb_connection_t* c = conn_->get();
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w->id, a.WM_STATE, a.WM_STATE, 0, 2), nullptr);
-    std::uint32_t state = 0;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    if (state == kIconicState && w->want_mapped && !w->want_iconic) {
-        host_minimized(*w, out);
-    } else if (state == kNormalState) {
-        host_restored(*w, out);
+    if (e.atom == a.WM_STATE) {
+        on_wm_state(*w, out);
+    } else if (e.atom == a._NET_WM_STATE) {
+        on_net_wm_state(*w, out);
     }
 }
 
@@ -268,7 +259,9 @@ void X11Driver::host_restored(Window& w, std::vector<InputEvent>& out) {
         return;
     w.host_iconic = false;
     w.want_iconic = false;
-    w.want_mapped = true;
+    // Still unmapped (WM_STATE changed with no manager running): the
+    // core's restore maps it.
+    w.want_mapped = w.viewable;
     out.push_back(event(InputKind::HostRestore, w.hwnd));
 }
 

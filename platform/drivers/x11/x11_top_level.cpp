@@ -18,8 +18,6 @@ namespace {
 namespace change = top_level_change;
 
 constexpr std::uint32_t kIconicState = 3;
-constexpr std::uint32_t kNetWmStateRemove = 0;
-constexpr std::uint32_t kNetWmStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
 // Requests in flight older than this were dropped or changed by the manager.
 constexpr auto kPendingLifetime = std::chrono::seconds(2);
@@ -55,6 +53,13 @@ void X11Driver::top_level_changed(const TopLevelState& state, std::uint32_t chan
         return;
     }
     Window* w = find(state.hwnd);
+    if (w != nullptr && w->gone) {
+        // Destroyed by another client: nothing to change until it is shown again.
+        if (!state.visible || (changes & (change::Shown | change::Created)) == 0)
+            return;
+        make_again(*w, state);
+        changes |= change::Shown;
+    }
     if (w == nullptr) {
         // A window we were never told of is created now, whatever the change.
         w = create_window(state);
@@ -104,7 +109,6 @@ void X11Driver::top_level_changed(const TopLevelState& state, std::uint32_t chan
 }
 
 X11Driver::Window* X11Driver::create_window(const TopLevelState& state) {
-    xcb_connection_t* c = conn_->get();
     Window w;
     w.hwnd = state.hwnd;
     w.role = state.role;
@@ -112,11 +116,23 @@ X11Driver::Window* X11Driver::create_window(const TopLevelState& state) {
     // Its pixels come when it is first shown: a window is usually placed
     // after its creation, and a surface of the size it was made with would
     // only be thrown away.
-    w.id = xcb_generate_id(c);
-    w.parent = conn_->root();
     const XRect at = clamp_to_protocol(geometry_.to_root(state.rect), gfx::Framebuffer::kMaxSide);
     w.believed = at;
     w.server = at;
+    make_x_window(w, state);
+
+    auto [it, inserted] = windows_.emplace(state.hwnd, std::move(w));
+    (void)inserted;
+    by_id_[it->second.id] = state.hwnd;
+    write_identity(it->second, state);
+    return &it->second;
+}
+
+void X11Driver::make_x_window(Window& w, const TopLevelState& state) {
+    xcb_connection_t* c = conn_->get();
+    w.id = xcb_generate_id(c);
+    w.parent = conn_->root();
+    const XRect at = w.believed;
 
     // Value order follows the attribute bits: back pixmap, border pixel,
     // bit gravity, override redirect, event mask, colormap, cursor.
@@ -142,15 +158,11 @@ X11Driver::Window* X11Driver::create_window(const TopLevelState& state) {
                       static_cast<std::int16_t>(at.y), static_cast<std::uint16_t>(at.width),
                       static_cast<std::uint16_t>(at.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_, mask,
                       values.data());
+    if (w.gc != 0)
+        xcb_free_gc(c, w.gc);
     w.gc = xcb_generate_id(c);
     const std::uint32_t no_exposures = 0;
     xcb_create_gc(c, w.gc, w.id, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
-
-    auto [it, inserted] = windows_.emplace(state.hwnd, std::move(w));
-    (void)inserted;
-    by_id_[it->second.id] = state.hwnd;
-    write_identity(it->second, state);
-    return &it->second;
 }
 
 void X11Driver::destroy_window(HWND hwnd) {
@@ -172,8 +184,10 @@ void X11Driver::destroy_window(HWND hwnd) {
         focused_ = 0;
     w->surface.reset();  // detaches the segment before the window goes
     xcb_free_gc(c, w->gc);
-    xcb_destroy_window(c, w->id);
-    by_id_.erase(w->id);
+    if (!w->gone) {
+        xcb_destroy_window(c, w->id);
+        by_id_.erase(w->id);
+    }
     windows_.erase(hwnd);
     update_keyboard_grab();
 }
@@ -236,41 +250,11 @@ void X11Driver::write_owner(Window& w, HWND owner) {
     w.owner = owner;
     xcb_connection_t* c = conn_->get();
     const Window* o = w.role != TopLevelRole::Frame ? find(owner) : nullptr;
-    if (o == nullptr) {
+    if (o == nullptr || o->gone) {
         xcb_delete_property(c, w.id, XCB_ATOM_WM_TRANSIENT_FOR);
         return;
     }
     set_property(c, w.id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &o->id, 1);
-}
-
-// _NET_WM_STATE: written while the window is unmapped; once the manager
-// has it, changes are asked of the manager.
-void X11Driver::write_wm_state(Window& w, const TopLevelState& state) {
-    if (w.role == TopLevelRole::Popup)
-        return;
-    const X11Atoms& a = conn_->atoms();
-    const bool modal = state.modal && w.role == TopLevelRole::Dialog;
-    const bool skip_taskbar = w.role == TopLevelRole::Frame && !state.in_task_list;
-    if (manager_running_ && w.want_mapped) {
-        auto ask = [&](bool now, bool& was, xcb_atom_t atom) {
-            if (now == was)
-                return;
-            was = now;
-            send_to_root(w.id, a._NET_WM_STATE,
-                         {now ? kNetWmStateAdd : kNetWmStateRemove, atom, 0, kSourceApplication, 0});
-        };
-        ask(modal, w.modal, a._NET_WM_STATE_MODAL);
-        ask(skip_taskbar, w.skip_taskbar, a._NET_WM_STATE_SKIP_TASKBAR);
-        return;
-    }
-    w.modal = modal;
-    w.skip_taskbar = skip_taskbar;
-    std::vector<xcb_atom_t> atoms;
-    if (modal)
-        atoms.push_back(a._NET_WM_STATE_MODAL);
-    if (skip_taskbar)
-        atoms.push_back(a._NET_WM_STATE_SKIP_TASKBAR);
-    set_property(conn_->get(), w.id, a._NET_WM_STATE, XCB_ATOM_ATOM, atoms.data(), atoms.size());
 }
 
 void X11Driver::write_size_hints(Window& w) {
@@ -319,7 +303,8 @@ void X11Driver::show(Window& w, const TopLevelState& state) {
         if (!w.surface)
             return;  // no memory for its pixels: the window stays unshown
     }
-    const bool first = !w.want_mapped;
+    const bool first = !w.shown_once;
+    w.shown_once = true;
     w.want_mapped = true;
     w.want_iconic = false;
     w.host_iconic = false;
@@ -406,7 +391,7 @@ void X11Driver::update_keyboard_grab() {
     xcb_window_t target = focused_;
     if (find_x(target) == nullptr) {
         const Window* active = find(active_);
-        target = active != nullptr ? active->id : conn_->root();
+        target = active != nullptr && !active->gone ? active->id : conn_->root();
     }
     xcb_discard_reply(
         c,

@@ -1,0 +1,166 @@
+// What other clients do to our windows besides moving them: destroy them,
+// change WM_STATE with no manager running, change _NET_WM_STATE (a
+// manager's or a pager's maximise, restore, iconify). Each is followed as
+// the platform's own Close, minimise, restore or maximise, and our own
+// state is written for them to read.
+#include <cstdlib>
+
+#include "drivers/x11/x11_connection.h"
+#include "drivers/x11/x11_driver.h"
+#include "drivers/x11/x11_net_wm_state.h"
+
+namespace vwm {
+namespace {
+
+constexpr std::uint32_t kNormalState = 1;
+constexpr std::uint32_t kIconicState = 3;
+constexpr std::uint32_t kNetWmStateRemove = 0;
+constexpr std::uint32_t kNetWmStateAdd = 1;
+constexpr std::uint32_t kSourceApplication = 1;
+// A state change we asked the manager for is carried out within this
+// time, or it was refused; until then its property notices are steps.
+constexpr auto kAskLifetime = std::chrono::seconds(2);
+constexpr std::uint32_t kMaxStateAtoms = 64;
+
+NetWmStateAtoms state_atoms(const X11Atoms& a) {
+    return NetWmStateAtoms{a._NET_WM_STATE_MODAL, a._NET_WM_STATE_SKIP_TASKBAR,
+                           a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ,
+                           a._NET_WM_STATE_HIDDEN};
+}
+
+}  // namespace
+
+void X11Driver::on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<InputEvent>& out) {
+    if (e.window == manager_window_ && manager_window_ != 0) {
+        update_manager();  // the manager has ended
+        return;
+    }
+    Window* w = find_x(e.window);
+    if (w == nullptr)
+        return;
+    // Nothing may be asked of the dead window from now on; the window
+    // stays known to the core and is made again if it is shown again.
+    by_id_.erase(w->id);
+    destroyed_ids_.insert(w->id);
+    if (focused_ == w->id)
+        focused_ = 0;
+    if (capture_ == w->hwnd)
+        capture_ = 0;  // the server ended the grab with the window
+    w->gone = true;
+    w->viewable = false;
+    w->want_mapped = false;
+    w->want_iconic = false;
+    w->host_iconic = false;
+    w->shown_once = false;
+    w->pending.clear();
+    w->net_state_asked.reset();
+    w->parent = 0;
+    keyboard_grabbed_ = false;  // a grab on it ended too; taken again on a live window
+    update_keyboard_grab();
+    if (w->role == TopLevelRole::Popup)
+        return;
+    if (w->role == TopLevelRole::Frame && w->owner == 0 && on_frame_destroyed_) {
+        on_frame_destroyed_();
+        return;
+    }
+    // A dialog goes as by its own Close.
+    out.push_back(event(InputKind::HostClose, w->hwnd));
+}
+
+bool X11Driver::destroyed_from_outside(const xcb_generic_error_t& error) const {
+    constexpr std::uint8_t kBadWindow = 3;
+    constexpr std::uint8_t kBadDrawable = 9;
+    return (error.error_code == kBadWindow || error.error_code == kBadDrawable) &&
+           destroyed_ids_.count(error.resource_id) != 0;
+}
+
+void X11Driver::make_again(Window& w, const TopLevelState& state) {
+    w.believed = clamp_to_protocol(geometry_.to_root(state.rect), gfx::Framebuffer::kMaxSide);
+    w.server = w.believed;
+    make_x_window(w, state);
+    by_id_[w.id] = w.hwnd;
+    w.gone = false;
+    write_identity(w, state);
+}
+
+void X11Driver::on_wm_state(Window& w, std::vector<InputEvent>& out) {
+    xcb_connection_t* c = conn_->get();
+    const X11Atoms& a = conn_->atoms();
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w.id, a.WM_STATE, a.WM_STATE, 0, 2), nullptr);
+    std::uint32_t state = 0;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (state == kIconicState && w.want_mapped && !w.want_iconic) {
+        host_minimized(w, out);
+    } else if (state == kNormalState) {
+        host_restored(w, out);
+    }
+}
+
+void X11Driver::on_net_wm_state(Window& w, std::vector<InputEvent>& out) {
+    xcb_connection_t* c = conn_->get();
+    const X11Atoms& a = conn_->atoms();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w.id, a._NET_WM_STATE, XCB_ATOM_ATOM, 0, kMaxStateAtoms), nullptr);
+    std::vector<xcb_atom_t> atoms;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(v, v + std::max(0, xcb_get_property_value_length(reply)) / 4);
+    }
+    std::free(reply);
+    const NetWmState s = read_net_wm_state(atoms, state_atoms(a));
+    if (w.role == TopLevelRole::Frame) {
+        if (w.net_state_asked && (s.maximized == w.maximized ||
+                                  std::chrono::steady_clock::now() - *w.net_state_asked > kAskLifetime))
+            w.net_state_asked.reset();
+        if (!w.net_state_asked && s.maximized != w.maximized) {
+            w.maximized = s.maximized;
+            out.push_back(event(s.maximized ? InputKind::HostMaximize : InputKind::HostUnmaximize, w.hwnd));
+        }
+    }
+    if (s.hidden && w.want_mapped && !w.want_iconic) {
+        host_minimized(w, out);
+    } else if (!s.hidden && !manager_running_ && (w.host_iconic || w.want_iconic)) {
+        // Without a manager nobody else takes it back from its icon.
+        host_restored(w, out);
+    }
+}
+
+// _NET_WM_STATE: written while the window is unmapped or no manager runs;
+// once the manager has the window, changes are asked of the manager.
+void X11Driver::write_wm_state(Window& w, const TopLevelState& state) {
+    if (w.role == TopLevelRole::Popup)
+        return;
+    const X11Atoms& a = conn_->atoms();
+    const bool modal = state.modal && w.role == TopLevelRole::Dialog;
+    const bool skip_taskbar = w.role == TopLevelRole::Frame && !state.in_task_list;
+    const bool maximized = state.maximized && w.role == TopLevelRole::Frame;
+    if (manager_running_ && w.want_mapped) {
+        auto ask = [&](bool now, bool& was, xcb_atom_t atom, xcb_atom_t second) {
+            if (now == was)
+                return false;
+            was = now;
+            send_to_root(w.id, a._NET_WM_STATE,
+                         {now ? kNetWmStateAdd : kNetWmStateRemove, atom, second, kSourceApplication, 0});
+            return true;
+        };
+        ask(modal, w.modal, a._NET_WM_STATE_MODAL, 0);
+        ask(skip_taskbar, w.skip_taskbar, a._NET_WM_STATE_SKIP_TASKBAR, 0);
+        if (ask(maximized, w.maximized, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ))
+            w.net_state_asked = std::chrono::steady_clock::now();
+        return;
+    }
+    w.modal = modal;
+    w.skip_taskbar = skip_taskbar;
+    w.maximized = maximized;
+    w.net_state_asked.reset();
+    // A manager keeps HIDDEN itself; without one it is ours to say.
+    const NetWmState s{modal, skip_taskbar, maximized, state.minimized && !manager_running_};
+    const std::vector<xcb_atom_t> atoms = net_wm_state_atoms(s, state_atoms(a));
+    xcb_change_property(conn_->get(), XCB_PROP_MODE_REPLACE, w.id, a._NET_WM_STATE, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+}
+
+}  // namespace vwm

@@ -1,0 +1,126 @@
+// VANTREL's windows ended by other programs: a DestroyWindow on the About
+// box dismisses it as its own Close would, and the main window destroyed,
+// or the whole client killed, ends the run with a line and a status of
+// its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/image_compare.h"
+#include "test_display.h"
+#include "vantrel_runner.h"
+
+namespace vwm::test {
+namespace {
+
+const std::string kTitle = "VANTREL Version 1.0  ";
+
+std::string read_text(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool named(const std::vector<TestDisplay::XWindow>& list, const std::string& name) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& w) { return w.name == name; });
+}
+
+class OutsideChangesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TestDisplay::tools_available())
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        dir_ = std::filesystem::path(artifacts_dir()) / "native" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    // VANTREL on `x`, its main window's id once it shows.
+    std::uint32_t start(TestDisplay& x) {
+        pid_ = x.spawn(VANTREL_BINARY, {}, dir_ / "stderr.txt");
+        const auto list = x.wait_for_windows("vantrel", [](const auto& l) { return named(l, kTitle); });
+        if (!pid_ || !list)
+            return 0;
+        return std::find_if(list->begin(), list->end(), [](const auto& w) { return w.name == kTitle; })->id;
+    }
+    std::optional<TestDisplay::XWindow> open_about(TestDisplay& x, std::uint32_t main) {
+        // Without a window manager nobody gives the host window the keyboard.
+        const std::string focus = "windowfocus --sync " + std::to_string(main) + " ";
+        if (x.xdotool(focus + "key alt+h") != 0 || x.xdotool(focus + "key a") != 0)
+            return std::nullopt;
+        const auto list = x.wait_for_windows("vantrel", [](const auto& l) { return named(l, "About"); });
+        if (!list)
+            return std::nullopt;
+        return *std::find_if(list->begin(), list->end(), [](const auto& w) { return w.name == "About"; });
+    }
+    std::string err() const { return read_text(dir_ / "stderr.txt"); }
+
+    std::filesystem::path dir_;
+    pid_t pid_ = 0;
+};
+
+TEST_F(OutsideChangesTest, TheAboutBoxDestroyedIsDismissedAndTheMainWindowWorksOn) {
+    TestDisplay x({});
+    ASSERT_TRUE(x.started());
+    const std::uint32_t main = start(x);
+    ASSERT_NE(main, 0u) << err();
+    const auto about = open_about(x, main);
+    ASSERT_TRUE(about) << "About did not open\n" << x.describe_tree();
+    ASSERT_TRUE(x.destroy_window(about->id));
+    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) {
+        return l.size() == 1 && named(l, kTitle);
+    })) << x.describe_tree();
+    // The main window takes input again: Alt+F4 asks the exit question, Yes ends the run.
+    const std::string focus = "windowfocus --sync " + std::to_string(main) + " ";
+    ASSERT_EQ(x.xdotool(focus + "key alt+F4"), 0);
+    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
+        << "no exit question\n"
+        << x.describe_tree();
+    ASSERT_EQ(x.xdotool("key y"), 0);
+    const auto status = x.wait_for_exit(pid_, 20);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(err(), "");
+}
+
+// However the main window goes, the run ends at once with one line.
+TEST_F(OutsideChangesTest, TheMainWindowEndedFromOutsideEndsTheRunWithStatusFour) {
+    struct Case {
+        const char* what;
+        bool about_open;
+        bool kill_client;  // xkill -id: the server closes our connection
+        const char* says;
+    };
+    const Case cases[] = {
+        {"destroyed", false, false, "main window was destroyed"},
+        {"destroyed under the About box", true, false, "main window was destroyed"},
+        {"xkill -id", false, true, "lost the connection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDisplay x({});
+        ASSERT_TRUE(x.started());
+        const std::uint32_t main = start(x);
+        ASSERT_NE(main, 0u) << err();
+        if (c.about_open) {
+            ASSERT_TRUE(open_about(x, main)) << x.describe_tree();
+        }
+        if (c.kill_client) {
+            const std::string cmd =
+                "DISPLAY=" + x.name() + " xkill -id " + std::to_string(main) + " >/dev/null 2>&1";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        } else {
+            ASSERT_TRUE(x.destroy_window(main));
+        }
+        const auto status = x.wait_for_exit(pid_, 10);
+        ASSERT_TRUE(status) << "VANTREL runs on without its main window";
+        EXPECT_EQ(*status, 4);
+        const std::string text = err();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(text.rfind("vantrel: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace vwm::test
