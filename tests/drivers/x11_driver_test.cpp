@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/icon_image.h"
+#include "drivers/x11/x11_connection.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 #include "vwm/wm.h"
@@ -381,9 +382,37 @@ TEST_F(X11DriverTest, BadCallsAreHarmless) {
 }
 
 TEST_F(X11DriverTest, ProtocolErrorsAreReportedOncePerKindAndNeverEndTheDriver) {
+    // Requests on a window that does not exist, three times each kind:
+    // MapWindow (8) and ChangeProperty (18).
+    std::string why;
+    auto conn = X11Connection::open(server_->display().c_str(), &why);
+    ASSERT_TRUE(conn) << why;
+    xcb_connection_t* c = conn->get();
+    const xcb_window_t bogus = xcb_generate_id(c);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        xcb_map_window(c, bogus);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bogus, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 1, "x");
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        if (e->response_type == 0)
+            conn->report_error(*reinterpret_cast<xcb_generic_error_t*>(e));
+        std::free(e);
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "vantrel: X error 3 (BadWindow) on request 8.0; further errors of this kind are not shown\n"
+              "vantrel: X error 3 (BadWindow) on request 18.0; further errors of this kind are not shown\n");
+    EXPECT_EQ(conn->error_kinds(), 2u);
+    EXPECT_FALSE(conn->broken());
+}
+
+// Another client destroys our window: what the driver sent it before it
+// heard of that fails on the server, and that is no error of ours.
+TEST_F(X11DriverTest, RequestsOnAWindowAnotherClientDestroyedAreNoErrors) {
     TopLevelState s = frame(8, Rect{100, 100, 200, 100});
     const xcb_window_t w = show(s);
-    // Another client destroys our window: every request on it now fails.
     xcb_destroy_window(observer_->get(), w);
     observer_->sync();
     ::testing::internal::CaptureStderr();
@@ -396,22 +425,7 @@ TEST_F(X11DriverTest, ProtocolErrorsAreReportedOncePerKindAndNeverEndTheDriver) 
     }
     driver_->sync();
     settle(*driver_, 20);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < err.size();) {
-        const std::size_t end = err.find('\n', start);
-        lines.push_back(err.substr(start, end - start));
-        start = end == std::string::npos ? err.size() : end + 1;
-    }
-    // ConfigureWindow (12) and ChangeProperty (18) on a window that is gone,
-    // and the image requests: each kind once, though each failed three times.
-    EXPECT_NE(err.find("X error 3 (BadWindow) on request 12."), std::string::npos) << err;
-    EXPECT_NE(err.find("X error 3 (BadWindow) on request 18."), std::string::npos) << err;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i].rfind("vantrel: X error ", 0), 0u) << lines[i];
-        for (std::size_t j = 0; j < i; ++j)
-            EXPECT_NE(lines[i], lines[j]) << "one line per kind";
-    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(lost_, 0);
     // The driver goes on serving its other windows.
     const xcb_window_t other = show(frame(9, Rect{400, 400, 50, 50}));
