@@ -285,29 +285,6 @@ void X11Driver::present(HWND top_level, const gfx::Region& damage) {
     xcb_flush(conn_->get());
 }
 
-void X11Driver::set_capture(HWND top_level) {
-    xcb_connection_t* c = conn_->get();
-    const Window* w = find(top_level);
-    if (w == nullptr) {
-        if (capture_ != 0) {
-            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-            xcb_flush(c);
-        }
-        capture_ = 0;
-        return;
-    }
-    capture_ = top_level;
-    // Owner events: presses on our other windows still go to them; presses
-    // anywhere else come to the capturing window. A refused grab (another
-    // client holds one) only means clicks outside are not seen.
-    constexpr std::uint16_t mask =
-        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    xcb_discard_reply(c, xcb_grab_pointer(c, 1, w->id, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                          XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)
-                             .sequence);
-    xcb_flush(c);
-}
-
 void X11Driver::set_cursor(CursorShape shape) {
     const auto index = static_cast<std::size_t>(shape);
     if (index >= cursors_.size() || (shape == cursor_ && cursors_[index] != 0))
@@ -365,7 +342,8 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
         if (!check_connection())
             continue;
         pollfd fds[2] = {{conn_->fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+        // A refused grab is tried again when its time comes.
+        if (::poll(fds, 2, grab_retry_timeout()) < 0 && errno != EINTR) {
             out.push_back(event(InputKind::Wake, 0));
             return;
         }

@@ -129,7 +129,14 @@ class X11Driver final : public DisplayDriver {
     void hide(Window& w, const TopLevelState& state);
     void activate(Window& w);
     void raise(Window& w);
+    // Grabs (x11_grabs.cpp).
     void update_keyboard_grab();
+    void send_keyboard_grab();
+    void send_pointer_grab();
+    void ungrab_keyboard();
+    void check_grabs(std::vector<InputEvent>& out);
+    // Milliseconds until a refused grab is tried again; -1: none waits.
+    int grab_retry_timeout() const;
     // A client message about `window` to the root, where the manager listens.
     void send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
     void send_to_root(const xcb_client_message_event_t& message);
@@ -193,6 +200,15 @@ class X11Driver final : public DisplayDriver {
 
     HWND capture_ = 0;
     bool keyboard_grabbed_ = false;
+    // Grabs in flight (x11_grabs.cpp): their replies are read as they come.
+    struct PendingGrab {
+        unsigned int sequence = 0;  // 0: waiting to be tried again
+        int tries = 0;
+        bool current_time = false;  // the event's time was refused: the server's own
+        std::chrono::steady_clock::time_point retry_at;
+    };
+    std::optional<PendingGrab> keyboard_grab_;
+    std::optional<PendingGrab> pointer_grab_;
     AltTapDetector alt_;
     bool alt_held_ = false;
     ClickCounter clicks_;

@@ -42,6 +42,7 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
         handle(*e, out, first_new);
         std::free(e);
     }
+    check_grabs(out);
     finish_batch(out);
 }
 

@@ -173,6 +173,7 @@ void X11Driver::destroy_window(HWND hwnd) {
     if (capture_ == hwnd) {
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
         capture_ = 0;
+        pointer_grab_.reset();
     }
     if (active_ == hwnd)
         active_ = 0;
@@ -372,30 +373,6 @@ void X11Driver::activate(Window& w) {
 void X11Driver::raise(Window& w) {
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(conn_->get(), w.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-}
-
-// While a popup is open the keyboard is grabbed, so that its keys reach
-// us even though popups never take the focus.
-void X11Driver::update_keyboard_grab() {
-    xcb_connection_t* c = conn_->get();
-    const bool popup_open = std::any_of(windows_.begin(), windows_.end(), [](const auto& entry) {
-        return entry.second.role == TopLevelRole::Popup && entry.second.want_mapped;
-    });
-    if (popup_open == keyboard_grabbed_)
-        return;
-    keyboard_grabbed_ = popup_open;
-    if (!popup_open) {
-        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        return;
-    }
-    xcb_window_t target = focused_;
-    if (find_x(target) == nullptr) {
-        const Window* active = find(active_);
-        target = active != nullptr && !active->gone ? active->id : conn_->root();
-    }
-    xcb_discard_reply(
-        c,
-        xcb_grab_keyboard(c, 1, target, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC).sequence);
 }
 
 void X11Driver::send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {

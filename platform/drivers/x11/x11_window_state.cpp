@@ -44,8 +44,10 @@ void X11Driver::on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<In
     destroyed_ids_.insert(w->id);
     if (focused_ == w->id)
         focused_ = 0;
-    if (capture_ == w->hwnd)
+    if (capture_ == w->hwnd) {
         capture_ = 0;  // the server ended the grab with the window
+        pointer_grab_.reset();
+    }
     w->gone = true;
     w->viewable = false;
     w->want_mapped = false;
@@ -55,7 +57,10 @@ void X11Driver::on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<In
     w->pending.clear();
     w->net_state_asked.reset();
     w->parent = 0;
-    keyboard_grabbed_ = false;  // a grab on it ended too; taken again on a live window
+    if (keyboard_grabbed_) {
+        ungrab_keyboard();  // a grab on it ended too; taken again on a live window
+        keyboard_grabbed_ = false;
+    }
     update_keyboard_grab();
     if (w->role == TopLevelRole::Popup)
         return;
