@@ -43,6 +43,8 @@ TEST(Documentation, TheLauncherEntryIsValidAndStartsTheInstalledProgramWithItsIc
     EXPECT_EQ(desktop_value(entry, "Terminal"), "false");
     // What the native display names its windows by, so docks group them under the launcher.
     EXPECT_EQ(desktop_value(entry, "StartupWMClass"), "Vantrel");
+    // The launcher shows the launch until the main window says it is there.
+    EXPECT_EQ(desktop_value(entry, "StartupNotify"), "true");
 }
 
 TEST(Documentation, TheMetadataIsValidAndLaunchesTheInstalledEntry) {

@@ -132,6 +132,7 @@ std::unique_ptr<X11Driver> X11Driver::open(const Options& options, DisplayLost o
 
 bool X11Driver::init(const Options& options, std::string* error) {
     on_frame_destroyed_ = options.on_frame_destroyed;
+    read_startup_id();
     xcb_connection_t* c = conn_->get();
     const xcb_screen_t& screen = conn_->screen();
     std::uint8_t depth = 0;

@@ -129,6 +129,14 @@ class X11Driver final : public DisplayDriver {
     void hide(Window& w, const TopLevelState& state);
     void activate(Window& w);
     void raise(Window& w);
+    // Focus hints and startup notification (x11_focus.cpp).
+    void read_startup_id();
+    void write_focus_hints(Window& w);
+    void note_user_input(const Window& w, xcb_timestamp_t time);
+    void write_user_time();  // for the batch's last press
+    void on_take_focus(Window& w, xcb_timestamp_t time);
+    void end_startup(const Window& w);
+
     // Grabs (x11_grabs.cpp).
     void update_keyboard_grab();
     void send_keyboard_grab();
@@ -190,6 +198,9 @@ class X11Driver final : public DisplayDriver {
     std::set<xcb_window_t> destroyed_ids_;  // our windows other clients destroyed
     std::chrono::steady_clock::time_point start_;
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
+    std::string startup_id_;  // the launch to end once the main window shows
+    xcb_window_t user_time_window_ = 0;
+    xcb_timestamp_t user_time_ = XCB_CURRENT_TIME;
 
     // Focus as the core last knew it, and the window we last asked to focus.
     HWND active_ = 0;

@@ -43,6 +43,7 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
         std::free(e);
     }
     check_grabs(out);
+    write_user_time();
     finish_batch(out);
 }
 
@@ -86,6 +87,7 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
             if (w == nullptr || m.event != m.window)
                 return;
             w->viewable = true;
+            end_startup(*w);
             // Mapped while iconic: the host restored it (the core's own
             // restore clears both marks before it maps).
             host_restored(*w, out);
@@ -283,6 +285,8 @@ void X11Driver::on_client_message(const xcb_client_message_event_t& e, std::vect
         xcb_flush(conn_->get());
     } else if (protocol == a.WM_DELETE_WINDOW) {
         out.push_back(event(InputKind::HostClose, w->hwnd));
+    } else if (protocol == a.WM_TAKE_FOCUS) {
+        on_take_focus(*w, e.data.data32[1]);
     }
 }
 
@@ -345,6 +349,8 @@ void X11Driver::on_key(const xcb_key_press_event_t& e, bool press, std::vector<I
     if (w == nullptr)
         w = find_x(focused_);
     const HWND hwnd = w != nullptr ? w->hwnd : active_;
+    if (press && w != nullptr)
+        note_user_input(*w, e.time);
     const xkb_keysym_t sym = keyboard_->sym(e.detail);
     if (!press) {
         if (is_x11_alt_key(sym)) {
@@ -381,6 +387,8 @@ void X11Driver::on_button(const xcb_button_press_event_t& e, bool press, std::ve
     if (w == nullptr)
         return;
     last_time_ = e.time;
+    if (press)
+        note_user_input(*w, e.time);
     const auto button = wm_button(e.detail);
     if (!button)
         return;

@@ -211,7 +211,7 @@ void X11Driver::write_identity(Window& w, const TopLevelState& state) {
         write_owner(w, state.owner);
         return;
     }
-    const std::array<xcb_atom_t, 2> protocols = {a.WM_DELETE_WINDOW, a._NET_WM_PING};
+    const std::array<xcb_atom_t, 3> protocols = {a.WM_DELETE_WINDOW, a._NET_WM_PING, a.WM_TAKE_FOCUS};
     set_property(c, w.id, a.WM_PROTOCOLS, XCB_ATOM_ATOM, protocols.data(), protocols.size());
     const auto motif = motif_hints_without_decorations();
     set_property(c, w.id, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS, motif.data(), motif.size());
@@ -224,6 +224,7 @@ void X11Driver::write_identity(Window& w, const TopLevelState& state) {
     write_owner(w, state.owner);
     write_icon(w, state.icon);
     write_wm_state(w, state);
+    write_focus_hints(w);
 }
 
 void X11Driver::write_title(Window& w, const std::string& utf8) {
