@@ -14,6 +14,7 @@ if [[ "${1:-}" == "--test" ]]; then
     libgtest-dev clang clang-format libclang-rt-14-dev
     xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
     desktop-file-utils appstream man-db groff-base dpkg-dev
   )
 fi

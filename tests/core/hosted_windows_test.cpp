@@ -284,6 +284,32 @@ TEST_F(HostedWindowsTest, MinimiseAndRestoreThroughTheHost) {
     EXPECT_EQ(wm().active(), frame);
 }
 
+// The host's maximise and restore, and a host's screen that changes size.
+TEST_F(HostedWindowsTest, TheHostsMaximiseRestoreAndNewScreenReachTheCore) {
+    const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, nullptr);
+    pump();
+    input(host_event(InputKind::HostMaximize, frame));
+    run();
+    EXPECT_EQ(screen_rect(frame), kWorkArea);
+    EXPECT_TRUE(host().state(frame)->maximized);
+    input(host_event(InputKind::HostMaximize, frame));
+    run();
+    EXPECT_TRUE(host().state(frame)->maximized) << "a second maximise changes nothing";
+    input(host_event(InputKind::HostUnmaximize, frame));
+    run();
+    EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300}));
+    EXPECT_FALSE(host().state(frame)->maximized);
+    input(host_event(InputKind::HostUnmaximize, frame));
+    run();
+    EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300})) << "nothing to restore";
+
+    host().set_screen(Size{1920, 1080}, Rect{0, 0, 1920, 1080});
+    input(host_event(InputKind::HostScreen, 0));
+    run();
+    EXPECT_EQ(wm().screen_size(), (Size{1920, 1080})) << "what SV_CXSCREEN and SV_CYSCREEN give";
+    EXPECT_EQ(screen_rect(HWND_DESKTOP), (Rect{0, 0, 1920, 1080}));
+}
+
 // A maximised frame fills what the host leaves free, not the whole screen.
 TEST_F(HostedWindowsTest, MaximiseFillsTheWorkArea) {
     const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, nullptr);

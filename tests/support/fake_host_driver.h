@@ -36,6 +36,11 @@ class FakeHostDriver final : public DisplayDriver {
     void wait_events(std::vector<InputEvent>& out) override { out.push_back(InputEvent{}); }
     void wake() override {}
     bool blocks() const override { return false; }
+    // The host's screen changes, as a monitor switched or resized would.
+    void set_screen(Size screen, Rect work_area) {
+        screen_ = screen;
+        work_area_ = work_area;
+    }
 
     // Every change told, in order; the changes told for one window.
     std::vector<Change> log;

@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +20,8 @@ extern char** environ;
 
 namespace vwm::testing {
 namespace {
+
+constexpr const char* kDummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
 
 std::string find_on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -43,6 +48,53 @@ bool XvfbServer::start(int width, int height, std::string* error, const std::vec
         *error = "Xvfb is not on PATH";
         return false;
     }
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    std::vector<std::string> args = {"-screen", "0", screen};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    return spawn(exe, args, error);
+}
+
+bool XvfbServer::xorg_dummy_available() {
+    return !find_on_path("Xorg").empty() && ::access(kDummyDriver, R_OK) == 0;
+}
+
+bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
+    const std::string exe = find_on_path("Xorg");
+    if (exe.empty() || ::access(kDummyDriver, R_OK) != 0) {
+        *error = "Xorg or its dummy video driver is not installed";
+        return false;
+    }
+    char dir[] = "/tmp/vwm-xorg-XXXXXX";
+    if (::mkdtemp(dir) == nullptr) {
+        *error = std::string("mkdtemp: ") + std::strerror(errno);
+        return false;
+    }
+    config_dir_ = dir;
+    const std::string config = config_dir_ + "/dummy.conf";
+    std::ofstream out(config);
+    // No input devices and no console of its own: it shares the machine with whatever runs there.
+    out << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n"
+        << "  Option \"AutoEnableDevices\" \"false\"\n  Option \"DontVTSwitch\" \"true\"\nEndSection\n";
+    out << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 65536\nEndSection\n"
+        << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n  VertRefresh 5.0-200.0\n"
+        << "EndSection\n"
+        << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
+        << "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Modes \"" << width << "x" << height
+        << "\"\n    Virtual 4096 2048\n  EndSubSection\nEndSection\n";
+    out.close();
+    if (!out) {
+        *error = "cannot write " + config;
+        return false;
+    }
+    ::mkdir((config_dir_ + "/conf.d").c_str(), 0700);
+    return spawn(exe,
+                 {"-config", config, "-configdir", config_dir_ + "/conf.d", "-logfile",
+                  config_dir_ + "/xorg.log", "-novtswitch", "-sharevts"},
+                 error);
+}
+
+bool XvfbServer::spawn(const std::string& exe, std::vector<std::string> extra, std::string* error) {
     int fds[2];
     if (::pipe(fds) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
@@ -51,11 +103,8 @@ bool XvfbServer::start(int width, int height, std::string* error, const std::vec
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     // -displayfd: the server picks a free display number and writes it to us.
     const std::string fd = std::to_string(fds[1]);
-    const std::string screen =
-        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    std::vector<std::string> args = {exe,    "-displayfd", fd,    "-screen", "0",
-                                     screen, "-nolisten",  "tcp", "-noreset"};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    std::vector<std::string> args = {exe, "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -69,7 +118,7 @@ bool XvfbServer::start(int width, int height, std::string* error, const std::vec
     if (rc != 0) {
         ::close(fds[0]);
         pid_ = -1;
-        *error = std::string("cannot start Xvfb: ") + std::strerror(rc);
+        *error = "cannot start " + exe + ": " + std::strerror(rc);
         return false;
     }
     std::string number;
@@ -80,7 +129,8 @@ bool XvfbServer::start(int width, int height, std::string* error, const std::vec
         number += c;
     ::close(fds[0]);
     if (number.empty()) {
-        *error = "Xvfb did not report a display number";
+        *error = exe + " did not report a display number";
+        stop();
         return false;
     }
     display_ = ":" + number;
@@ -93,6 +143,11 @@ void XvfbServer::stop() {
         ::waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
+    if (!config_dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(config_dir_, ignored);
+        config_dir_.clear();
+    }
 }
 
 XvfbServer::~XvfbServer() {

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#include <xcb/randr.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
@@ -25,43 +24,6 @@ namespace {
 
 std::string headless_hint(const std::string& what, const std::string& why) {
     return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
-}
-
-// The primary monitor (RandR 1.5 monitors: the primary one, else the
-// first), else the whole root window.
-XRect primary_monitor(const X11Connection& conn) {
-    const xcb_screen_t& screen = conn.screen();
-    const XRect root{0, 0, screen.width_in_pixels, screen.height_in_pixels};
-    xcb_connection_t* c = conn.get();
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
-    if (ext == nullptr || !ext->present)
-        return root;
-    xcb_randr_query_version_reply_t* version =
-        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr);
-    const bool has_monitors =
-        version != nullptr &&
-        (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
-    std::free(version);
-    if (!has_monitors)
-        return root;
-    xcb_randr_get_monitors_reply_t* monitors =
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, conn.root(), 1), nullptr);
-    if (monitors == nullptr)
-        return root;
-    std::optional<XRect> found;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem > 0;
-         xcb_randr_monitor_info_next(&it)) {
-        const xcb_randr_monitor_info_t& m = *it.data;
-        if (m.width == 0 || m.height == 0)
-            continue;  // a bad monitor is no screen
-        const XRect r{m.x, m.y, m.width, m.height};
-        if (m.primary || !found)
-            found = r;
-        if (m.primary)
-            break;
-    }
-    std::free(monitors);
-    return found.value_or(root);
 }
 
 std::optional<X11PixelFormat> pixel_format(const xcb_setup_t& setup, std::uint8_t depth,
@@ -171,8 +133,8 @@ bool X11Driver::init(const Options& options, std::string* error) {
     // work area changes.
     const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, screen.root, XCB_CW_EVENT_MASK, &root_events);
-    geometry_ = X11Geometry(primary_monitor(*conn_));
     update_manager();
+    watch_monitors();
     if (conn_->broken()) {
         *error = connection_error_text(xcb_connection_has_error(c));
         return false;
@@ -229,24 +191,9 @@ void X11Driver::update_manager() {
 
 Rect X11Driver::read_work_area() const {
     const Rect screen{0, 0, geometry_.screen().cx, geometry_.screen().cy};
-    if (!manager_running_)
-        return screen;
-    xcb_connection_t* c = conn_->get();
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, conn_->root(), conn_->atoms()._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    Rect out = screen;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
-        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        const XRect desktop0{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]),
-                             static_cast<std::int32_t>(std::min<std::uint32_t>(v[2], 65535)),
-                             static_cast<std::int32_t>(std::min<std::uint32_t>(v[3], 65535))};
-        const Rect area = geometry_.to_platform(desktop0).intersect(screen);
-        if (!area.empty())
-            out = area;
-    }
-    std::free(reply);
-    return out;
+    const Rect area =
+        geometry_.to_platform(work_area_on(geometry_.monitor(), read_net_work_area())).intersect(screen);
+    return area.empty() ? screen : area;
 }
 
 int X11Driver::dpi() const {

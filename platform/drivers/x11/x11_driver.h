@@ -26,6 +26,7 @@
 #include "drivers/alt_tap_detector.h"
 #include "drivers/x11/x11_click_counter.h"
 #include "drivers/x11/x11_geometry.h"
+#include "drivers/x11/x11_monitor_layout.h"
 #include "drivers/x11/x11_surface.h"
 
 namespace vwm {
@@ -129,6 +130,14 @@ class X11Driver final : public DisplayDriver {
     void hide(Window& w, const TopLevelState& state);
     void activate(Window& w);
     void raise(Window& w);
+    // Monitors and the work area (x11_monitor_watcher.cpp).
+    void watch_monitors();
+    XRect read_root_rect() const;
+    std::vector<XMonitor> read_monitors() const;
+    std::optional<XRect> read_net_work_area() const;
+    bool on_randr_event(const xcb_generic_event_t& e);
+    void follow_screen_changes(std::vector<InputEvent>& out);
+
     // Focus hints and startup notification (x11_focus.cpp).
     void read_startup_id();
     void write_focus_hints(Window& w);
@@ -187,6 +196,12 @@ class X11Driver final : public DisplayDriver {
     bool lost_ = false;
     int wake_fd_ = -1;
     X11Geometry geometry_;
+    bool randr_ = false;
+    bool randr_monitors_ = false;  // RandR 1.5: monitors as the desktop sees them
+    std::uint8_t randr_event_base_ = 0;
+    XRect root_rect_;
+    std::vector<XMonitor> monitors_;
+    bool screen_dirty_ = false;  // monitors or work area changed: read again after the batch
     mutable std::optional<Rect> work_area_;
     X11SurfaceTarget target_;
     xcb_visualid_t visual_ = 0;

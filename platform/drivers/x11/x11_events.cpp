@@ -43,6 +43,8 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
         std::free(e);
     }
     check_grabs(out);
+    if (screen_dirty_)
+        follow_screen_changes(out);
     write_user_time();
     finish_batch(out);
 }
@@ -59,6 +61,8 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
         keyboard_->handle_xkb_event(e);
         return;
     }
+    if (on_randr_event(e))
+        return;
     switch (type) {
         case XCB_EXPOSE: {
             const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
@@ -237,6 +241,7 @@ void X11Driver::on_property(const xcb_property_notify_event_t& e, std::vector<In
             update_manager();
         } else if (e.atom == a._NET_WORKAREA) {
             work_area_.reset();
+            screen_dirty_ = true;  // maximised frames are fitted to it again
         }
         return;
     }

@@ -1,0 +1,134 @@
+// The monitors and the work area at run time. RandR tells of every change
+// of the screen, an output or a monitor, and the root of a change of
+// _NET_WORKAREA; once a batch of events is handled the monitors are read
+// again (one round trip, only after a change). The platform's screen is
+// the primary monitor: when it changes the core hears HostScreen, and every
+// window its new place in the platform's coordinates (it has not moved on
+// the root). A maximised frame is refitted to the work area of its own
+// monitor, or of the primary when its own was turned off.
+#include <xcb/randr.h>
+
+#include <cstdlib>
+
+#include "drivers/x11/x11_connection.h"
+#include "drivers/x11/x11_driver.h"
+
+namespace vwm {
+
+void X11Driver::watch_monitors() {
+    xcb_connection_t* c = conn_->get();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+    if (ext != nullptr && ext->present) {
+        xcb_randr_query_version_reply_t* version =
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr);
+        randr_monitors_ =
+            version != nullptr &&
+            (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
+        std::free(version);
+        randr_event_base_ = ext->first_event;
+        xcb_randr_select_input(c, conn_->root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+        randr_ = true;
+    }
+    root_rect_ = read_root_rect();
+    monitors_ = read_monitors();
+    geometry_ = X11Geometry(primary_rect(monitors_, root_rect_));
+}
+
+XRect X11Driver::read_root_rect() const {
+    xcb_connection_t* c = conn_->get();
+    const xcb_screen_t& screen = conn_->screen();
+    XRect out{0, 0, screen.width_in_pixels, screen.height_in_pixels};
+    if (xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, conn_->root()), nullptr)) {
+        out = XRect{0, 0, g->width, g->height};
+        std::free(g);
+    }
+    return out;
+}
+
+std::vector<XMonitor> X11Driver::read_monitors() const {
+    std::vector<XMonitor> out;
+    if (!randr_monitors_)
+        return out;
+    xcb_connection_t* c = conn_->get();
+    xcb_randr_get_monitors_reply_t* reply =
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, conn_->root(), 1), nullptr);
+    if (reply == nullptr)
+        return out;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+         xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t& m = *it.data;
+        out.push_back(XMonitor{m.name, XRect{m.x, m.y, m.width, m.height}, m.primary != 0});
+    }
+    std::free(reply);
+    return usable_monitors(out);
+}
+
+std::optional<XRect> X11Driver::read_net_work_area() const {
+    if (!manager_running_)
+        return std::nullopt;  // a property left behind by a manager that ended says nothing
+    xcb_connection_t* c = conn_->get();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, conn_->root(), conn_->atoms()._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<XRect> out;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        // Desktop 0's; values beyond what X coordinates can be are cut.
+        const auto clamp = [](std::uint32_t x) {
+            return static_cast<std::int32_t>(std::min<std::uint32_t>(x, 65535));
+        };
+        const XRect r{clamp(v[0]), clamp(v[1]), clamp(v[2]), clamp(v[3])};
+        if (r.width > 0 && r.height > 0)
+            out = r;
+    }
+    std::free(reply);
+    return out;
+}
+
+bool X11Driver::on_randr_event(const xcb_generic_event_t& e) {
+    const std::uint8_t type = e.response_type & 0x7F;
+    if (!randr_ || (type != randr_event_base_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY &&
+                    type != randr_event_base_ + XCB_RANDR_NOTIFY))
+        return false;
+    screen_dirty_ = true;
+    return true;
+}
+
+void X11Driver::follow_screen_changes(std::vector<InputEvent>& out) {
+    screen_dirty_ = false;
+    work_area_.reset();
+    const std::vector<XMonitor> before = monitors_;
+    const XRect old_screen = geometry_.monitor();
+    root_rect_ = read_root_rect();
+    monitors_ = read_monitors();
+    geometry_ = X11Geometry(primary_rect(monitors_, root_rect_));
+    const bool screen_changed = geometry_.monitor() != old_screen;
+    if (screen_changed)
+        out.push_back(event(InputKind::HostScreen, 0));
+    const std::optional<XRect> area = read_net_work_area();
+    for (auto& [hwnd, w] : windows_) {
+        if (w.gone)
+            continue;
+        if (w.maximized && w.role == TopLevelRole::Frame && w.want_mapped && !w.want_iconic) {
+            const XRect target = refit_maximised(w.believed, before, monitors_, root_rect_, area);
+            if (target != w.believed) {
+                const Rect rect = geometry_.to_platform(target);
+                move_and_size(w, rect);
+                InputEvent ev = event(InputKind::HostConfigure, hwnd);
+                ev.rect = rect;
+                out.push_back(ev);
+                continue;
+            }
+        }
+        if (screen_changed) {
+            InputEvent ev = event(InputKind::HostConfigure, hwnd);
+            ev.rect = geometry_.to_platform(w.believed);
+            out.push_back(ev);
+        }
+    }
+}
+
+}  // namespace vwm
