@@ -7,14 +7,14 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libpng-dev nlohmann-json3-dev
-  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxcb-cursor-dev libxkbcommon-dev libxkbcommon-x11-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     libgtest-dev clang clang-format libclang-rt-14-dev
     xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
-    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils libxcb-xfixes0-dev
     desktop-file-utils appstream man-db groff-base dpkg-dev
   )
 fi

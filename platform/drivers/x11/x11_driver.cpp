@@ -148,12 +148,7 @@ X11Driver::~X11Driver() {
         destroy_window(windows_.begin()->first);
     if (conn_ && !conn_->broken()) {
         xcb_connection_t* c = conn_->get();
-        for (xcb_cursor_t cursor : cursors_) {
-            if (cursor != 0)
-                xcb_free_cursor(c, cursor);
-        }
-        if (cursor_font_ != 0)
-            xcb_close_font(c, cursor_font_);
+        cursor_theme_.reset();
         if (colormap_ != 0)
             xcb_free_colormap(c, colormap_);
         xcb_flush(c);
@@ -234,25 +229,18 @@ void X11Driver::present(HWND top_level, const gfx::Region& damage) {
 }
 
 void X11Driver::set_cursor(CursorShape shape) {
-    const auto index = static_cast<std::size_t>(shape);
-    if (index >= cursors_.size() || (shape == cursor_ && cursors_[index] != 0))
+    if (static_cast<std::size_t>(shape) > static_cast<std::size_t>(CursorShape::SizeNESW) ||
+        (shape == cursor_ && cursor_set_) || lost_)
         return;
     cursor_ = shape;
+    cursor_set_ = true;
+    if (!cursor_theme_)
+        cursor_theme_ = std::make_unique<X11CursorTheme>(conn_->get(), conn_->screen());
+    const xcb_cursor_t cursor = cursor_theme_->cursor(shape);
     xcb_connection_t* c = conn_->get();
-    if (cursors_[index] == 0) {
-        // Glyphs of the standard cursor font; each glyph's mask is the next one.
-        static constexpr std::array<std::uint16_t, 6> glyphs = {68, 52, 116, 108, 134, 136};
-        if (cursor_font_ == 0) {
-            cursor_font_ = xcb_generate_id(c);
-            xcb_open_font(c, cursor_font_, 6, "cursor");
-        }
-        cursors_[index] = xcb_generate_id(c);
-        xcb_create_glyph_cursor(c, cursors_[index], cursor_font_, cursor_font_, glyphs[index],
-                                glyphs[index] + 1, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
-    }
     for (const auto& [hwnd, w] : windows_) {
         if (!w.gone)
-            xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursors_[index]);
+            xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursor);
     }
     xcb_flush(c);
 }

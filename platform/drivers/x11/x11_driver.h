@@ -25,6 +25,7 @@
 #include "display/display_driver.h"
 #include "drivers/alt_tap_detector.h"
 #include "drivers/x11/x11_click_counter.h"
+#include "drivers/x11/x11_cursor_theme.h"
 #include "drivers/x11/x11_geometry.h"
 #include "drivers/x11/x11_monitor_layout.h"
 #include "drivers/x11/x11_surface.h"
@@ -239,9 +240,9 @@ class X11Driver final : public DisplayDriver {
     bool alt_held_ = false;
     ClickCounter clicks_;
 
-    xcb_font_t cursor_font_ = 0;
-    std::array<xcb_cursor_t, 6> cursors_{};
+    std::unique_ptr<X11CursorTheme> cursor_theme_;
     CursorShape cursor_ = CursorShape::Arrow;
+    bool cursor_set_ = false;
 };
 
 }  // namespace vwm

@@ -149,10 +149,9 @@ void X11Driver::make_x_window(Window& w, const TopLevelState& state) {
         mask |= XCB_CW_COLORMAP;
         values.push_back(colormap_);
     }
-    const auto cursor_index = static_cast<std::size_t>(cursor_);
-    if (cursors_[cursor_index] != 0) {
+    if (const xcb_cursor_t cursor = cursor_theme_ ? cursor_theme_->made(cursor_) : 0; cursor != 0) {
         mask |= XCB_CW_CURSOR;
-        values.push_back(cursors_[cursor_index]);
+        values.push_back(cursor);
     }
     xcb_create_window(c, target_.format.depth, w.id, conn_->root(), static_cast<std::int16_t>(at.x),
                       static_cast<std::int16_t>(at.y), static_cast<std::uint16_t>(at.width),
