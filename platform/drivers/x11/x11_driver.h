@@ -151,6 +151,7 @@ class X11Driver final : public DisplayDriver {
     void update_keyboard_grab();
     void send_keyboard_grab();
     void send_pointer_grab();
+    void drop_pointer_grab();
     void ungrab_keyboard();
     void check_grabs(std::vector<InputEvent>& out);
     // Milliseconds until a refused grab is tried again; -1: none waits.

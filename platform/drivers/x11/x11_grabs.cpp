@@ -32,10 +32,11 @@ void X11Driver::set_capture(HWND top_level) {
             xcb_flush(c);
         }
         capture_ = 0;
-        pointer_grab_.reset();
+        drop_pointer_grab();
         return;
     }
     capture_ = top_level;
+    drop_pointer_grab();
     pointer_grab_ = PendingGrab{};
     send_pointer_grab();
     xcb_flush(c);
@@ -46,13 +47,20 @@ void X11Driver::set_capture(HWND top_level) {
 void X11Driver::send_pointer_grab() {
     const Window* w = find(capture_);
     if (w == nullptr || w->gone || !pointer_grab_) {
-        pointer_grab_.reset();
+        drop_pointer_grab();
         return;
     }
     const xcb_timestamp_t time = pointer_grab_->current_time ? XCB_CURRENT_TIME : last_time_;
     pointer_grab_->sequence = xcb_grab_pointer(conn_->get(), 1, w->id, kPointerEvents, XCB_GRAB_MODE_ASYNC,
                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time)
                                   .sequence;
+}
+
+void X11Driver::drop_pointer_grab() {
+    // A reply still to come is not kept waiting for.
+    if (pointer_grab_ && pointer_grab_->sequence != 0)
+        xcb_discard_reply(conn_->get(), pointer_grab_->sequence);
+    pointer_grab_.reset();
 }
 
 // While a popup is open the keyboard is grabbed, so that its keys reach

@@ -172,7 +172,7 @@ void X11Driver::destroy_window(HWND hwnd) {
     if (capture_ == hwnd) {
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
         capture_ = 0;
-        pointer_grab_.reset();
+        drop_pointer_grab();
     }
     if (active_ == hwnd)
         active_ = 0;

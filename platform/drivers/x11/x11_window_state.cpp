@@ -46,7 +46,7 @@ void X11Driver::on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<In
         focused_ = 0;
     if (capture_ == w->hwnd) {
         capture_ = 0;  // the server ended the grab with the window
-        pointer_grab_.reset();
+        drop_pointer_grab();
     }
     w->gone = true;
     w->viewable = false;
