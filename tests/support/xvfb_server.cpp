@@ -35,6 +35,13 @@ std::string find_on_path(const std::string& name) {
     return {};
 }
 
+// The server itself, not the wrapper on PATH that may admit console users only.
+constexpr const char* kXorgServer = "/usr/lib/xorg/Xorg";
+
+std::string xorg_executable() {
+    return ::access(kXorgServer, X_OK) == 0 ? kXorgServer : find_on_path("Xorg");
+}
+
 }  // namespace
 
 bool XvfbServer::available() {
@@ -56,11 +63,11 @@ bool XvfbServer::start(int width, int height, std::string* error, const std::vec
 }
 
 bool XvfbServer::xorg_dummy_available() {
-    return !find_on_path("Xorg").empty() && ::access(kDummyDriver, R_OK) == 0;
+    return !xorg_executable().empty() && ::access(kDummyDriver, R_OK) == 0;
 }
 
 bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
-    const std::string exe = find_on_path("Xorg");
+    const std::string exe = xorg_executable();
     if (exe.empty() || ::access(kDummyDriver, R_OK) != 0) {
         *error = "Xorg or its dummy video driver is not installed";
         return false;

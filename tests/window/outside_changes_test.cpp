@@ -83,6 +83,37 @@ TEST_F(OutsideChangesTest, TheAboutBoxDestroyedIsDismissedAndTheMainWindowWorksO
     EXPECT_EQ(err(), "");
 }
 
+// With no window manager running, a pager may say WM_STATE itself: the main
+// window goes to its icon and comes back, and still takes input.
+TEST_F(OutsideChangesTest, WmStateIconicThenNormalHidesAndShowsTheMainWindow) {
+    TestDisplay x({});
+    ASSERT_TRUE(x.started());
+    const std::uint32_t main = start(x);
+    ASSERT_NE(main, 0u) << err();
+    const auto mapped = [&](bool want) {
+        for (int i = 0; i < 500; ++i) {
+            if (x.is_mapped(main) == want)
+                return true;
+            ::usleep(20000);
+        }
+        return false;
+    };
+    ASSERT_TRUE(x.set_cardinals(main, "WM_STATE", "WM_STATE", {3, 0}));
+    ASSERT_TRUE(mapped(false)) << "iconic: the main window is not shown";
+    ASSERT_TRUE(x.set_cardinals(main, "WM_STATE", "WM_STATE", {1, 0}));
+    ASSERT_TRUE(mapped(true)) << "normal again: it is shown again";
+    const std::string focus = "windowfocus --sync " + std::to_string(main) + " ";
+    ASSERT_EQ(x.xdotool(focus + "key alt+F4"), 0);
+    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
+        << "no exit question\n"
+        << x.describe_tree();
+    ASSERT_EQ(x.xdotool("key y"), 0);
+    const auto status = x.wait_for_exit(pid_, 20);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(err(), "");
+}
+
 // However the main window goes, the run ends at once with one line.
 TEST_F(OutsideChangesTest, TheMainWindowEndedFromOutsideEndsTheRunWithStatusFour) {
     struct Case {

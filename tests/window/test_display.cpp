@@ -171,6 +171,13 @@ bool TestDisplay::set_root_text(const std::string& name, const std::string& text
     return xcb_flush(connection_) > 0;
 }
 
+bool TestDisplay::set_cardinals(std::uint32_t window, const std::string& name, const std::string& type,
+                                const std::vector<std::uint32_t>& values) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(name), atom(type), 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+    return xcb_flush(connection_) > 0;
+}
+
 std::vector<std::uint32_t> TestDisplay::cardinals(std::uint32_t window, const std::string& name) {
     std::uint8_t format = 0;
     const auto bytes = property_bytes(window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, &format);

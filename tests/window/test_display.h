@@ -80,6 +80,9 @@ class TestDisplay {
     // Sets a STRING property of the root window (e.g. RESOURCE_MANAGER, as xrdb does).
     bool set_root_text(const std::string& atom, const std::string& text);
     std::vector<std::uint32_t> cardinals(std::uint32_t window, const std::string& atom);
+    // Sets a 32-bit property of `type` on a window, as a pager or xprop would.
+    bool set_cardinals(std::uint32_t window, const std::string& atom, const std::string& type,
+                       const std::vector<std::uint32_t>& values);
     std::vector<std::string> atom_names(std::uint32_t window, const std::string& atom);
     std::uint32_t transient_for(std::uint32_t window);
     // WM_STATE: 1 normal, 3 iconic, 0 none.
