@@ -50,9 +50,9 @@ bool make_theme(const fs::path& icons, std::string* error) {
 
 struct ThemeCase {
     const char* name;
-    const char* resources;  // RESOURCE_MANAGER, as xrdb leaves it
-    CursorShape shape;
-    int size;  // 0: any pointer, not the theme's
+    const char* resources;             // RESOURCE_MANAGER, as xrdb leaves it
+    std::optional<CursorShape> shape;  // none: the core has asked for no shape yet
+    int size;                          // 0: any pointer, not the theme's
 };
 
 class X11CursorThemeTest : public X11DriverTest, public ::testing::WithParamInterface<ThemeCase> {
@@ -98,10 +98,14 @@ TEST_P(X11CursorThemeTest, ThePointerIsTheThemesAtItsSize) {
     ASSERT_TRUE(before);
 
     show(frame(1, Rect{100, 100, 400, 300}));
-    driver_->set_cursor(c.shape);
+    if (c.shape)
+        driver_->set_cursor(*c.shape);
     driver_->sync();
     xcb_warp_pointer(o, XCB_NONE, observer_->root(), 0, 0, 0, 0, 300, 800);  // inside the window
     observer_->sync();
+    // The pointer's entry is news to the driver too.
+    pump(*driver_, [&](const auto&) { return pointer_image() != before; });
+    driver_->sync();
     const auto shown = pointer_image();
     ASSERT_TRUE(shown);
     if (c.size != 0) {
@@ -120,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         ThemeCase{"ScaledAt192Dpi", "Xcursor.theme:\tvwmtest\nXft.dpi:\t192\n", CursorShape::Arrow, 48},
         ThemeCase{"TheDesktopsOwnSize", "Xcursor.theme:\tvwmtest\nXcursor.size:\t48\nXft.dpi:\t96\n",
                   CursorShape::Arrow, 48},
-        ThemeCase{"AShapeTheThemeLacks", "Xcursor.theme:\tvwmtest\n", CursorShape::SizeNS, 0}),
+        ThemeCase{"AShapeTheThemeLacks", "Xcursor.theme:\tvwmtest\n", CursorShape::SizeNS, 0},
+        ThemeCase{"TheArrowBeforeAnyShapeIsAsked", "Xcursor.theme:\tvwmtest\n", std::nullopt, 24}),
     [](const ::testing::TestParamInfo<ThemeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

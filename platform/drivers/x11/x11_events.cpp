@@ -141,6 +141,10 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
             if (w == nullptr)
                 return;
             last_time_ = m.time;
+            // The theme's arrow from the pointer's first visit on, not at
+            // start-up: loading the theme costs round trips.
+            if (!cursor_set_)
+                set_cursor(cursor_);
             InputEvent ev = event(InputKind::MouseMove, w->hwnd);
             ev.pos = geometry_.to_platform(m.root_x, m.root_y);
             // Only the latest position of a burst of motion matters.
