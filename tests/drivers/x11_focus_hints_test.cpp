@@ -69,6 +69,7 @@ TEST_F(X11FocusHintsTest, TheLaunchEndsWhenTheMainWindowShowsAndUserTimesAreWrit
     ASSERT_EQ(run_xdotool(server_->display(), "key a"), 0);
     const auto key = pump(*driver_, got(InputKind::Key));
     ASSERT_TRUE(has(key, InputKind::Key));
+    driver_->sync();
     const auto time = observer_->cards(w, "_NET_WM_USER_TIME");
     ASSERT_EQ(time.size(), 1u);
     EXPECT_NE(time[0], 5u);

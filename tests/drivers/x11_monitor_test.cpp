@@ -55,9 +55,11 @@ class X11MonitorTest : public ::testing::Test {
     // and the maximised frame has been refitted.
     std::vector<InputEvent> change(const std::string& args, Size screen) {
         EXPECT_EQ(xrandr(args), 0) << args;
-        return pump(*driver_, [&](const std::vector<InputEvent>& events) {
+        const auto events = pump(*driver_, [&](const std::vector<InputEvent>& events) {
             return driver_->screen_size() == screen && last_configure(events, 1).has_value();
         });
+        driver_->sync();  // what the driver asked of the server is done
+        return events;
     }
 
     // The primary monitor as another client reads it.

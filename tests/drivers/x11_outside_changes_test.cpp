@@ -185,6 +185,7 @@ TEST_F(X11OutsideChangesTest, NetWmStateSaysMaximisedAndHiddenAndOthersChangesRe
     EXPECT_FALSE(has(events, InputKind::HostRestore));
     s.maximized = false;
     driver_->top_level_changed(s, change::State);
+    driver_->sync();
     set_cards(
         w, "_NET_WM_STATE", "ATOM",
         {observer_->atom("_NET_WM_STATE_MAXIMIZED_VERT"), observer_->atom("_NET_WM_STATE_MAXIMIZED_HORZ")});
