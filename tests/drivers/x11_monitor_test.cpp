@@ -135,9 +135,10 @@ TEST_F(X11WorkAreaTest, AMaximisedFrameFollowsTheWorkArea) {
     driver_->sync();
     settle(*driver_, 10);
 
-    const std::vector<std::uint32_t> area = {0, 30, kScreenW, kScreenH - 30};  // a panel along the top
+    // Two desktops: a panel along the top of the first, along the bottom of the second.
+    const std::vector<std::uint32_t> area = {0, 30, kScreenW, kScreenH - 30, 0, 0, kScreenW, kScreenH - 50};
     xcb_change_property(observer_->get(), XCB_PROP_MODE_REPLACE, observer_->root(),
-                        observer_->atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area.data());
+                        observer_->atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 8, area.data());
     observer_->sync();
     const auto events = pump(*driver_, [](const auto& e) { return last_configure(e, 1).has_value(); });
     EXPECT_EQ(last_configure(events, 1), (Rect{0, 0, kScreenW, kScreenH - 30}));
@@ -146,6 +147,17 @@ TEST_F(X11WorkAreaTest, AMaximisedFrameFollowsTheWorkArea) {
     EXPECT_EQ(driver_->work_area(), (Rect{0, 0, kScreenW, kScreenH - 30}));
     driver_->sync();
     EXPECT_EQ(observer_->geometry(driver_->x_window(1)), (XRect{0, 30, kScreenW, kScreenH - 30}));
+
+    // The second desktop is shown: its work area counts.
+    const std::uint32_t second = 1;
+    const xcb_atom_t current = observer_->atom("_NET_CURRENT_DESKTOP");
+    xcb_change_property(observer_->get(), XCB_PROP_MODE_REPLACE, observer_->root(), current,
+                        XCB_ATOM_CARDINAL, 32, 1, &second);
+    observer_->sync();
+    const auto moved = pump(*driver_, [](const auto& e) { return last_configure(e, 1).has_value(); });
+    EXPECT_EQ(last_configure(moved, 1), (Rect{0, 50, kScreenW, kScreenH - 50}));
+    EXPECT_EQ(driver_->work_area(), (Rect{0, 50, kScreenW, kScreenH - 50}));
+    xcb_delete_property(observer_->get(), observer_->root(), current);
     xcb_delete_property(observer_->get(), observer_->root(), supporting);
     xcb_delete_property(observer_->get(), observer_->root(), observer_->atom("_NET_WORKAREA"));
     observer_->sync();

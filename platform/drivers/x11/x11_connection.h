@@ -41,6 +41,7 @@ namespace vwm {
     X(_NET_WM_WINDOW_TYPE_POPUP_MENU) \
     X(_NET_ACTIVE_WINDOW)             \
     X(_NET_WORKAREA)                  \
+    X(_NET_CURRENT_DESKTOP)           \
     X(_NET_SUPPORTING_WM_CHECK)       \
     X(_MOTIF_WM_HINTS)
 

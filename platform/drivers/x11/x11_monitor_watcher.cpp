@@ -8,6 +8,7 @@
 // monitor, or of the primary when its own was turned off.
 #include <xcb/randr.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "drivers/x11/x11_connection.h"
@@ -70,19 +71,37 @@ std::optional<XRect> X11Driver::read_net_work_area() const {
     if (!manager_running_)
         return std::nullopt;  // a property left behind by a manager that ended says nothing
     xcb_connection_t* c = conn_->get();
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, conn_->root(), conn_->atoms()._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
+    const X11Atoms& a = conn_->atoms();
+    // Both asked at once: one round trip.
+    constexpr std::uint32_t kMaxDesktops = 64;
+    const auto desktop_cookie =
+        xcb_get_property(c, 0, conn_->root(), a._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
+    const auto area_cookie =
+        xcb_get_property(c, 0, conn_->root(), a._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4 * kMaxDesktops);
+    std::uint32_t desktop = 0;
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, desktop_cookie, nullptr)) {
+        if (r->format == 32 && xcb_get_property_value_length(r) >= 4)
+            desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        std::free(r);
+    }
     std::optional<XRect> out;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, area_cookie, nullptr);
+    if (reply != nullptr && reply->format == 32) {
         const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        // Desktop 0's; values beyond what X coordinates can be are cut.
-        const auto clamp = [](std::uint32_t x) {
-            return static_cast<std::int32_t>(std::min<std::uint32_t>(x, 65535));
-        };
-        const XRect r{clamp(v[0]), clamp(v[1]), clamp(v[2]), clamp(v[3])};
-        if (r.width > 0 && r.height > 0)
-            out = r;
+        const std::uint32_t desktops =
+            static_cast<std::uint32_t>(std::max(0, xcb_get_property_value_length(reply))) / 16;
+        if (desktop >= desktops)
+            desktop = 0;  // a desktop the list does not reach: the first one's
+        if (desktops > 0) {
+            v += 4 * desktop;
+            // Values beyond what X coordinates can be are cut.
+            const auto clamp = [](std::uint32_t x) {
+                return static_cast<std::int32_t>(std::min<std::uint32_t>(x, 65535));
+            };
+            const XRect r{clamp(v[0]), clamp(v[1]), clamp(v[2]), clamp(v[3])};
+            if (r.width > 0 && r.height > 0)
+                out = r;
+        }
     }
     std::free(reply);
     return out;
