@@ -59,7 +59,7 @@ class OutsideChangesTest : public ::testing::Test {
     pid_t pid_ = 0;
 };
 
-TEST_F(OutsideChangesTest, TheAboutBoxDestroyedIsDismissedAndTheMainWindowWorksOn) {
+TEST_F(OutsideChangesTest, TheAboutBoxAndTheQuestionDestroyedAreDismissedAndTheMainWindowWorksOn) {
     TestDisplay x({});
     ASSERT_TRUE(x.started());
     const std::uint32_t main = start(x);
@@ -70,8 +70,18 @@ TEST_F(OutsideChangesTest, TheAboutBoxDestroyedIsDismissedAndTheMainWindowWorksO
     ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) {
         return l.size() == 1 && named(l, kTitle);
     })) << x.describe_tree();
-    // The main window takes input again: Alt+F4 asks the exit question, Yes ends the run.
+    // The exit question destroyed is answered No: the run goes on, as below.
     const std::string focus = "windowfocus --sync " + std::to_string(main) + " ";
+    ASSERT_EQ(x.xdotool(focus + "key alt+F4"), 0);
+    const auto asked = x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; });
+    ASSERT_TRUE(asked) << "no exit question\n" << x.describe_tree();
+    const auto question =
+        std::find_if(asked->begin(), asked->end(), [&](const auto& w) { return w.id != main; });
+    ASSERT_TRUE(x.destroy_window(question->id));
+    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) {
+        return l.size() == 1 && named(l, kTitle);
+    })) << x.describe_tree();
+    // The main window takes input again: Alt+F4 asks the exit question, Yes ends the run.
     ASSERT_EQ(x.xdotool(focus + "key alt+F4"), 0);
     ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
         << "no exit question\n"
