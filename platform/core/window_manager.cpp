@@ -193,6 +193,11 @@ void WindowManager::tell_driver(HWND hwnd, std::uint32_t changes) {
         driver_->top_level_changed(top_level_state(*w), changes);
 }
 
+void WindowManager::tell_driver_capture(HWND top_level) {
+    if (painting_.hosted())
+        driver_->set_capture(top_level);
+}
+
 void WindowManager::set_host_icon(HWND top_level, const IconImage* icon) {
     if (Window* w = find(top_level); w && w->icon != icon) {
         w->icon = icon;
