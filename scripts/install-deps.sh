@@ -14,7 +14,7 @@ if [[ "${1:-}" == "--test" ]]; then
     libgtest-dev clang clang-format libclang-rt-14-dev
     xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
-    desktop-file-utils appstream man-db groff-base dpkg-dev
+    desktop-file-utils appstream man-db groff-base dpkg-dev python3
   )
 fi
 
