@@ -39,6 +39,8 @@ const ErrorCase kCases[] = {
      "out of range"},
     {"coordinate out of range", "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"T\", 1, 0, -32769, 10, 10, 0\nEND\n",
      nullptr, "test.rc:3:21", "y -32769 is out of range"},
+    {"negative size", "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"T\", 1, 0, 0, 10, -1, 0\nEND\n", nullptr,
+     "test.rc:3:28", "cy -1 is out of range (0 to 32767)"},
     {"missing icon picture", "POINTER 1 \"nothere.icon\"\n", nullptr, "test.rc:1:11",
      "cannot find icon picture"},
     {"picture digit", "POINTER 1 \"pic.icon\"\n", "00\n0G\n", "pic.icon:21:2", "'G' is not a palette index"},
