@@ -3,6 +3,7 @@
 // never calls the dialog procedure and leaves the owner as it was; what is
 // wrong with a template is said once, with the dialog's id.
 #include "dialog_fixture.h"
+#include "support/case_name.h"
 #include "template_bytes.h"
 
 namespace vwm::test {
@@ -88,13 +89,7 @@ TEST_P(BadTemplateTest, FailsWithoutAWindow) {
     EXPECT_EQ(wm().active(), owner_frame_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(bad_templates()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(bad_templates()), CaseNamed{});
 
 TEST_F(DialogTest, ArgumentsItCannotUseFail) {
     start_with_owner();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "compiler.h"
+#include "support/case_name.h"
 
 namespace vrc {
 namespace {
@@ -73,14 +74,7 @@ TEST_P(ScriptErrors, ReportsPositionAndMessage) {
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScriptErrors, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ErrorCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptErrors, testing::ValuesIn(kCases), vwm::test::CaseNamed{});
 
 }  // namespace
 }  // namespace vrc
