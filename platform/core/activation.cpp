@@ -36,9 +36,11 @@ void Activation::activate(HWND top_level) {
 
 void Activation::activate_next(HWND leaving) {
     active_ = 0;
-    // The next window in the z-order that can take input becomes active.
+    // The next window in the z-order that takes input and can be active
+    // (a menu's pull-down never is) becomes active.
     for (HWND next : tree_.top_level_windows()) {
-        if (next != leaving && tree_.is_showing(next) && tree_.accepts_input(next)) {
+        const Window* w = tree_.find(next);
+        if (next != leaving && w && !w->no_activate && tree_.is_showing(next) && tree_.accepts_input(next)) {
             activate(next);
             return;
         }
