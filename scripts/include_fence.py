@@ -88,7 +88,8 @@ class Table:
         self.root = root
         self.skip = skip
         self.sources = {}  # path -> set of targets building it
-        self.exports = {}  # fence name ("core/window.h") -> (path, target)
+        self.exports = {}  # fence name ("core/window.h") -> path
+        self.exported_by = {}  # path -> the targets that export it (one header may be shared)
         self.include_dirs = {}  # directory -> set of targets that see it
         self.own_dirs = {}  # such a directory inside the target's own folder
         self.links = {}  # target -> [(library, propagates)]
@@ -152,11 +153,14 @@ class Table:
                 platform = os.path.join(self.root, "platform")
                 folder = os.path.join(platform, rest[0])
                 for path in Table.headers_under(folder):
-                    self.exports[os.path.relpath(path, platform)] = (path, target)
+                    self.export(os.path.relpath(path, platform), path, target)
             elif name == "vwm_export_headers" and len(rest) >= 2:
                 for header in rest[1:]:
-                    path = os.path.normpath(os.path.join(rest[0], header))
-                    self.exports[header] = (path, target)
+                    self.export(header, os.path.normpath(os.path.join(rest[0], header)), target)
+
+    def export(self, name, path, target):
+        self.exports[name] = path
+        self.exported_by.setdefault(path, set()).add(target)
 
     @staticmethod
     def headers_under(folder):
@@ -169,9 +173,8 @@ class Table:
         """The targets a file belongs to (empty: none, or no telling)."""
         if path in self.sources:
             return self.sources[path]
-        exported = {t for p, t in self.exports.values() if p == path}
-        if exported:
-            return exported
+        if path in self.exported_by:
+            return self.exported_by[path]
         stem, _ = os.path.splitext(path)
         for suffix in (".cpp", ".c", ".cc"):
             if stem + suffix in self.sources:
@@ -204,7 +207,7 @@ class Table:
     def by_fence_name(self, name):
         """The file a quoted include finds through the include path, if ours."""
         if name in self.exports:
-            return self.exports[name][0]
+            return self.exports[name]
         for d in sorted(self.include_dirs):
             path = os.path.join(d, name)
             if os.path.isfile(path):

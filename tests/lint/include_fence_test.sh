@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 
 if [[ $mode == accepts ]]; then
   out=$(python3 "$check" --root "$fixture" 2>&1) || { echo "refused a tree that keeps to the fence:"; echo "$out"; exit 1; }
-  [[ $out == "include fence: 15 files include only what their library links" ]] || { echo "unexpected: $out"; exit 1; }
+  [[ $out == "include fence: 16 files include only what their library links" ]] || { echo "unexpected: $out"; exit 1; }
   echo "accepted: $out"
   exit 0
 fi
