@@ -57,7 +57,7 @@ struct CreateWindowParams {
     bool no_activate = false;
 };
 
-class WindowManager : private Activation::Owner, private InputRouter::Owner {
+class WindowManager final : private Activation::Owner, private InputRouter::Owner {
   public:
     // The screen is the driver's: the emulated screen, or the host's monitor.
     WindowManager(std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
