@@ -16,7 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils libxcb-xfixes0-dev
-    desktop-file-utils appstream man-db groff-base dpkg-dev
+    desktop-file-utils appstream man-db groff-base dpkg-dev python3
   )
 fi
 

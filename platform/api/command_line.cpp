@@ -61,7 +61,7 @@ void write_help(std::ostream& out, const ProgramIdentity& id) {
 // escaped and a long one is cut, so no argument can upset the terminal.
 std::string quoted_argument(std::string_view arg) {
     const std::string quoted = quoted_text(arg, 40);
-    return "'" + quoted.substr(1, quoted.size() - 2) + "'";
+    return '\'' + quoted.substr(1, quoted.size() - 2) + '\'';
 }
 
 bool is_help(std::string_view arg) {

@@ -16,7 +16,7 @@ class TraceLine {
     TraceLine& str(const char* s) { return arg(trace_string(s)); }
     TraceLine& rect(const RECTL* r) { return arg(r ? trace_rect(*r) : "NULL"); }
     TraceLine& qmsg(const QMSG* q);
-    TraceLine& place(const HWND* h) { return arg(h ? "{" + trace_hex32(*h) + "}" : "NULL"); }
+    TraceLine& place(const HWND* h) { return arg(h ? '{' + trace_hex32(*h) + '}' : "NULL"); }
     TraceLine& proc(PFNWP p) { return arg(trace_hex32(trace_procedure_address(p))); }
     TraceLine& arg(const std::string& text) {
         if (!first_)
@@ -42,7 +42,7 @@ class TraceLine {
 inline TraceLine& TraceLine::qmsg(const QMSG* q) {
     if (!q)
         return arg("NULL");
-    return arg("{" + trace_hex32(q->hwnd) + ", " + trace_hex16(q->msg) + ", " + trace_hex32(q->mp1) + ", " +
+    return arg('{' + trace_hex32(q->hwnd) + ", " + trace_hex16(q->msg) + ", " + trace_hex32(q->mp1) + ", " +
                trace_hex32(q->mp2) + ", " + std::to_string(q->time) + ", {" + std::to_string(q->ptl.x) +
                ", " + std::to_string(q->ptl.y) + "}}");
 }

@@ -1,8 +1,10 @@
 #include "automation/input_script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "automation/key_chord.h"
@@ -233,24 +235,35 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
 }
 
 std::optional<InputScript> load_input_script(const std::string& path, Size screen, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read with the system's own calls, so a failure keeps its reason (a
+    // directory opens but cannot be read: "Is a directory").
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         *error = path + ": cannot open the input script: " + std::strerror(errno);
         return std::nullopt;
     }
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     std::string text;
     char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = path + ": cannot read the input script: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
         if (text.size() > kMaxScriptBytes) {
             *error =
                 path + ": the input script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
             return std::nullopt;
         }
-    }
-    if (in.bad()) {
-        *error = path + ": cannot read the input script";
-        return std::nullopt;
     }
     auto script = parse_input_script(text, path, screen, error);
     if (!script)

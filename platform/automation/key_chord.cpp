@@ -167,7 +167,7 @@ std::optional<std::string> format_key_chord(const InputEvent& key) {
         name = "Tab";
         mods |= KC_SHIFT;
     } else if (key.vk >= VK_F1 && key.vk < VK_F1 + kFunctionKeys) {
-        name = "F" + std::to_string(key.vk - VK_F1 + 1);
+        name = 'F' + std::to_string(key.vk - VK_F1 + 1);
     } else if (key.vk != 0) {
         for (const NamedKey& k : kNamedKeys) {
             if (k.vk == key.vk) {

@@ -1,7 +1,5 @@
 #include "core/activation.h"
 
-#include "core/window_manager.h"
-
 namespace vwm {
 
 void Activation::deactivate() {
@@ -9,38 +7,40 @@ void Activation::deactivate() {
     if (!old)
         return;
     active_ = 0;
-    if (wm_.find(old)) {
-        wm_.send(old, WM_ACTIVATE, 0, 0);
-        wm_.tell_driver(old, top_level_change::Activated);
+    if (tree_.find(old)) {
+        owner_.send(old, WM_ACTIVATE, 0, 0);
+        owner_.tell_driver_activation(old);
     }
 }
 
 void Activation::activate(HWND top_level) {
-    Window* w = wm_.find(top_level);
+    const Window* w = tree_.find(top_level);
     if (!w || top_level == HWND_DESKTOP || w->parent != HWND_DESKTOP || w->no_activate)
         return;
-    if (wm_.top_level_windows().empty() || wm_.top_level_windows().front() != top_level) {
-        wm_.set_window_pos(top_level, HWND_TOP, Rect{}, SWP_ZORDER);
+    if (tree_.top_level_windows().empty() || tree_.top_level_windows().front() != top_level) {
+        owner_.set_window_pos(top_level, HWND_TOP, Rect{}, SWP_ZORDER);
     }
     if (active_ == top_level)
         return;
     const HWND old = active_;
     active_ = top_level;
-    if (old && wm_.find(old)) {
-        wm_.send(old, WM_ACTIVATE, 0, top_level);
-        wm_.tell_driver(old, top_level_change::Activated);
+    if (old && tree_.find(old)) {
+        owner_.send(old, WM_ACTIVATE, 0, top_level);
+        owner_.tell_driver_activation(old);
     }
-    if (wm_.find(top_level)) {
-        wm_.send(top_level, WM_ACTIVATE, 1, old);
-        wm_.tell_driver(top_level, top_level_change::Activated);
+    if (tree_.find(top_level)) {
+        owner_.send(top_level, WM_ACTIVATE, 1, old);
+        owner_.tell_driver_activation(top_level);
     }
 }
 
 void Activation::activate_next(HWND leaving) {
     active_ = 0;
-    // The next window in the z-order that can take input becomes active.
-    for (HWND next : wm_.top_level_windows()) {
-        if (next != leaving && wm_.is_showing(next) && wm_.accepts_input(next)) {
+    // The next window in the z-order that takes input and can be active
+    // (a menu's pull-down never is) becomes active.
+    for (HWND next : tree_.top_level_windows()) {
+        const Window* w = tree_.find(next);
+        if (next != leaving && w && !w->no_activate && tree_.is_showing(next) && tree_.accepts_input(next)) {
             activate(next);
             return;
         }
@@ -48,22 +48,22 @@ void Activation::activate_next(HWND leaving) {
 }
 
 bool Activation::set_focus(HWND hwnd) {
-    if (hwnd && (!wm_.find(hwnd) || !wm_.accepts_input(hwnd)))
+    if (hwnd && (!tree_.find(hwnd) || !tree_.accepts_input(hwnd)))
         return false;
     if (hwnd == focus_)
         return true;
     const HWND old = focus_;
     focus_ = hwnd;
     if (hwnd) {
-        if (const HWND top = wm_.top_level_of(hwnd); top && top != active_)
+        if (const HWND top = tree_.top_level_of(hwnd); top && top != active_)
             activate(top);
         if (focus_ != hwnd)
             return true;  // activation moved the focus on
     }
-    if (old && wm_.find(old))
-        wm_.send(old, WM_SETFOCUS, hwnd, 0);
-    if (hwnd && wm_.find(hwnd) && focus_ == hwnd)
-        wm_.send(hwnd, WM_SETFOCUS, old, 1);
+    if (old && tree_.find(old))
+        owner_.send(old, WM_SETFOCUS, hwnd, 0);
+    if (hwnd && tree_.find(hwnd) && focus_ == hwnd)
+        owner_.send(hwnd, WM_SETFOCUS, old, 1);
     return true;
 }
 
@@ -71,8 +71,7 @@ void Activation::set_capture(HWND hwnd) {
     if (hwnd == capture_)
         return;
     capture_ = hwnd;
-    if (wm_.hosts_top_levels())
-        wm_.driver().set_capture(wm_.top_level_of(hwnd));
+    owner_.tell_driver_capture(tree_.top_level_of(hwnd));
 }
 
 void Activation::forget(HWND hwnd) {

@@ -3,15 +3,29 @@
 // sends (WM_ACTIVATE, WM_SETFOCUS) and what the host is told of it.
 #pragma once
 
+#include "core/window_tree.h"
 #include "vwm/wm.h"
 
 namespace vwm {
 
-class WindowManager;
-
 class Activation {
   public:
-    explicit Activation(WindowManager& wm) : wm_(wm) {}
+    // What a change of activation needs from the window manager that owns
+    // it: the messages it sends, the raise, and what the host is told.
+    class Owner {
+      public:
+        virtual MRESULT send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) = 0;
+        virtual bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) = 0;
+        // The top-level became or stopped being the active one.
+        virtual void tell_driver_activation(HWND top_level) = 0;
+        // The pointer capture moved to this top-level (0: released).
+        virtual void tell_driver_capture(HWND top_level) = 0;
+
+      protected:
+        ~Owner() = default;
+    };
+
+    Activation(const WindowTree& tree, Owner& owner) : tree_(tree), owner_(owner) {}
 
     HWND active() const { return active_; }
     HWND focus() const { return focus_; }
@@ -29,7 +43,8 @@ class Activation {
     void forget(HWND hwnd);
 
   private:
-    WindowManager& wm_;
+    const WindowTree& tree_;
+    Owner& owner_;
     HWND focus_ = 0;
     HWND active_ = 0;
     HWND capture_ = 0;

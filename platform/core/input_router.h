@@ -10,16 +10,42 @@
 #include <functional>
 
 #include "base/geometry.h"
+#include "core/activation.h"
+#include "core/message_queue.h"
+#include "core/window_tree.h"
+#include "display/cursor_shape.h"
 #include "display/input_event.h"
 #include "vwm/wm.h"
 
 namespace vwm {
 
-class WindowManager;
-
 class InputRouter {
   public:
-    explicit InputRouter(WindowManager& wm) : wm_(wm) {}
+    // What routing needs from the window manager that owns it: its own
+    // paths for posting, positioning and the pointer's shape, the screen,
+    // the window a modal loop waits for, and the guard that keeps a change
+    // the host reported from being told back to it.
+    class Owner {
+      public:
+        virtual bool post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) = 0;
+        virtual bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) = 0;
+        virtual void set_cursor(CursorShape shape) = 0;
+        virtual bool hosts_top_levels() const = 0;
+        virtual Size screen_size() const = 0;
+        // The host's screen changed size: the platform's screen follows it.
+        virtual void host_screen_changed() = 0;
+        // The top-level of the innermost modal loop's window, 0 if none.
+        virtual HWND modal_top_level() const = 0;
+        // While the host's change to this top-level is handled, it is not
+        // told back to the host; returns the one it replaces.
+        virtual HWND set_host_change(HWND top_level) = 0;
+
+      protected:
+        ~Owner() = default;
+    };
+
+    InputRouter(const WindowTree& tree, Activation& activation, MessageQueue& queue, Owner& owner)
+        : tree_(tree), activation_(activation), queue_(queue), owner_(owner) {}
 
     void handle(const InputEvent& event);
     Point mouse_position() const { return mouse_; }
@@ -35,7 +61,10 @@ class InputRouter {
     void route_key(const InputEvent& e);
     void handle_host_event(const InputEvent& e);
 
-    WindowManager& wm_;
+    const WindowTree& tree_;
+    Activation& activation_;
+    MessageQueue& queue_;
+    Owner& owner_;
     Point mouse_{};
     std::uint32_t time_ = 0;
     std::function<void(const InputEvent&)> observer_;

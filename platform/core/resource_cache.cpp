@@ -62,7 +62,11 @@ ResourceCache::Entry* ResourceCache::load(std::uint16_t type, std::uint16_t id) 
     return &e;
 }
 
-void ResourceCache::refuse(std::uint16_t type, std::uint16_t id, const std::string& problem) const {
+void ResourceCache::refuse(std::uint16_t type, std::uint16_t id, const std::string& problem) {
+    const auto it = entries_.find({type, id});
+    if (it == entries_.end() || it->second.refused)
+        return;
+    it->second.refused = true;
     if (report_)
         report_(res::resource_label(type, id) + ": " + problem);
 }

@@ -35,19 +35,23 @@ class ResourceCache {
     const res::DialogTemplate* dialog(std::uint16_t id);
     const IconImage* pointer(std::uint16_t id);
 
+    // A resource that reads well but cannot be used (a dialog naming a
+    // class no window class answers to) is said as a malformed one is,
+    // once for each resource.
+    void refuse(std::uint16_t type, std::uint16_t id, const std::string& problem);
+
     // Every resource with its load flags and whether it has been loaded.
     nlohmann::ordered_json dump() const;
 
   private:
     struct Entry {
-        bool loaded = false;  // parsed (successfully or not)
+        bool loaded = false;   // parsed (successfully or not)
+        bool refused = false;  // what is wrong with it has been said
         std::unique_ptr<res::MenuTemplate> menu;
         std::unique_ptr<res::DialogTemplate> dialog;
         std::unique_ptr<IconImage> pointer;
     };
     Entry* load(std::uint16_t type, std::uint16_t id);
-
-    void refuse(std::uint16_t type, std::uint16_t id, const std::string& problem) const;
 
     const res::ResourceTable& table_;
     ProblemReport report_;

@@ -208,7 +208,7 @@ std::string trace_string(const char* text) {
 }
 
 std::string trace_rect(const RECTL& r) {
-    return "{" + std::to_string(r.xLeft) + ", " + std::to_string(r.yBottom) + ", " +
+    return '{' + std::to_string(r.xLeft) + ", " + std::to_string(r.yBottom) + ", " +
            std::to_string(r.xRight) + ", " + std::to_string(r.yTop) + "}";
 }
 

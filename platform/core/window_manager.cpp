@@ -203,6 +203,11 @@ void WindowManager::host_screen_changed() {
         desktop->rect = Rect{0, 0, screen.cx, screen.cy};
 }
 
+void WindowManager::tell_driver_capture(HWND top_level) {
+    if (painting_.hosted())
+        driver_->set_capture(top_level);
+}
+
 void WindowManager::set_host_icon(HWND top_level, const IconImage* icon) {
     if (Window* w = find(top_level); w && w->icon != icon) {
         w->icon = icon;

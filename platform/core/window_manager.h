@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/geometry.h"
@@ -56,7 +57,7 @@ struct CreateWindowParams {
     bool no_activate = false;
 };
 
-class WindowManager {
+class WindowManager final : private Activation::Owner, private InputRouter::Owner {
   public:
     // The screen is the driver's: the emulated screen, or the host's monitor.
     WindowManager(std::unique_ptr<gfx::Font> font, std::unique_ptr<DisplayDriver> driver,
@@ -79,7 +80,7 @@ class WindowManager {
     HWND create_window(CreateWindowParams params);
     bool destroy_window(HWND hwnd);
     // Places a window as WinSetWindowPos does: rect relative to the parent.
-    bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags);
+    bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) override;
     bool show_window(HWND hwnd, bool show);
     bool enable_window(HWND hwnd, bool enable);
     Rect screen_rect(HWND hwnd) const { return tree_.screen_rect(hwnd); }
@@ -97,8 +98,8 @@ class WindowManager {
     std::vector<HWND> top_level_windows() const { return tree_.top_level_windows(); }  // topmost first
 
     // ---- messages (message_loop.cpp) ----
-    MRESULT send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
-    bool post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+    MRESULT send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override;
+    bool post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override;
     // Waits for the next message (generating WM_PAINT when nothing else is
     // queued, running the idle handler, blocking in the driver); FALSE for WM_QUIT.
     bool get_message(QMSG& out);
@@ -138,7 +139,7 @@ class WindowManager {
     void activate(HWND top_level) { activation_.activate(top_level); }
     void set_capture(HWND hwnd) { activation_.set_capture(hwnd); }
     HWND capture() const { return activation_.capture(); }
-    void set_cursor(CursorShape shape);
+    void set_cursor(CursorShape shape) override;
 
     // ---- input (input_router.h) ----
     void handle_input(const InputEvent& event) { input_.handle(event); }
@@ -158,14 +159,14 @@ class WindowManager {
     // driver that hosts each top-level, composed from their surfaces over
     // the desktop colour.
     const gfx::Framebuffer& framebuffer() { return painting_.screen(); }
-    Size screen_size() const { return screen_; }
+    Size screen_size() const override { return screen_; }
     // The host's screen changed size (a monitor came, went or was resized):
     // the screen and the desktop window take the new size.
-    void host_screen_changed();
+    void host_screen_changed() override;
     // Where a maximised frame goes.
     Rect work_area() const { return driver_->work_area(); }
     // Each top-level window is a window of the host, with no desktop of ours.
-    bool hosts_top_levels() const { return painting_.hosted(); }
+    bool hosts_top_levels() const override { return painting_.hosted(); }
     DisplayDriver& driver() { return *driver_; }
     // The icon the host shows for a top-level window (null: none); the
     // image must live as long as the window or until the next call.
@@ -190,14 +191,17 @@ class WindowManager {
     bool in_procedure() const { return procedure_depth_ > 0; }
 
   private:
-    friend class Activation;
-    friend class InputRouter;
-
     void destroy_tree(HWND hwnd);
     void forget_window(HWND hwnd);
     // The one place that tells the driver of a change to a top-level
     // window, unless the host itself reported it (host_change_).
     void tell_driver(HWND hwnd, std::uint32_t changes);
+    void tell_driver_activation(HWND top_level) override {
+        tell_driver(top_level, top_level_change::Activated);
+    }
+    void tell_driver_capture(HWND top_level) override;
+    HWND modal_top_level() const override { return top_level_of(modal_.innermost_window()); }
+    HWND set_host_change(HWND top_level) override { return std::exchange(host_change_, top_level); }
     TopLevelState top_level_state(const Window& w) const;
     bool idle();
 
@@ -211,8 +215,8 @@ class WindowManager {
     Painting painting_;
     MessageQueue queue_;
     ModalLoops modal_;
-    Activation activation_{*this};
-    InputRouter input_{*this};
+    Activation activation_{tree_, *this};
+    InputRouter input_{tree_, activation_, queue_, *this};
     std::vector<HWND> window_list_;
     // The top-level whose change the host reported: not told back to it.
     HWND host_change_ = 0;

@@ -134,6 +134,11 @@ Parsed<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> bytes
         item.y = *item_in.i16();
         item.cx = *item_in.i16();
         item.cy = *item_in.i16();
+        if (item.cx < 0 || item.cy < 0) {
+            return ParseError{at + (item.cx < 0 ? 20u : 22u),
+                              field_name(dialog.items.size(), "has a negative size") + " (" +
+                                  std::to_string(item.cx) + " by " + std::to_string(item.cy) + ")"};
+        }
         item.id = *item_in.u16();
         item.pres_params_offset = *item_in.u16();
         item.ctl_data_offset = *item_in.u16();

@@ -60,7 +60,7 @@ std::string format_dialog_template(const DialogTemplate& dialog) {
         if (!item.ctl_data.empty()) {
             out += " ctldata";
             for (const auto byte : item.ctl_data) {
-                out += " " + hex8(byte);
+                out += ' ' + hex8(byte);
             }
         }
         out += "\n";

@@ -66,7 +66,7 @@ Value address_value(const void* pointer) {
 }  // namespace
 
 std::string rect_text(const RECTL& rect) {
-    return "{" + std::to_string(rect.xLeft) + ", " + std::to_string(rect.yBottom) + ", " +
+    return '{' + std::to_string(rect.xLeft) + ", " + std::to_string(rect.yBottom) + ", " +
            std::to_string(rect.xRight) + ", " + std::to_string(rect.yTop) + "}";
 }
 

@@ -1,6 +1,7 @@
 #include "automation/input_recorder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,7 +71,9 @@ TEST(InputRecorder, KeysBecomeTheChordsThatNameThem) {
 // A recording is an input script of the same events: it parses, and a
 // double click, a drag and keys come out as the commands that make them.
 TEST(InputRecorder, ARecordingIsAScriptOfTheSameInput) {
-    const auto path = std::filesystem::temp_directory_path() / "vantrel_recorder_test.txt";
+    // Named for this process: other builds may run the same test at once.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vantrel_recorder_test_" + std::to_string(getpid()) + ".txt");
     std::string error;
     {
         auto recorder = InputRecorder::open(path.string(), kScreen, &error);

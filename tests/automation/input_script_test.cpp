@@ -245,11 +245,11 @@ TEST_F(ScriptFile, ErrorsCarryThePathAsGiven) {
 TEST_F(ScriptFile, UnreadableFilesAreClearErrors) {
     std::string error;
     EXPECT_FALSE(load_input_script(dir_ + "/missing.txt", kScreen, &error));
-    EXPECT_NE(error.find("missing.txt: cannot open the input script"), std::string::npos) << error;
+    EXPECT_EQ(error, dir_ + "/missing.txt: cannot open the input script: No such file or directory");
 
     std::filesystem::create_directories(dir_ + "/a_directory");
     EXPECT_FALSE(load_input_script(dir_ + "/a_directory", kScreen, &error));
-    EXPECT_NE(error.find("a_directory: cannot"), std::string::npos) << error;
+    EXPECT_EQ(error, dir_ + "/a_directory: cannot read the input script: Is a directory");
 }
 
 TEST_F(ScriptFile, OversizedFilesAreRefused) {

@@ -43,7 +43,7 @@ TEST(QuotedText, LongTextIsCutAfterEightyCharacters) {
     std::string accents;
     for (int i = 0; i < 81; ++i)
         accents += "\xC3\xA9";
-    EXPECT_EQ(quoted_text(accents), "\"" + accents.substr(0, 160) + "...\"");
+    EXPECT_EQ(quoted_text(accents), '"' + accents.substr(0, 160) + "...\"");
     EXPECT_EQ(quoted_text(std::string(100, '\x1b'), 3), "\"\\x1b\\x1b\\x1b...\"");
 }
 

@@ -3,6 +3,7 @@
 // open. What reaches the dialog procedure is checked message by message.
 #include "controls/class_names.h"
 #include "dialog_fixture.h"
+#include "support/case_name.h"
 
 namespace vwm::test {
 namespace {
@@ -64,7 +65,8 @@ TEST_P(AboutKeyClosingTest, KeyChoosesTheFocusedOk) {
         {{"dlg", {any, WM_COMMAND, DID_OK, MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0)}}, {"dismissed", {1}}});
 }
 
-INSTANTIATE_TEST_SUITE_P(EnterAndSpace, AboutKeyClosingTest, ::testing::Values("Enter", "Space"));
+INSTANTIATE_TEST_SUITE_P(EnterAndSpace, AboutKeyClosingTest, ::testing::Values("Enter", "Space"),
+                         [](const auto& info) { return case_name(info.param); });
 
 TEST_F(AboutClosingTest, AltF4IsTheSystemMenusCloseAndArrivesAsWmClose) {
     check_closing(

@@ -5,6 +5,7 @@
 #include "controls/frame/metrics.h"
 #include "dialog_fixture.h"
 #include "gfx/system_colors.h"
+#include "support/case_name.h"
 
 namespace vwm::test {
 namespace {
@@ -47,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(ScreensAndOwners, AboutPlacementTest,
                                            PlacementCase{{1024, 768}, {204, 192, 614, 384}},
                                            PlacementCase{{1024, 768}, {0, 0, 300, 200}},
                                            PlacementCase{{1600, 1200}, {320, 300, 960, 600}},
-                                           PlacementCase{{1600, 1200}, {900, 700, 600, 400}}));
+                                           PlacementCase{{1600, 1200}, {900, 700, 600, 400}}),
+                         [](const auto& info) {
+                             const PlacementCase& c = info.param;
+                             return "Screen" + std::to_string(c.screen.cx) + "x" +
+                                    std::to_string(c.screen.cy) + "OwnerAt" + std::to_string(c.owner.x) +
+                                    "x" + std::to_string(c.owner.y);
+                         });
 
 TEST_F(DialogTest, EveryControlStandsWhereTheTemplatePutsItInsideTheBox) {
     start_with_owner();

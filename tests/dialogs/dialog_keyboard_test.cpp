@@ -5,6 +5,7 @@
 // leaves everything to the default procedure, so the result of the dialog
 // box tells which command ended it.
 #include "dialog_fixture.h"
+#include "support/case_name.h"
 #include "template_bytes.h"
 
 namespace vwm::test {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"letter_that_is_no_mnemonic_does_nothing", {"q", "Tab", "Space"}, kNo},
                       KeyCase{"alt_f4_closes_which_cancels", {"Alt+F4"}, DID_CANCEL},
                       KeyCase{"template_names_the_focus", {"Space"}, kNo, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseNamed{});
 
 TEST_F(DialogTest, EnterThatNoControlTakesChoosesTheDefaultButton) {
     HandMadeResources resources(kTestId, three_buttons(0xFFFF));

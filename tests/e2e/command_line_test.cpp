@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
 namespace {
 
 struct ArgumentCase {
+    const char* name;
     std::vector<std::string> args;
     int status;
     std::string out_starts;  // standard output begins with this ("" : must be empty)
@@ -39,25 +41,34 @@ const std::string kSeeHelp = "; see vantrel --help\n";
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
     ::testing::Values(
-        ArgumentCase{{"--help"}, 0, "VANTREL 1.0\nA small desktop application", ""},
-        ArgumentCase{{"-h"}, 0, "VANTREL 1.0\nA small desktop application", ""},
-        ArgumentCase{{"--version"}, 0, "VANTREL 1.0\n", ""},
-        ArgumentCase{{"--bogus"}, 2, "", "vantrel: unknown argument '--bogus'" + kSeeHelp},
-        ArgumentCase{{"file.txt"}, 2, "", "vantrel: unknown argument 'file.txt'" + kSeeHelp},
-        ArgumentCase{{"-help"}, 2, "", "vantrel: unknown argument '-help'" + kSeeHelp},
-        ArgumentCase{{"--help=all"}, 2, "", "vantrel: unknown argument '--help=all'" + kSeeHelp},
-        ArgumentCase{{""}, 2, "", "vantrel: unknown argument ''" + kSeeHelp},
-        ArgumentCase{{"--"}, 2, "", "vantrel: unknown argument '--'" + kSeeHelp},
-        ArgumentCase{{"\x1b[2J\n"}, 2, "", "vantrel: unknown argument '\\x1b[2J\\n'" + kSeeHelp},
-        ArgumentCase{{"--version", "extra"},
+        ArgumentCase{"Help", {"--help"}, 0, "VANTREL 1.0\nA small desktop application", ""},
+        ArgumentCase{"ShortHelp", {"-h"}, 0, "VANTREL 1.0\nA small desktop application", ""},
+        ArgumentCase{"Version", {"--version"}, 0, "VANTREL 1.0\n", ""},
+        ArgumentCase{"UnknownOption", {"--bogus"}, 2, "", "vantrel: unknown argument '--bogus'" + kSeeHelp},
+        ArgumentCase{"AFileName", {"file.txt"}, 2, "", "vantrel: unknown argument 'file.txt'" + kSeeHelp},
+        ArgumentCase{"HelpWithOneDash", {"-help"}, 2, "", "vantrel: unknown argument '-help'" + kSeeHelp},
+        ArgumentCase{
+            "HelpWithAValue", {"--help=all"}, 2, "", "vantrel: unknown argument '--help=all'" + kSeeHelp},
+        ArgumentCase{"EmptyArgument", {""}, 2, "", "vantrel: unknown argument ''" + kSeeHelp},
+        ArgumentCase{"DoubleDash", {"--"}, 2, "", "vantrel: unknown argument '--'" + kSeeHelp},
+        ArgumentCase{"TerminalControlBytes",
+                     {"\x1b[2J\n"},
+                     2,
+                     "",
+                     "vantrel: unknown argument '\\x1b[2J\\n'" + kSeeHelp},
+        ArgumentCase{"VersionThenMore",
+                     {"--version", "extra"},
                      2,
                      "",
                      "vantrel: unexpected argument 'extra' after '--version'" + kSeeHelp},
-        ArgumentCase{{"--help", "--version"},
+        ArgumentCase{"HelpThenVersion",
+                     {"--help", "--version"},
                      2,
                      "",
                      "vantrel: unexpected argument '--version' after '--help'" + kSeeHelp},
-        ArgumentCase{{"extra", "--help"}, 2, "", "vantrel: unknown argument 'extra'" + kSeeHelp}));
+        ArgumentCase{
+            "UnknownThenHelp", {"extra", "--help"}, 2, "", "vantrel: unknown argument 'extra'" + kSeeHelp}),
+    CaseNamed{});
 
 TEST(CommandLineHelp, ListsTheSettingsAndTheExitStatusesOneLineEach) {
     const VantrelRun run = run_vantrel({.args = {"--help"}});

@@ -15,6 +15,7 @@
 #include "resources/elf_section.h"
 #include "resources/resource_table.h"
 #include "resources/resource_types.h"
+#include "support/case_name.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         // WinDlgBox returns DID_ERROR.
         CorruptCase{
             "dialog", res::RT_DIALOG, 900, {"key Alt+H", "key a", "wait"}, ", 0, 900, 0x00000000) = 65535"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseNamed{});
 
 }  // namespace
 }  // namespace vwm::test

@@ -1,6 +1,7 @@
 // The application's failure paths, reached by making operations fail.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"WinPostMsg",
                  3,
                  "WinPostMsg(0x00010001, 0x002a, 0x00000000, 0x00000000) = 0",
-                 {"key Alt+F4", "key y"}}));
+                 {"key Alt+F4", "key y"}}),
+    [](const auto& info) { return case_name(info.param.fail); });
 
 }  // namespace
 }  // namespace vwm::test

@@ -1,6 +1,7 @@
 // What build/vantrel refuses before any window exists, and how it reports
-// what it could not write: a bad system font, an output that is the input
-// script itself, a trace, a picture or a dump that cannot be written.
+// what it could not read or write: a bad system font, an input script that
+// cannot be read, an output that is the input script itself, a trace, a
+// picture or a dump that cannot be written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,6 +77,29 @@ TEST_F(BadFonts, StopTheRunWithStatusTwoBeforeAnyWindow) {
         EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
         EXPECT_EQ(count_of(run.standard_error, "vantrel: "), 1) << run.standard_error;
         EXPECT_EQ(run.standard_error.find("0 px"), std::string::npos) << run.standard_error;
+        EXPECT_EQ(run.trace().find("WinInitialize"), std::string::npos) << "nothing ran";
+    }
+}
+
+using UnreadableScripts = OwnFiles;
+
+TEST_F(UnreadableScripts, StopTheRunWithStatusTwoAndTheSystemsReason) {
+    std::filesystem::create_directories(dir_ / "scripts");
+    struct Case {
+        const char* what;
+        std::string script;  // VWM_SCRIPT
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a directory", (dir_ / "scripts").string(), ": cannot read the input script: Is a directory"},
+        {"no such file", (dir_ / "none.txt").string(),
+         ": cannot open the input script: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VantrelRun run = run_vantrel(VantrelOptions{.env = {{"VWM_SCRIPT", c.script}}});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.standard_error, c.script + c.message + "\n");
         EXPECT_EQ(run.trace().find("WinInitialize"), std::string::npos) << "nothing ran";
     }
 }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "support/case_name.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          ::testing::Values(SignalCase{"SIGINT", SIGINT, 130},
                                            SignalCase{"SIGTERM", SIGTERM, 143},
                                            SignalCase{"SIGHUP", SIGHUP, 129}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseNamed{});
 
 TEST(NoIdle, AScriptedRunThatNeverBecomesIdleEndsWithStatusThree) {
     struct Case {

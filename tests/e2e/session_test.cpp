@@ -3,6 +3,7 @@
 // screen looks as its reference pictures.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/image_compare.h"
 #include "vantrel_runner.h"
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, AnsweringNo,
                                            NoCase{"HostCloseOnTheQuestion", "key Alt+F4", "close"},
                                            NoCase{"HostCloseAsksThenEscape", "close", "key Escape"},
                                            NoCase{"HostCloseTwice", "close", "close"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 struct EndCase {
     const char* what;
@@ -106,12 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"system menu Close", {"key Alt+Space", "key c", "key y"}, "", 1},
                       EndCase{"the host's close button", {"close", "key y"}, "", 1},
                       EndCase{"WinTerminate fails", {"key Alt+F4", "key y"}, "WinTerminate", 0}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Session, TheMenuIsPreloadedTheDialogLoadedWhenFirstAskedFor) {
     const VantrelRun run = run_vantrel(

@@ -2,6 +2,7 @@
 // it writes, and how bad settings and scripts are refused.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, FrameGeometry,
                                            ScreenCase{"800x600", 160, 150, 480, 300},
                                            ScreenCase{"1024x768", 205, 192, 614, 384},
                                            ScreenCase{"1023x767", 205, 192, 613, 383},
-                                           ScreenCase{"64x64", 13, 16, 38, 32}));
+                                           ScreenCase{"64x64", 13, 16, 38, 32}),
+                         [](const auto& info) { return case_name(info.param.screen); });
 
 TEST(Startup, TheTraceShowsEveryCallInOrderAndTheApplicationWritesNothing) {
     const VantrelRun run = run_vantrel({.script = {"wait"}});

@@ -7,6 +7,7 @@
 #include "gfx/framebuffer.h"
 #include "gfx/painter.h"
 #include "gfx/text_layout.h"
+#include "support/case_name.h"
 #include "test_font.h"
 
 namespace vwm::gfx {
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](Painter& p) {
                                    p.copy_rect(Rect{0, 0, 40, 36}, Point{3, 2});
                                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseNamed{});
 
 TEST(Painter, FillWithTwoDisjointClipRectsFillsExactlyTheClip) {
     Framebuffer fb(kScreen, kBackground);

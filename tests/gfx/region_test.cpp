@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "support/case_name.h"
+
 namespace vwm::gfx {
 namespace {
 
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"past_max_y", Rect{0, kMax - 3, 5, kMax}, Point{2, kMax - 1}, Point{2, 0}},
         ExtremeCase{"from_min", Rect{kMin, kMin, kMax, kMax}, Point{kMin, kMin}, Point{0, 0}},
         ExtremeCase{"whole_positive", Rect{0, 0, kMax, kMax}, Point{kMax - 1, kMax - 1}, Point{-1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseNamed{});
 
 TEST(Region, TranslateSaturatesAtTheRangeEnds) {
     Region r(Rect{kMax - 20, 0, 10, 10});

@@ -14,6 +14,7 @@
 #include "resources/bitmap_array.h"
 #include "resources/resource_table.h"
 #include "resources/resource_types.h"
+#include "support/case_name.h"
 #include "support/image_compare.h"
 #include "vantrel_runner.h"
 
@@ -46,7 +47,8 @@ TEST_P(InstallPrefix, EveryFileGoesUnderDestdirAndThePrefix) {
     EXPECT_EQ(outside, std::vector<fs::path>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, InstallPrefix, ::testing::Values("/usr", "/opt/vantrel", "/usr/local"));
+INSTANTIATE_TEST_SUITE_P(Prefixes, InstallPrefix, ::testing::Values("/usr", "/opt/vantrel", "/usr/local"),
+                         [](const auto& info) { return case_name(info.param); });
 
 // The icon resource as the window manager reads it from the build's container.
 IconImage icon_resource() {

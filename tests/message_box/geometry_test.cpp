@@ -2,6 +2,7 @@
 #include "controls/frame/metrics.h"
 #include "gfx/font.h"
 #include "message_box_fixture.h"
+#include "support/case_name.h"
 
 namespace vwm::test {
 namespace {
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"OverScreenWithOwnerZero", {1280, 1024}, std::nullopt, 0},
                       PlaceCase{"OwnerOffTheLeftBottom", {1024, 768}, Rect{-300, -200, 320, 240}},
                       PlaceCase{"OwnerOffTheRightTop", {1024, 768}, Rect{900, 700, 400, 300}}),
-    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.what); });
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST_F(MessageBoxTest, TheBoxFitsItsTextIconButtonsAndCaption) {
     start_with_owner();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "message_box_fixture.h"
+#include "support/case_name.h"
 
 namespace vwm::test {
 namespace {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CancelAlone", MB_CANCEL, {"Enter"}, MBID_CANCEL},
         KeyCase{"EnterAlone", MB_ENTER | MB_ICONASTERISK, {"Enter"}, MBID_ENTER},
         KeyCase{"EnterCancelByEscape", MB_ENTERCANCEL, {"Escape"}, MBID_CANCEL}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.what); });
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST_F(MessageBoxTest, TheDefaultEmphasisAndTheFocusMoveTogether) {
     start_with_owner();
@@ -110,9 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxHostCloseTest,
                          ::testing::Values(HostCloseCase{"YesNo", kExitStyle, MBID_NO},
                                            HostCloseCase{"YesNoCancel", kYesNoCancel, MBID_CANCEL},
                                            HostCloseCase{"Ok", MB_OK, MBID_OK}),
-                         [](const ::testing::TestParamInfo<HostCloseCase>& info) {
-                             return std::string(info.param.what);
-                         });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 }  // namespace
 }  // namespace vwm::test

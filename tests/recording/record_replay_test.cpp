@@ -2,6 +2,7 @@
 // in the same picture and the same window tree: a user can hand in a run
 // as a file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -47,7 +48,9 @@ TEST(RecordAndReplay, AReplayEndsWhereTheRecordedRunEnded) {
     std::vector<std::string> script = input;
     script.push_back("screenshot recorded.png");
     script.push_back("dump recorded.json");
-    const auto record = std::filesystem::temp_directory_path() / "vantrel_record_replay.txt";
+    // Named for this process: other builds may run the same test at once.
+    const auto record = std::filesystem::temp_directory_path() /
+                        ("vantrel_record_replay_" + std::to_string(getpid()) + ".txt");
     const VantrelRun recorded =
         run_vantrel({.script = script, .env = {{"VWM_SCREEN", "800x600"}, {"VWM_RECORD", record.string()}}});
     ASSERT_EQ(recorded.exit_status, 3) << recorded.standard_error;

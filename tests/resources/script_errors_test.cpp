@@ -5,6 +5,7 @@
 #include <map>
 
 #include "compiler.h"
+#include "support/case_name.h"
 
 namespace vrc {
 namespace {
@@ -39,6 +40,8 @@ const ErrorCase kCases[] = {
      "out of range"},
     {"coordinate out of range", "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"T\", 1, 0, -32769, 10, 10, 0\nEND\n",
      nullptr, "test.rc:3:21", "y -32769 is out of range"},
+    {"negative size", "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"T\", 1, 0, 0, 10, -1, 0\nEND\n", nullptr,
+     "test.rc:3:28", "cy -1 is out of range (0 to 32767)"},
     {"missing icon picture", "POINTER 1 \"nothere.icon\"\n", nullptr, "test.rc:1:11",
      "cannot find icon picture"},
     {"picture digit", "POINTER 1 \"pic.icon\"\n", "00\n0G\n", "pic.icon:21:2", "'G' is not a palette index"},
@@ -71,14 +74,7 @@ TEST_P(ScriptErrors, ReportsPositionAndMessage) {
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScriptErrors, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ErrorCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptErrors, testing::ValuesIn(kCases), vwm::test::CaseNamed{});
 
 }  // namespace
 }  // namespace vrc

@@ -60,8 +60,11 @@ std::string change_names(std::uint32_t changes) {
     };
     std::string out;
     for (const auto& [bit, name] : kNames) {
-        if (changes & bit)
-            out += (out.empty() ? "" : "|") + std::string(name);
+        if (!(changes & bit))
+            continue;
+        if (!out.empty())
+            out += '|';
+        out += name;
     }
     return out.empty() ? "none" : out;
 }

@@ -138,7 +138,7 @@ Token Lexer::next() {
     }
     if (c == '#' && first_on_line) {
         token.kind = TokenKind::Hash;
-        token.raw = "#";
+        token.raw = '#';
         advance();
         return token;
     }

@@ -4,14 +4,13 @@
 
 #include "byte_writer.h"
 #include "resource_writers.h"
+#include "vwm/wm.h"
 
 namespace vrc {
 namespace {
 
 constexpr std::uint16_t kCodepage = 437;
 constexpr std::uint16_t kFormatWord = 4;
-constexpr std::uint16_t kMisSeparator = 0x0004;
-constexpr std::uint16_t kMisSubmenu = 0x0010;
 constexpr std::size_t kMaxItemsPerMenu = 256;
 constexpr std::size_t kMaxTextLength = 255;
 
@@ -29,7 +28,7 @@ void write_template(ByteWriter& out, const std::vector<MenuItemDef>& items, cons
         out.u16(item.style);
         out.u16(item.attribute);
         out.u16(item.id);
-        if ((item.style & kMisSeparator) == 0) {
+        if ((item.style & MIS_SEPARATOR) == 0) {
             if (item.text.size() > kMaxTextLength) {
                 throw CompileError(item.where, "menu item text longer than " +
                                                    std::to_string(kMaxTextLength) + " characters");
@@ -37,7 +36,7 @@ void write_template(ByteWriter& out, const std::vector<MenuItemDef>& items, cons
             out.text(item.text);
             out.u8(0);
         }
-        if (!item.submenu.empty() || (item.style & kMisSubmenu) != 0) {
+        if (!item.submenu.empty() || (item.style & MIS_SUBMENU) != 0) {
             write_template(out, item.submenu, item.where);  // depth bounded by the parser
         }
     }

@@ -261,8 +261,9 @@ class Parser {
         control.id = static_cast<std::uint16_t>(field(0, 0xFFFF, "control id"));
         control.x = static_cast<std::int16_t>(field(-32768, 32767, "x"));
         control.y = static_cast<std::int16_t>(field(-32768, 32767, "y"));
-        control.cx = static_cast<std::int16_t>(field(-32768, 32767, "cx"));
-        control.cy = static_cast<std::int16_t>(field(-32768, 32767, "cy"));
+        // A size below zero is no size: the loader refuses such a template.
+        control.cx = static_cast<std::int16_t>(field(0, 32767, "cx"));
+        control.cy = static_cast<std::int16_t>(field(0, 32767, "cy"));
         control.style = static_cast<std::uint32_t>(field(0, 0xFFFFFFFF, "style"));
     }
 

@@ -9,6 +9,7 @@
 #include "controls/dialog/extra.h"
 #include "controls/dialog/navigation.h"
 #include "resources/dialog_template.h"
+#include "resources/resource_types.h"
 
 namespace vwm::controls {
 namespace {
@@ -114,6 +115,10 @@ USHORT dialog_box(WindowManager& wm, HWND parent, HWND owner, PFNWP dialog_proc,
     const res::DialogTemplate* parsed = wm.resource_cache().dialog(dialog_id);
     if (!parsed)
         return DID_ERROR;
+    if (const auto problem = why_unbuildable(wm, *parsed)) {
+        wm.resource_cache().refuse(res::RT_DIALOG, dialog_id, *problem);
+        return DID_ERROR;
+    }
     const auto built = build_dialog(wm, *parsed, parent, owner, dialog_proc);
     if (!built)
         return DID_ERROR;

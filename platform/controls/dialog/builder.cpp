@@ -5,6 +5,7 @@
 #include "controls/dialog/placement.h"
 #include "controls/frame/title_bar.h"
 #include "controls/frame/window.h"
+#include "resources/quoted_text.h"
 
 namespace vwm::controls {
 namespace {
@@ -31,17 +32,8 @@ ULONG frame_flags_of(const res::DialogItem& item) {
     return flags;
 }
 
-bool template_is_buildable(WindowManager& wm, const res::DialogTemplate& dialog) {
-    if (dialog.items.empty() || !is_frame_item(dialog.items.front()))
-        return false;
-    for (std::size_t i = 1; i < dialog.items.size(); ++i) {
-        const res::DialogItem& item = dialog.items[i];
-        if (item.parent < 0 || static_cast<std::size_t>(item.parent) >= i)
-            return false;
-        if (item_class(wm, item).empty())
-            return false;
-    }
-    return true;
+std::string item_name(std::size_t index) {
+    return "dialog item " + std::to_string(index);
 }
 
 HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, HWND owner,
@@ -77,9 +69,27 @@ HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, H
 
 }  // namespace
 
+std::optional<std::string> why_unbuildable(WindowManager& wm, const res::DialogTemplate& dialog) {
+    if (dialog.items.empty() || !is_frame_item(dialog.items.front()))
+        return "dialog template's first item is not a frame";
+    for (std::size_t i = 1; i < dialog.items.size(); ++i) {
+        const res::DialogItem& item = dialog.items[i];
+        if (item.parent < 0 || static_cast<std::size_t>(item.parent) >= i)
+            return item_name(i) + " comes before its parent";
+        if (!item_class(wm, item).empty())
+            continue;
+        if (item.has_class_name())
+            return item_name(i) + " names class " + res::quoted_text(item.class_name) +
+                   ", which is not registered";
+        return item_name(i) + " names class number " + std::to_string(item.class_number) +
+               ", which no window class answers to";
+    }
+    return std::nullopt;
+}
+
 std::optional<BuiltDialog> build_dialog(WindowManager& wm, const res::DialogTemplate& dialog, HWND parent,
                                         HWND owner, PFNWP dialog_proc) {
-    if (!dialog_proc || !wm.find(parent) || !template_is_buildable(wm, dialog))
+    if (!dialog_proc || !wm.find(parent) || why_unbuildable(wm, dialog))
         return std::nullopt;
     BuiltDialog built;
     built.frame = create_frame(wm, dialog.items.front(), parent, owner, dialog_proc);

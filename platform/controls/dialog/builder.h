@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/window_manager.h"
@@ -16,6 +17,11 @@ struct BuiltDialog {
     HWND frame = 0;
     std::vector<HWND> items;  // the window of each template item; items[0] is the frame
 };
+
+// Why the template is no dialog this window manager can build (its first
+// item is not a frame, an item names a class that is not registered), or
+// nothing when it is one.
+std::optional<std::string> why_unbuildable(WindowManager& wm, const res::DialogTemplate& dialog);
 
 // Nothing (and no window left behind) when the template is no dialog this
 // window manager can build: the first item is not a frame, an item names a

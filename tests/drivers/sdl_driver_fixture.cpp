@@ -1,0 +1,7 @@
+#include "sdl_driver_fixture.h"
+
+namespace vwm {
+
+std::unique_ptr<testing::XvfbServer> SdlDriverTest::server_;
+
+}  // namespace vwm

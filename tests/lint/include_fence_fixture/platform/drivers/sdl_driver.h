@@ -1,0 +1,5 @@
+#pragma once
+
+#include "base/geometry.h"
+
+Point sdl_origin();

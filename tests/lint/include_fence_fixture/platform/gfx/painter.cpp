@@ -1,0 +1,3 @@
+#include "gfx/painter.h"
+
+void paint(Point) {}

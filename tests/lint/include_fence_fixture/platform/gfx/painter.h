@@ -1,0 +1,5 @@
+#pragma once
+
+#include "base/geometry.h"
+
+void paint(Point p);

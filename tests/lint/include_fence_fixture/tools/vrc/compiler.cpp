@@ -1,0 +1,7 @@
+#include "compiler.h"
+
+#include "base/geometry.h"
+
+int compile() {
+    return Point{1, 0}.x;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "compiler.h"
+
+int icon_png();

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The include-fence check on a small tree that keeps to the fence, and on
+# copies of it, each with one include that gets round the fence: every one
+# must be refused, by file, line and the library it reaches.
+# Usage: include_fence_test.sh CHECK FIXTURE accepts|refuses
+set -uo pipefail
+check=$1 fixture=$2 mode=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [[ $mode == accepts ]]; then
+  out=$(python3 "$check" --root "$fixture" 2>&1) || { echo "refused a tree that keeps to the fence:"; echo "$out"; exit 1; }
+  [[ $out == "include fence: 16 files include only what their library links" ]] || { echo "unexpected: $out"; exit 1; }
+  echo "accepted: $out"
+  exit 0
+fi
+
+# file | include added as its first line | what the check must say
+cases=(
+  'platform/gfx/painter.cpp|#include "../core/window_extra.h"|platform/gfx/painter.cpp:1: #include "../core/window_extra.h": a path through '\''..'\'' gets round the header fence; name the header by its path under platform/'
+  'tools/vrc/main.cpp|#include <../platform/core/window.h>|tools/vrc/main.cpp:1: #include <../platform/core/window.h>: a path through '\''..'\'' gets round the header fence; name the header by its path under platform/'
+  'platform/gfx/painter.cpp|#include "core/window.h"|platform/gfx/painter.cpp:1: #include "core/window.h": a header of vwm_core, which vwm_gfx does not link'
+  'platform/base/geometry.h|#include "gfx/painter.h"|platform/base/geometry.h:1: #include "gfx/painter.h": a header of vwm_gfx, which vwm_base does not link'
+  'platform/drivers/headless_driver.cpp|#include "sdl_driver.h"|platform/drivers/headless_driver.cpp:1: #include "sdl_driver.h": a header of vwm_driver_sdl, which vwm_driver_headless does not link'
+  'tools/vrc/compiler.cpp|#include "icon_png.h"|tools/vrc/compiler.cpp:1: #include "icon_png.h": a header of vrc_icon_png, which vrc_compiler does not link'
+  'tools/vrc/main.cpp|#include "gfx/painter.h"|tools/vrc/main.cpp:1: #include "gfx/painter.h": a header of vwm_gfx, which vrc does not link'
+)
+failed=0
+for c in "${cases[@]}"; do
+  IFS='|' read -r file include expected <<<"$c"
+  rm -rf "$work/tree" && cp -r "$fixture" "$work/tree"
+  { echo "$include"; cat "$fixture/$file"; } >"$work/tree/$file"
+  out=$(python3 "$check" --root "$work/tree" 2>&1)
+  status=$?
+  first=$(head -n1 <<<"$out")
+  if [[ $status -ne 1 || $first != "$expected" || $(wc -l <<<"$out") -ne 2 ]]; then
+    echo "FAILED: $include in $file: status $status, said:"
+    echo "$out"
+    echo "expected:"
+    echo "$expected"
+    failed=1
+  else
+    echo "refused: $first"
+  fi
+done
+exit $failed
