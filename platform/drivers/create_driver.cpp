@@ -15,6 +15,9 @@ std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLost
     switch (settings.driver) {
         case DriverKind::X11:
             return X11Driver::open(X11Driver::Options{}, std::move(on_display_lost), error);
+        case DriverKind::Wayland:
+            *error = "vantrel: this build has no wayland display driver; set VWM_DRIVER=x11, sdl or headless";
+            return nullptr;
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
         case DriverKind::Sdl: {
