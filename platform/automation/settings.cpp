@@ -175,12 +175,14 @@ std::optional<Settings> parse_settings(const EnvLookup& env, std::string* error)
     // An emulated screen is the sdl driver's; the native display has its own.
     const bool emulated = get("VWM_SCREEN") || get("VWM_SCALE");
     if (!driver_text) {
-        // Where X is there too, x11: only X lets a client place its windows.
         const bool wayland_only = get("WAYLAND_DISPLAY") && !get("DISPLAY");
+        // Both displays: X stays, because only X lets a client place its
+        // windows (the main window is centred).
         settings.driver = emulated ? DriverKind::Sdl : wayland_only ? DriverKind::Wayland : DriverKind::X11;
     } else if ((settings.driver == DriverKind::X11 || settings.driver == DriverKind::Wayland) && emulated) {
         *error = std::string(get("VWM_SCREEN") ? "VWM_SCREEN" : "VWM_SCALE") +
-                 " describes an emulated screen, which VWM_DRIVER=" + *driver_text +
+                 " describes an emulated screen, which VWM_DRIVER=" +
+                 (settings.driver == DriverKind::X11 ? "x11" : "wayland") +
                  " does not show: the native display "
                  "has the size of the real screen (use VWM_DRIVER=sdl or headless for an emulated one)";
         return std::nullopt;
