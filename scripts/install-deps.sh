@@ -16,7 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
     desktop-file-utils appstream man-db groff-base dpkg-dev
-    weston
+    sway weston grim wtype passwd
   )
 fi
 
