@@ -1,8 +1,10 @@
 #include "drivers/wayland/wayland_connection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -153,9 +155,9 @@ void WaylandConnection::on_global(void* data, wl_registry* registry, std::uint32
         c->compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     } else if (i == wl_shm_interface.name && c->shm == nullptr) {
         c->shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    } else if (i == wl_seat_interface.name && c->seat == nullptr) {
+    } else if (i == wl_seat_interface.name && c->seat_name_ == 0) {
         c->seat_version = std::min<std::uint32_t>(version, 5);
-        c->seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+        c->seat_name_ = name;
     } else if (i == xdg_wm_base_interface.name && c->wm_base == nullptr) {
         c->wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 2);
         xdg_wm_base_add_listener(c->wm_base, &kWmBaseListener, nullptr);
@@ -207,6 +209,12 @@ void WaylandConnection::watch_output(WaylandOutput& o) {
         return;
     o.xdg_output = zxdg_output_manager_v1_get_xdg_output(output_manager, o.output);
     zxdg_output_v1_add_listener(o.xdg_output, &kXdgOutputListener, &o);
+}
+
+wl_seat* WaylandConnection::bind_seat() {
+    if (seat == nullptr && seat_name_ != 0)
+        seat = bind<wl_seat>(registry_, seat_name_, &wl_seat_interface, seat_version, 5);
+    return seat;
 }
 
 WaylandGeometry WaylandConnection::primary_geometry() const {

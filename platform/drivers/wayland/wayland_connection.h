@@ -58,6 +58,9 @@ class WaylandConnection {
     xdg_activation_v1* activation = nullptr;
     zxdg_output_manager_v1* output_manager = nullptr;
     std::uint32_t seat_version = 0;
+    // The seat is bound by whoever listens to it, so that its first
+    // capabilities are not lost; null without a seat.
+    wl_seat* bind_seat();
     std::uint32_t compositor_version = 0;
     std::vector<std::unique_ptr<WaylandOutput>> outputs;
 
@@ -75,6 +78,7 @@ class WaylandConnection {
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
+    std::uint32_t seat_name_ = 0;
 };
 
 // Messages libwayland writes (a protocol error's text among them) are kept

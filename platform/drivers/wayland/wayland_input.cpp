@@ -62,7 +62,7 @@ void WaylandDriver::on_seat_capabilities(void* data, wl_seat* seat, std::uint32_
 void WaylandDriver::on_seat_name(void*, wl_seat*, const char*) {}
 
 void WaylandDriver::attach_seat() {
-    if (conn_->seat == nullptr)
+    if (conn_->bind_seat() == nullptr)
         return;  // a compositor without input: windows show, nothing comes in
     static const wl_seat_listener listener = {on_seat_capabilities, on_seat_name};
     wl_seat_add_listener(conn_->seat, &listener, this);
