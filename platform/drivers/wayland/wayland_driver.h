@@ -203,8 +203,13 @@ class WaylandDriver final : public DisplayDriver {
     std::int32_t pointer_y_ = 0;
     std::uint32_t enter_serial_ = 0;
     std::uint32_t button_serial_ = 0;  // the last press: for moves, resizes and popup grabs
-    std::uint32_t input_serial_ = 0;   // the last press of a button or a key
-    bool popup_dismissed_ = false;     // a click outside was reported in this batch
+    bool button_held_ = false;
+    // A title-bar press waits for the pointer to move before the compositor
+    // moves the window, so that a double click still reaches the core.
+    HWND move_pending_ = 0;
+    Point move_from_;
+    std::uint32_t input_serial_ = 0;  // the last press of a button or a key
+    bool popup_dismissed_ = false;    // a click outside was reported in this batch
     CursorShape cursor_shape_ = CursorShape::Arrow;
 
     HWND keyboard_window_ = 0;  // the surface with the keyboard focus (may be a popup)
