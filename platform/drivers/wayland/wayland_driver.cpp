@@ -14,6 +14,7 @@
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_cursor.h"
 #include "drivers/wayland/wayland_keyboard.h"
+#include "drivers/wayland/xdg-activation-v1-client-protocol.h"
 #include "drivers/wayland/xdg-shell-client-protocol.h"
 
 namespace vwm {
@@ -72,6 +73,8 @@ bool WaylandDriver::init(std::string* error) {
 WaylandDriver::~WaylandDriver() {
     while (!windows_.empty())
         destroy_window(windows_.begin()->first);
+    for (const auto& [token, hwnd] : tokens_)
+        xdg_activation_token_v1_destroy(token);
     cursor_.reset();
     if (pointer_ != nullptr)
         wl_pointer_destroy(pointer_);

@@ -33,19 +33,6 @@ void preferred_scale(void*, wp_fractional_scale_v1*, std::uint32_t) {
 }
 const wp_fractional_scale_v1_listener kFractionalListener = {preferred_scale};
 
-struct ActivationRequest {
-    xdg_activation_v1* activation;
-    wl_surface* surface;
-};
-
-void activation_done(void* data, xdg_activation_token_v1* token, const char* text) {
-    auto* request = static_cast<ActivationRequest*>(data);
-    xdg_activation_v1_activate(request->activation, text, request->surface);
-    xdg_activation_token_v1_destroy(token);
-    delete request;
-}
-const xdg_activation_token_v1_listener kActivationListener = {activation_done};
-
 }  // namespace
 
 void WaylandDriver::top_level_changed(const TopLevelState& state, std::uint32_t changes) {
@@ -346,9 +333,22 @@ void WaylandDriver::ask_activation(Window& w) {
     if (const Window* focused = find(keyboard_window_); focused != nullptr && focused->surface != nullptr)
         xdg_activation_token_v1_set_surface(token, focused->surface);
     xdg_activation_token_v1_set_app_id(token, kAppId);
-    xdg_activation_token_v1_add_listener(token, &kActivationListener,
-                                         new ActivationRequest{conn_->activation, w.surface});
+    static const xdg_activation_token_v1_listener listener = {on_activation_token};
+    xdg_activation_token_v1_add_listener(token, &listener, this);
     xdg_activation_token_v1_commit(token);
+    tokens_[token] = w.hwnd;
+}
+
+void WaylandDriver::on_activation_token(void* data, xdg_activation_token_v1* token, const char* text) {
+    auto* drv = static_cast<WaylandDriver*>(data);
+    const auto it = drv->tokens_.find(token);
+    const HWND hwnd = it != drv->tokens_.end() ? it->second : 0;
+    if (it != drv->tokens_.end())
+        drv->tokens_.erase(it);
+    xdg_activation_token_v1_destroy(token);
+    // The window may have gone while the compositor made the token.
+    if (const Window* w = drv->find(hwnd); w != nullptr && w->xdg != nullptr && text != nullptr)
+        xdg_activation_v1_activate(drv->conn_->activation, text, w->surface);
 }
 
 // Hands the compositor what changed, paced by its frame callbacks and held
