@@ -4,6 +4,7 @@
 
 #include "drivers/headless_driver.h"
 #include "drivers/sdl_driver.h"
+#include "drivers/wayland/wayland_driver.h"
 #include "drivers/x11/x11_driver.h"
 #include "drivers/xlib_connection_loss.h"
 
@@ -16,8 +17,7 @@ std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLost
         case DriverKind::X11:
             return X11Driver::open(X11Driver::Options{}, std::move(on_display_lost), error);
         case DriverKind::Wayland:
-            *error = "vantrel: this build has no wayland display driver; set VWM_DRIVER=x11, sdl or headless";
-            return nullptr;
+            return WaylandDriver::open(nullptr, std::move(on_display_lost), error);
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
         case DriverKind::Sdl: {

@@ -80,6 +80,8 @@ TEST(Settings, DriverChoice) {
         {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"VWM_DRIVER", "wayland"}},
          DriverKind::Wayland},
         {{{"VWM_DRIVER", "wayland"}, {"VWM_SCREEN", "800x600"}}, std::nullopt},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}, {"VWM_SCREEN", "800x600"}}, DriverKind::Sdl},
+        {{{"VWM_DRIVER", "wayland"}, {"VWM_SCALE", "2"}}, std::nullopt},
         {{{"VWM_DRIVER", "x11"}}, DriverKind::X11},
         {{{"VWM_DRIVER", "sdl"}}, DriverKind::Sdl},
         {{{"VWM_DRIVER", "headless"}, {"VWM_SCREEN", "640x480"}}, DriverKind::Headless},
@@ -161,6 +163,7 @@ struct BadValueCase {
 TEST(Settings, BadValuesNameTheSettingAndWhatIsAccepted) {
     const BadValueCase cases[] = {
         {"VWM_DRIVER", "SDL", "x11, wayland, sdl or headless"},
+        {"VWM_DRIVER", "weston", "x11, wayland, sdl or headless"},
         {"VWM_DRIVER", "Wayland", "x11, wayland, sdl or headless"},
         {"VWM_SCALE", "0", "1 to 8"},
         {"VWM_SCALE", "9", "1 to 8"},
