@@ -239,9 +239,14 @@ std::string WaylandConnection::why() const {
         const wl_interface* interface = nullptr;
         std::uint32_t id = 0;
         const std::uint32_t error = wl_display_get_protocol_error(display_, &interface, &id);
-        std::string text = std::string("protocol error on ") + (interface ? interface->name : "unknown") +
-                           " #" + std::to_string(id) + ", error " + std::to_string(error);
-        const std::string said = last_wayland_log();
+        std::string text = std::string("the compositor reported a protocol error on ") +
+                           (interface ? interface->name : "an unknown object") + " (error " +
+                           std::to_string(error) + ")";
+        // libwayland said "interface@id: error N: message"; the message is the compositor's.
+        std::string said = last_wayland_log();
+        const std::string marker = "error " + std::to_string(error) + ": ";
+        if (const std::size_t at = said.find(marker); at != std::string::npos)
+            said = said.substr(at + marker.size());
         if (!said.empty())
             text += ": " + said;
         return text;
