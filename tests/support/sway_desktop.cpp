@@ -66,8 +66,12 @@ void collect(const nlohmann::json& node, bool floating, std::vector<SwayDesktop:
         const Rect outer = rect_of(node["rect"]);
         const Rect inner = rect_of(node["window_rect"]);
         t.rect = Rect{outer.x + inner.x, outer.y + inner.y, inner.cx, inner.cy};
+        const Rect committed = rect_of(node["geometry"]);
+        t.geometry = Size{committed.cx, committed.cy};
         t.floating = floating;
         t.focused = node.value("focused", false);
+        t.fullscreen = node.value("fullscreen_mode", 0) != 0;
+        t.visible = node.value("visible", false);
         t.border = node.value("border", "");
         out.push_back(t);
     }
@@ -170,8 +174,10 @@ std::string SwayDesktop::describe() {
     for (const auto& t : toplevels()) {
         out += std::to_string(t.id) + " app_id=" + t.app_id + " \"" + t.title + "\" " +
                std::to_string(t.rect.x) + "," + std::to_string(t.rect.y) + " " + std::to_string(t.rect.cx) +
-               "x" + std::to_string(t.rect.cy) + (t.floating ? " floating" : " tiled") +
-               (t.focused ? " focused" : "") + " border " + t.border + "\n";
+               "x" + std::to_string(t.rect.cy) + " committed " + std::to_string(t.geometry.cx) + "x" +
+               std::to_string(t.geometry.cy) + (t.floating ? " floating" : " tiled") +
+               (t.focused ? " focused" : "") + (t.fullscreen ? " fullscreen" : "") +
+               (t.visible ? " visible" : "") + " border " + t.border + "\n";
     }
     return out.empty() ? "(no toplevels)\n" : out;
 }

@@ -33,8 +33,11 @@ class SwayDesktop {
         std::string app_id;
         std::string title;
         Rect rect;
+        Size geometry;  // the size the client committed (its window geometry)
         bool floating = false;
         bool focused = false;
+        bool fullscreen = false;
+        bool visible = false;
         std::string border;  // "none", "csd", "normal", "pixel"
     };
 

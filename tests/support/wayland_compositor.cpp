@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -197,14 +198,11 @@ bool WaylandCompositor::launch(std::string* error) {
             return false;
         }
         socket_ = "wayland-1";
-        args = {"weston",
-                "--backend=headless-backend.so",
-                "--socket=" + socket_,
-                "--width=" + std::to_string(options_.width),
-                "--height=" + std::to_string(options_.height),
-                "--scale=" + std::to_string(options_.scale),
-                "--use-pixman",
-                "--idle-time=0",
+        args = {"weston", "--backend=headless-backend.so", "--socket=" + socket_,
+                // Its headless output's size is given in layout pixels, the mode is that times the scale.
+                "--width=" + std::to_string(options_.width / std::max(1, options_.scale)),
+                "--height=" + std::to_string(options_.height / std::max(1, options_.scale)),
+                "--scale=" + std::to_string(options_.scale), "--use-pixman", "--idle-time=0",
                 "--config=" + config};
     }
     std::vector<char*> argv, envp;

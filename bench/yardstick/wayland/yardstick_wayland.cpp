@@ -153,6 +153,10 @@ int main(int argc, char** argv) {
     xdg_toplevel_destroy(toplevel);
     xdg_surface_destroy(xsurface);
     wl_surface_destroy(surface);
+    xdg_wm_base_destroy(s.wm_base);
+    wl_shm_destroy(s.shm);
+    wl_compositor_destroy(s.compositor);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return status;
 }
