@@ -361,14 +361,16 @@ void WaylandDriver::commit(Window& w) {
         return;  // tried again once a buffer is released
     const Size size = w.fb->size();
     const Size logical = geometry_.to_logical(size);
-    if (w.viewport != nullptr && logical != w.viewport_size) {
+    if (logical != w.viewport_size) {
+        // The buffer is the window's pixels; it shows at its logical size.
         w.viewport_size = logical;
-        wp_viewport_set_destination(w.viewport, logical.cx, logical.cy);
-    } else if (w.viewport == nullptr && w.viewport_size != logical) {
-        w.viewport_size = logical;
-        wl_surface_set_buffer_scale(w.surface, geometry_.scale().ceiling());
+        if (w.viewport != nullptr) {
+            wp_viewport_set_destination(w.viewport, logical.cx, logical.cy);
+        } else {
+            wl_surface_set_buffer_scale(w.surface, geometry_.scale().ceiling());
+        }
+        xdg_surface_set_window_geometry(w.xdg, 0, 0, logical.cx, logical.cy);
     }
-    xdg_surface_set_window_geometry(w.xdg, 0, 0, logical.cx, logical.cy);
     wl_surface_attach(w.surface, buffer, 0, 0);
     for (const Rect& r : w.pending.rects()) {
         if (conn_->compositor_version >= 4) {
