@@ -79,9 +79,14 @@ void WaylandDriver::top_level_changed(const TopLevelState& state, std::uint32_t 
         w->owner = state.owner;
         write_parent(*w);
     }
-    if ((changes & change::State) && w->toplevel != nullptr && state.maximized != w->maximized)
-        ask_maximized(*w, state.maximized);
-    w->maximized = state.maximized;
+    // Only a change of the core's own: one the compositor made is known already.
+    if ((changes & change::State) && state.maximized != w->maximized) {
+        if (w->toplevel != nullptr) {
+            ask_maximized(*w, state.maximized);
+        } else {
+            w->maximized = state.maximized;  // asked for when it is shown
+        }
+    }
     if (changes & (change::Shown | change::Hidden)) {
         if (state.visible) {
             w->want_iconic = false;
