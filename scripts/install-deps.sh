@@ -9,6 +9,7 @@ packages=(
   libpixman-1-dev libpng-dev nlohmann-json3-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb-cursor-dev
+  libwayland-dev libwayland-bin wayland-protocols
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
@@ -17,6 +18,7 @@ if [[ "${1:-}" == "--test" ]]; then
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils libxcb-xfixes0-dev
     desktop-file-utils appstream man-db groff-base dpkg-dev python3
+    sway weston grim wtype passwd
   )
 fi
 

@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
+# sway refuses to run as root: the tests run it as this unprivileged user.
+if [[ $(id -u) -eq 0 ]] && ! getent passwd vantrel-test >/dev/null; then
+  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin vantrel-test
+fi
 jobs=$(scripts/build-jobs.sh)
 
 echo "== lint"

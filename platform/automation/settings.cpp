@@ -31,11 +31,13 @@ std::string quoted(std::string_view text) {
 std::optional<DriverKind> parse_driver(std::string_view text, std::string* error) {
     if (text == "x11")
         return DriverKind::X11;
+    if (text == "wayland")
+        return DriverKind::Wayland;
     if (text == "sdl")
         return DriverKind::Sdl;
     if (text == "headless")
         return DriverKind::Headless;
-    *error = "VWM_DRIVER=" + quoted(text) + ": expected x11, sdl or headless";
+    *error = "VWM_DRIVER=" + quoted(text) + ": expected x11, wayland, sdl or headless";
     return std::nullopt;
 }
 
@@ -174,10 +176,14 @@ std::optional<Settings> parse_settings(const EnvLookup& env, std::string* error)
     const bool emulated = get("VWM_SCREEN") || get("VWM_SCALE");
     if (!driver_text) {
         const bool wayland_only = get("WAYLAND_DISPLAY") && !get("DISPLAY");
-        settings.driver = emulated || wayland_only ? DriverKind::Sdl : DriverKind::X11;
-    } else if (settings.driver == DriverKind::X11 && emulated) {
+        // Both displays: X stays, because only X lets a client place its
+        // windows (the main window is centred).
+        settings.driver = emulated ? DriverKind::Sdl : wayland_only ? DriverKind::Wayland : DriverKind::X11;
+    } else if ((settings.driver == DriverKind::X11 || settings.driver == DriverKind::Wayland) && emulated) {
         *error = std::string(get("VWM_SCREEN") ? "VWM_SCREEN" : "VWM_SCALE") +
-                 " describes an emulated screen, which VWM_DRIVER=x11 does not show: the native display "
+                 " describes an emulated screen, which VWM_DRIVER=" +
+                 (settings.driver == DriverKind::X11 ? "x11" : "wayland") +
+                 " does not show: the native display "
                  "has the size of the real screen (use VWM_DRIVER=sdl or headless for an emulated one)";
         return std::nullopt;
     }

@@ -14,7 +14,7 @@
 
 namespace vwm {
 
-enum class DriverKind { X11, Sdl, Headless };
+enum class DriverKind { X11, Wayland, Sdl, Headless };
 
 inline constexpr Size kDefaultScreen{1024, 768};
 inline constexpr int kMinScreenSide = 64;
@@ -23,7 +23,8 @@ inline constexpr int kMaxScale = 8;
 
 struct Settings {
     // VWM_DRIVER. Unset: sdl when VWM_SCREEN or VWM_SCALE describe an
-    // emulated screen or only WAYLAND_DISPLAY is set, x11 otherwise.
+    // emulated screen, wayland when only WAYLAND_DISPLAY is set, x11
+    // otherwise (only X lets a client place its windows).
     DriverKind driver = DriverKind::X11;
     Size screen = kDefaultScreen;       // VWM_SCREEN; the x11 driver uses the real screen
     std::optional<int> scale;           // VWM_SCALE; unset: the driver picks

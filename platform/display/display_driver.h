@@ -74,6 +74,9 @@ struct TopLevelState {
     const IconImage* icon = nullptr;  // valid until the next Icon change or Destroyed
 };
 
+// The edge or corner of a frame's sizing border a drag started on.
+enum class HostEdge : std::uint8_t { Left, Right, Bottom, Top, BottomLeft, BottomRight, TopLeft, TopRight };
+
 class DisplayDriver {
   public:
     virtual ~DisplayDriver() = default;
@@ -105,6 +108,20 @@ class DisplayDriver {
     // application's windows still reach it.
     virtual void set_capture(HWND top_level) { (void)top_level; }
     virtual void set_cursor(CursorShape shape) = 0;
+    // A press on the title bar (or the sizing border's `edge`) of
+    // `top_level` starts a drag. A host that moves and sizes its windows
+    // itself (it cannot be told where they are) takes the drag over from
+    // the press being handled and reports the result as HostConfigure; false:
+    // the core tracks the drag.
+    virtual bool begin_host_move(HWND top_level) {
+        (void)top_level;
+        return false;
+    }
+    virtual bool begin_host_resize(HWND top_level, HostEdge edge) {
+        (void)top_level;
+        (void)edge;
+        return false;
+    }
 
     // Appends whatever input is waiting; never blocks.
     virtual void poll_events(std::vector<InputEvent>& out) = 0;

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "drivers/headless_driver.h"
+#include "drivers/native_module_loader.h"
 #include "drivers/sdl_driver.h"
-#include "drivers/x11/x11_driver.h"
 #include "drivers/xlib_connection_loss.h"
 
 namespace vwm {
@@ -13,11 +13,11 @@ namespace {
 std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLostHandler on_display_lost,
                                            std::string* error, MainWindowLostHandler on_main_window_lost) {
     switch (settings.driver) {
-        case DriverKind::X11: {
-            X11Driver::Options options;
-            options.on_frame_destroyed = std::move(on_main_window_lost);
-            return X11Driver::open(options, std::move(on_display_lost), error);
-        }
+        case DriverKind::X11:
+        case DriverKind::Wayland:
+            return open_native_driver(
+                settings.driver == DriverKind::X11 ? "x11" : "wayland",
+                NativeDriverCallbacks{std::move(on_display_lost), std::move(on_main_window_lost)}, error);
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
         case DriverKind::Sdl: {

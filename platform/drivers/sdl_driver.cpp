@@ -60,21 +60,6 @@ std::string no_display_line(const std::string& what) {
     return headless_hint(what, "SDL: " + sdl_error());
 }
 
-// An explicit SDL_VIDEODRIVER is the user's choice and is left alone;
-// otherwise only drivers with a display behind them are tried.
-bool choose_video_driver(std::string* error) {
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
-        return true;
-    const char* x11 = std::getenv("DISPLAY");
-    const std::string drivers = host_video_drivers(x11, std::getenv("WAYLAND_DISPLAY"));
-    if (drivers.empty()) {
-        *error = headless_hint("no display available", "neither DISPLAY nor WAYLAND_DISPLAY is set");
-        return false;
-    }
-    sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    return true;
-}
-
 // Window surfaces only: nothing may pull in GL, EGL or an accelerated
 // renderer, and SDL must not turn SIGINT/SIGTERM into a close request. An
 // emulated screen is no reason to keep the host's screen saver away.
@@ -166,14 +151,23 @@ SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale)
 
 std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
                                            std::string* error) {
+    // Decided before SDL is loaded: an explicit SDL_VIDEODRIVER is the
+    // user's choice and is left alone (unless it names SDL's Wayland video);
+    // otherwise only drivers with a display behind them are tried.
+    const HostVideoChoice choice = choose_host_video(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
+                                                     std::getenv("WAYLAND_DISPLAY"));
+    if (!choice.refusal.empty()) {
+        *error = "vantrel: " + choice.refusal + "; set VWM_DRIVER=headless to run without one";
+        return nullptr;
+    }
     std::string why;
     if (load_sdl_library(&why) == nullptr) {
         *error = headless_hint("no host window library", why);
         return nullptr;
     }
     set_hints();
-    if (!choose_video_driver(error))
-        return nullptr;
+    if (!choice.drivers.empty())
+        sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
     // Keys arrive as key symbols and are never composed into text, so the X
     // input method SDL opens at start-up needs no locale's compose table
     // (reading one is most of the start-up time) and no input-method server.

@@ -64,16 +64,24 @@ struct DriverCase {
     std::optional<DriverKind> expected;  // nullopt: refused
 };
 
-// The native display is the default; an emulated screen, or a session with
-// only a Wayland display, picks the host window with the emulated screen.
+// The native display is the default: X where DISPLAY is set (even beside a
+// Wayland display), Wayland where only WAYLAND_DISPLAY is; an emulated
+// screen picks the host window with the emulated screen.
 TEST(Settings, DriverChoice) {
     const DriverCase cases[] = {
         {{{"DISPLAY", ":0"}}, DriverKind::X11},
         {{}, DriverKind::X11},
         {{{"DISPLAY", ":0"}, {"VWM_SCREEN", "800x600"}}, DriverKind::Sdl},
         {{{"DISPLAY", ":0"}, {"VWM_SCALE", "2"}}, DriverKind::Sdl},
-        {{{"WAYLAND_DISPLAY", "wayland-0"}}, DriverKind::Sdl},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, DriverKind::Wayland},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, DriverKind::Wayland},
         {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, DriverKind::X11},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}, {"VWM_SCALE", "2"}}, DriverKind::Sdl},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"VWM_DRIVER", "wayland"}},
+         DriverKind::Wayland},
+        {{{"VWM_DRIVER", "wayland"}, {"VWM_SCREEN", "800x600"}}, std::nullopt},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}, {"VWM_SCREEN", "800x600"}}, DriverKind::Sdl},
+        {{{"VWM_DRIVER", "wayland"}, {"VWM_SCALE", "2"}}, std::nullopt},
         {{{"VWM_DRIVER", "x11"}}, DriverKind::X11},
         {{{"VWM_DRIVER", "sdl"}}, DriverKind::Sdl},
         {{{"VWM_DRIVER", "headless"}, {"VWM_SCREEN", "640x480"}}, DriverKind::Headless},
@@ -154,8 +162,9 @@ struct BadValueCase {
 
 TEST(Settings, BadValuesNameTheSettingAndWhatIsAccepted) {
     const BadValueCase cases[] = {
-        {"VWM_DRIVER", "SDL", "x11, sdl or headless"},
-        {"VWM_DRIVER", "wayland", "x11, sdl or headless"},
+        {"VWM_DRIVER", "SDL", "x11, wayland, sdl or headless"},
+        {"VWM_DRIVER", "weston", "x11, wayland, sdl or headless"},
+        {"VWM_DRIVER", "Wayland", "x11, wayland, sdl or headless"},
         {"VWM_SCALE", "0", "1 to 8"},
         {"VWM_SCALE", "9", "1 to 8"},
         {"VWM_SCALE", "1.5", "1 to 8"},

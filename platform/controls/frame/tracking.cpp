@@ -14,6 +14,29 @@ bool can_size(const Window& frame, const FrameExtra& extra) {
     return frame_has_sizing_border(frame) && extra.state == FrameState::Normal;
 }
 
+HostEdge host_edge(FramePart part) {
+    switch (part) {
+        case FramePart::Left:
+            return HostEdge::Left;
+        case FramePart::Right:
+            return HostEdge::Right;
+        case FramePart::Bottom:
+            return HostEdge::Bottom;
+        case FramePart::Top:
+            return HostEdge::Top;
+        case FramePart::BottomLeft:
+            return HostEdge::BottomLeft;
+        case FramePart::BottomRight:
+            return HostEdge::BottomRight;
+        case FramePart::TopLeft:
+            return HostEdge::TopLeft;
+        case FramePart::TopRight:
+        case FramePart::None:
+            break;
+    }
+    return HostEdge::TopRight;
+}
+
 bool is_keyboard(TrackKind kind) {
     return kind == TrackKind::KeyboardMove || kind == TrackKind::KeyboardSize;
 }
@@ -58,6 +81,8 @@ void begin_mouse_move(WindowManager& wm, HWND frame, Point pointer) {
     FrameExtra* extra = trackable(wm, frame);
     if (!extra || !can_move(*extra))
         return;
+    if (wm.driver().begin_host_move(frame))
+        return;  // the host drags it and reports where it ends
     start(wm, frame, *extra, TrackKind::MouseMove, FramePart::None, pointer);
 }
 
@@ -70,6 +95,8 @@ bool begin_mouse_size(WindowManager& wm, HWND frame, Point local) {
     const FramePart part = border_part_at(w->rect.size(), frame_border_width(wm, *w), m.corner_zone(), local);
     if (part == FramePart::None)
         return false;
+    if (wm.driver().begin_host_resize(frame, host_edge(part)))
+        return true;
     start(wm, frame, *extra, TrackKind::MouseSize, part, wm.to_screen(frame, local));
     wm.set_cursor(cursor_for_part(part));
     return true;

@@ -1,0 +1,144 @@
+#include "drivers/wayland/wayland_keyboard.h"
+
+#include <sys/mman.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "vwm/wm.h"
+
+namespace vwm {
+namespace {
+
+// The compositor's key codes are evdev's; xkb's are 8 higher.
+constexpr std::uint32_t kEvdevOffset = 8;
+// A keymap larger than this is not a keymap.
+constexpr std::uint32_t kMaxKeymapBytes = 16u << 20;
+
+}  // namespace
+
+WaylandKeyboard::WaylandKeyboard()
+    : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)),
+      timer_fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
+
+WaylandKeyboard::~WaylandKeyboard() {
+    xkb_state_unref(state_);
+    xkb_keymap_unref(keymap_);
+    xkb_context_unref(context_);
+    if (timer_fd_ >= 0)
+        ::close(timer_fd_);
+}
+
+bool WaylandKeyboard::set_keymap(std::uint32_t format, int fd, std::uint32_t size) {
+    stop_repeat();
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0 || size > kMaxKeymapBytes ||
+        context_ == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    void* text = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (text == MAP_FAILED)
+        return false;
+    // The text ends with a NUL the size counts; do not trust that it does.
+    xkb_keymap* keymap =
+        xkb_keymap_new_from_buffer(context_, static_cast<const char*>(text),
+                                   static_cast<const char*>(text)[size - 1] == '\0' ? size - 1 : size,
+                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    ::munmap(text, size);
+    if (keymap == nullptr)
+        return false;
+    xkb_state* state = xkb_state_new(keymap);
+    if (state == nullptr) {
+        xkb_keymap_unref(keymap);
+        return false;
+    }
+    xkb_state_unref(state_);
+    xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = state;
+    return true;
+}
+
+void WaylandKeyboard::set_modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                                    std::uint32_t group) {
+    if (state_ != nullptr)
+        xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
+}
+
+void WaylandKeyboard::set_repeat(std::int32_t rate, std::int32_t delay) {
+    rate_ = std::clamp(rate, 0, 1000);
+    delay_ = std::clamp(delay, 1, 10000);
+    if (rate_ == 0)
+        stop_repeat();
+}
+
+xkb_keysym_t WaylandKeyboard::sym(std::uint32_t key) const {
+    return state_ != nullptr ? xkb_state_key_get_one_sym(state_, key + kEvdevOffset) : XKB_KEY_NoSymbol;
+}
+
+X11KeyPress WaylandKeyboard::press(std::uint32_t key) const {
+    X11KeyPress out;
+    if (state_ == nullptr)
+        return out;
+    const xkb_keycode_t code = key + kEvdevOffset;
+    out.sym = sym(key);
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
+        out.mods |= KC_SHIFT;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+        out.mods |= KC_CTRL;
+    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
+        out.mods |= KC_ALT;
+    out.caps_lock = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_EFFECTIVE) > 0;
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap_, code);
+    std::vector<xkb_keysym_t> unshifted;
+    for (xkb_layout_index_t l = 0; l < layouts; ++l) {
+        const xkb_keysym_t* syms = nullptr;
+        const int n = xkb_keymap_key_get_syms_by_level(keymap_, code, l, 0, &syms);
+        unshifted.push_back(n > 0 ? syms[0] : XKB_KEY_NoSymbol);
+    }
+    out.base_sym = chord_base(unshifted, xkb_state_key_get_layout(state_, code));
+    return out;
+}
+
+void WaylandKeyboard::arm(std::int32_t first_ms, std::int32_t interval_ms) {
+    itimerspec spec{};
+    spec.it_value.tv_sec = first_ms / 1000;
+    spec.it_value.tv_nsec = static_cast<long>(first_ms % 1000) * 1000000L;
+    spec.it_interval.tv_sec = interval_ms / 1000;
+    spec.it_interval.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000L;
+    if (timer_fd_ >= 0)
+        ::timerfd_settime(timer_fd_, 0, &spec, nullptr);
+}
+
+void WaylandKeyboard::key_down(std::uint32_t key) {
+    stop_repeat();
+    if (rate_ == 0 || keymap_ == nullptr || !xkb_keymap_key_repeats(keymap_, key + kEvdevOffset))
+        return;
+    repeating_ = key;
+    arm(delay_, std::max(1, 1000 / rate_));
+}
+
+void WaylandKeyboard::key_up(std::uint32_t key) {
+    if (repeating_ == key)
+        stop_repeat();
+}
+
+void WaylandKeyboard::stop_repeat() {
+    if (!repeating_)
+        return;
+    repeating_.reset();
+    arm(0, 0);  // disarmed: nothing wakes us while no key is held
+}
+
+std::optional<std::uint32_t> WaylandKeyboard::repeat_due() {
+    std::uint64_t expirations = 0;
+    if (timer_fd_ < 0 || ::read(timer_fd_, &expirations, sizeof expirations) != sizeof expirations)
+        return std::nullopt;
+    return repeating_;
+}
+
+}  // namespace vwm

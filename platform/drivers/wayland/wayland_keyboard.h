@@ -1,0 +1,58 @@
+// The keyboard as the compositor maps it: its keymap (xkbcommon), the
+// modifier and layout state it sends, and the key repeat that a Wayland
+// client does itself, at the rate and after the delay the compositor names,
+// from a timer descriptor that is armed only while a key is held.
+#pragma once
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "drivers/x11/x11_keymap.h"
+
+namespace vwm {
+
+class WaylandKeyboard {
+  public:
+    WaylandKeyboard();
+    ~WaylandKeyboard();
+    WaylandKeyboard(const WaylandKeyboard&) = delete;
+    WaylandKeyboard& operator=(const WaylandKeyboard&) = delete;
+
+    // A keymap the compositor sent (wl_keyboard.keymap); `fd` is closed.
+    // A bad one keeps the previous keymap; false then.
+    bool set_keymap(std::uint32_t format, int fd, std::uint32_t size);
+    bool has_keymap() const { return state_ != nullptr; }
+    void set_modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                       std::uint32_t group);
+    // wl_keyboard.repeat_info: keys per second (0: no repeat) and ms.
+    void set_repeat(std::int32_t rate, std::int32_t delay);
+
+    // `key` is the evdev code the compositor sends.
+    X11KeyPress press(std::uint32_t key) const;
+    xkb_keysym_t sym(std::uint32_t key) const;
+
+    // The timer: readable when a held key repeats.
+    int timer_fd() const { return timer_fd_; }
+    // A press of `key` starts its repeat (if it repeats); its release, the
+    // focus leaving or another press stop it.
+    void key_down(std::uint32_t key);
+    void key_up(std::uint32_t key);
+    void stop_repeat();
+    // After the timer became readable: the key to repeat, or nullopt.
+    std::optional<std::uint32_t> repeat_due();
+
+  private:
+    void arm(std::int32_t first_ms, std::int32_t interval_ms);
+
+    xkb_context* context_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* state_ = nullptr;
+    std::int32_t rate_ = 25;
+    std::int32_t delay_ = 600;
+    int timer_fd_ = -1;
+    std::optional<std::uint32_t> repeating_;
+};
+
+}  // namespace vwm

@@ -1,0 +1,217 @@
+#include "support/sway_desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "gfx/png_reader.h"
+
+namespace vwm::testing {
+namespace {
+
+bool on_path(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& out_file) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.empty() ? "/dev/null" : out_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
+}
+
+int wait_status(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Rect rect_of(const nlohmann::json& r) {
+    return Rect{r.value("x", 0), r.value("y", 0), r.value("width", 0), r.value("height", 0)};
+}
+
+void collect(const nlohmann::json& node, bool floating, std::vector<SwayDesktop::Toplevel>& out) {
+    if (!node.is_object())
+        return;
+    if (node.contains("pid") && node["pid"].is_number()) {
+        SwayDesktop::Toplevel t;
+        t.id = node.value("id", std::int64_t{0});
+        t.pid = node["pid"].get<pid_t>();
+        t.app_id = node["app_id"].is_string() ? node["app_id"].get<std::string>() : "";
+        t.title = node["name"].is_string() ? node["name"].get<std::string>() : "";
+        // window_rect is the client's part of the container, relative to it.
+        const Rect outer = rect_of(node["rect"]);
+        const Rect inner = rect_of(node["window_rect"]);
+        t.rect = Rect{outer.x + inner.x, outer.y + inner.y, inner.cx, inner.cy};
+        const Rect committed = rect_of(node["geometry"]);
+        t.geometry = Size{committed.cx, committed.cy};
+        t.floating = floating;
+        t.focused = node.value("focused", false);
+        t.fullscreen = node.value("fullscreen_mode", 0) != 0;
+        t.visible = node.value("visible", false);
+        t.border = node.value("border", "");
+        out.push_back(t);
+    }
+    for (const char* key : {"nodes", "floating_nodes"}) {
+        if (node.contains(key) && node[key].is_array()) {
+            for (const auto& child : node[key])
+                collect(child, floating || std::string(key) == "floating_nodes", out);
+        }
+    }
+}
+
+}  // namespace
+
+bool SwayDesktop::tools_available() {
+    return on_path("swaymsg") && on_path("wtype") && on_path("grim");
+}
+
+SwayDesktop::SwayDesktop(const WaylandCompositor& sway) : sway_(sway) {
+    const WaylandCompositor::Options& o = sway.options();
+    const std::string socket = sway.runtime_dir() + "/" + sway.socket();
+    if (!pointer_.connect(socket, o.width / o.scale, o.height / o.scale, &why_))
+        return;
+    // wtype plugs a keyboard in for as long as it runs: this one sleeps
+    // (66 minutes, far beyond any test) before its one key.
+    keyboard_holder_ = spawn({"wtype", "-s", "4000000", "-k", "F24"}, sway.environment_for_client(), "");
+    if (keyboard_holder_ == 0) {
+        why_ = "cannot start wtype";
+        return;
+    }
+    for (int i = 0; i < 400 && !ready_; ++i) {
+        std::string inputs;
+        run({"swaymsg", "-r", "-t", "get_inputs"}, &inputs);
+        const auto list = nlohmann::json::parse(inputs, nullptr, false);
+        bool keyboard = false, pointer = false;
+        if (list.is_array()) {
+            for (const auto& device : list) {
+                keyboard = keyboard || device.value("type", "") == "keyboard";
+                pointer = pointer || device.value("type", "") == "pointer";
+            }
+        }
+        ready_ = keyboard && pointer;
+        if (!ready_)
+            ::usleep(50000);
+    }
+    if (!ready_)
+        why_ = "the seat shows no keyboard and pointer within 20 s";
+}
+
+SwayDesktop::~SwayDesktop() {
+    if (keyboard_holder_ > 0) {
+        ::kill(keyboard_holder_, SIGKILL);
+        ::waitpid(keyboard_holder_, nullptr, 0);
+    }
+}
+
+int SwayDesktop::run(const std::vector<std::string>& args, std::string* out) {
+    std::string file;
+    if (out != nullptr) {
+        file = sway_.runtime_dir() + "/tool-output." + std::to_string(::getpid());
+        out->clear();
+    }
+    const pid_t pid = spawn(args, sway_.environment_for_client(), file);
+    if (pid == 0)
+        return -1;
+    const int status = wait_status(pid);
+    if (out != nullptr) {
+        std::ifstream in(file);
+        *out = std::string(std::istreambuf_iterator<char>(in), {});
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    return status;
+}
+
+nlohmann::json SwayDesktop::tree() {
+    std::string text;
+    if (run({"swaymsg", "-r", "-t", "get_tree"}, &text) != 0)
+        return nullptr;
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+}
+
+std::vector<SwayDesktop::Toplevel> SwayDesktop::toplevels() {
+    std::vector<Toplevel> out;
+    collect(tree(), false, out);
+    return out;
+}
+
+std::vector<SwayDesktop::Toplevel> SwayDesktop::toplevels_of(const std::string& app_id) {
+    std::vector<Toplevel> out;
+    for (auto& t : toplevels()) {
+        if (t.app_id == app_id)
+            out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::string SwayDesktop::describe() {
+    std::string out;
+    for (const auto& t : toplevels()) {
+        out += std::to_string(t.id) + " app_id=" + t.app_id + " \"" + t.title + "\" " +
+               std::to_string(t.rect.x) + "," + std::to_string(t.rect.y) + " " + std::to_string(t.rect.cx) +
+               "x" + std::to_string(t.rect.cy) + " committed " + std::to_string(t.geometry.cx) + "x" +
+               std::to_string(t.geometry.cy) + (t.floating ? " floating" : " tiled") +
+               (t.focused ? " focused" : "") + (t.fullscreen ? " fullscreen" : "") +
+               (t.visible ? " visible" : "") + " border " + t.border + "\n";
+    }
+    return out.empty() ? "(no toplevels)\n" : out;
+}
+
+bool SwayDesktop::command(const std::string& text) {
+    return run({"swaymsg", text}) == 0;
+}
+
+bool SwayDesktop::type(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"wtype"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run(all) == 0;
+}
+
+bool SwayDesktop::keys(const std::vector<std::string>& names) {
+    std::vector<std::string> args;
+    for (const auto& n : names)
+        args.insert(args.end(), {"-k", n});
+    return type(args);
+}
+
+bool SwayDesktop::click_at(Point p) {
+    return pointer_.move_to(p.x, p.y) && pointer_.click();
+}
+
+std::optional<gfx::Image> SwayDesktop::screenshot() {
+    const std::string file = sway_.runtime_dir() + "/screenshot." + std::to_string(::getpid()) + ".png";
+    if (run({"grim", "-t", "png", file}) != 0)
+        return std::nullopt;
+    std::string error;
+    auto image = gfx::read_png(file, &error);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return image;
+}
+
+}  // namespace vwm::testing

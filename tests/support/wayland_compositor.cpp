@@ -1,0 +1,344 @@
+#include "support/wayland_compositor.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace vwm::testing {
+namespace {
+
+constexpr const char* kTestUser = "vantrel-test";
+// Generous: a sanitizer build, on two cores, with the rest of the suite beside it.
+constexpr int kStartSeconds = 30;
+
+bool on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (::access(((dir.empty() ? "." : dir) + "/" + name).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+int run_and_wait(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Globals {
+    bool output = false;
+    bool shell = false;
+};
+
+void on_global(void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+    auto* g = static_cast<Globals*>(data);
+    if (std::strcmp(interface, "wl_output") == 0)
+        g->output = true;
+    if (std::strcmp(interface, "xdg_wm_base") == 0)
+        g->shell = true;
+}
+void on_global_remove(void*, wl_registry*, std::uint32_t) {}
+const wl_registry_listener kRegistryListener = {on_global, on_global_remove};
+
+// True once a client on `path` sees an output and the shell.
+bool client_sees_output(const std::string& path) {
+    wl_display* display = wl_display_connect(path.c_str());
+    if (display == nullptr)
+        return false;
+    Globals globals;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistryListener, &globals);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return answered && globals.output && globals.shell;
+}
+
+std::string tail_of(const std::string& text, std::size_t lines) {
+    std::size_t pos = text.size();
+    for (std::size_t n = 0; n <= lines && pos > 0; ++n)
+        pos = text.rfind('\n', pos - 1);
+    return pos == std::string::npos ? text : text.substr(pos + 1);
+}
+
+bool is_display_variable(const std::string& entry) {
+    for (const char* name :
+         {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "SWAYSOCK=", "I3SOCK=", "XDG_RUNTIME_DIR="}) {
+        if (entry.rfind(name, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool WaylandCompositor::available(Kind kind) {
+    return kind == Kind::Sway ? on_path("sway") && on_path("swaymsg") : on_path("weston");
+}
+
+bool WaylandCompositor::ensure_test_user(std::string* error) {
+    if (::getpwnam(kTestUser) != nullptr)
+        return true;
+    if (::geteuid() != 0) {
+        *error = std::string("there is no user ") + kTestUser + " and only root can make one";
+        return false;
+    }
+    // Tests run side by side: one of them makes the user, the others wait.
+    const int lock = ::open("/tmp/.vantrel-test-user.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
+    if (::getpwnam(kTestUser) == nullptr)
+        run_and_wait({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+                      "/usr/sbin/nologin", kTestUser});
+    if (lock >= 0)
+        ::close(lock);
+    if (::getpwnam(kTestUser) == nullptr) {
+        *error = std::string("cannot make the user ") + kTestUser + " (useradd failed)";
+        return false;
+    }
+    return true;
+}
+
+bool WaylandCompositor::start(const Options& options, std::string* error) {
+    options_ = options;
+    if (!available(options.kind)) {
+        *error = std::string(name(options.kind)) + " is not on PATH";
+        return false;
+    }
+    char dir[] = "/tmp/vantrel-wl.XXXXXX";
+    if (::mkdtemp(dir) == nullptr) {
+        *error = std::string("mkdtemp: ") + std::strerror(errno);
+        return false;
+    }
+    runtime_dir_ = dir;
+    if (!launch(error) || !wait_until_ready(error)) {
+        const std::string why = *error;
+        *error = why + "\n" + name(options.kind) + "'s log ends:\n" + tail_of(log(), 15);
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool WaylandCompositor::launch(std::string* error) {
+    const bool sway = options_.kind == Kind::Sway;
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    if (sway && uid == 0) {
+        if (!ensure_test_user(error))
+            return false;
+        const passwd* user = ::getpwnam(kTestUser);
+        uid = user->pw_uid;
+        gid = user->pw_gid;
+        if (::chown(runtime_dir_.c_str(), uid, gid) != 0) {
+            *error = std::string("chown of the runtime directory: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    const std::string size = std::to_string(options_.width) + "x" + std::to_string(options_.height);
+    std::vector<std::string> args;
+    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + runtime_dir_,
+                                    "XDG_RUNTIME_DIR=" + runtime_dir_};
+    if (sway) {
+        const std::string config = runtime_dir_ + "/sway.config";
+        std::ofstream out(config);
+        out << "xwayland disable\n"
+            << "output HEADLESS-1 resolution " << size << " scale " << options_.scale << "\n";
+        for (const auto& line : options_.sway_lines)
+            out << line << "\n";
+        if (!out) {
+            *error = "cannot write " + config;
+            return false;
+        }
+        args = {"sway", "-c", config};
+        env.insert(env.end(), {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
+                               "WLR_HEADLESS_OUTPUTS=1"});
+    } else {
+        const std::string config = runtime_dir_ + "/weston.ini";
+        std::ofstream out(config);
+        // No panel, no screen lock, nothing that starts by itself beside the shell.
+        out << "[core]\nidle-time=0\nrequire-input=false\n"
+            << "[shell]\npanel-position=none\nlocking=false\nbackground-color=0xff000000\n"
+            << "[input-method]\npath=/bin/true\n";
+        if (!out) {
+            *error = "cannot write " + config;
+            return false;
+        }
+        socket_ = "wayland-1";
+        args = {"weston", "--backend=headless-backend.so", "--socket=" + socket_,
+                // Its headless output's size is given in layout pixels, the mode is that times the scale.
+                "--width=" + std::to_string(options_.width / std::max(1, options_.scale)),
+                "--height=" + std::to_string(options_.height / std::max(1, options_.scale)),
+                "--scale=" + std::to_string(options_.scale), "--use-pixman", "--idle-time=0",
+                "--config=" + config};
+    }
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string log_path = runtime_dir_ + "/compositor.log";
+    const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        *error = std::string("fork: ") + std::strerror(errno);
+        return false;
+    }
+    if (pid == 0) {
+        // A process group of its own, so that its helpers go with it.
+        ::setpgid(0, 0);
+        const int null_fd = ::open("/dev/null", O_RDWR);
+        ::dup2(null_fd, 0);
+        ::dup2(log_fd >= 0 ? log_fd : null_fd, 1);
+        ::dup2(log_fd >= 0 ? log_fd : null_fd, 2);
+        if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(126);
+        if (::chdir(runtime_dir_.c_str()) != 0)
+            ::_exit(126);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    if (log_fd >= 0)
+        ::close(log_fd);
+    pid_ = pid;
+    return true;
+}
+
+bool WaylandCompositor::wait_until_ready(std::string* error) {
+    namespace fs = std::filesystem;
+    for (int i = 0; i < kStartSeconds * 20; ++i) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            *error = std::string(name(options_.kind)) + " ended while starting (" +
+                     (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                        : "signal " + std::to_string(WTERMSIG(status))) +
+                     ")";
+            return false;
+        }
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(runtime_dir_, ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("wayland-", 0) == 0 && entry.is_socket(ec))
+                socket_ = file;
+            if (file.rfind("sway-ipc.", 0) == 0 && entry.is_socket(ec))
+                sway_socket_ = entry.path().string();
+        }
+        const bool sockets = !socket_.empty() && (options_.kind == Kind::Weston || !sway_socket_.empty()) &&
+                             fs::exists(runtime_dir_ + "/" + socket_, ec);
+        if (sockets && client_sees_output(runtime_dir_ + "/" + socket_))
+            return true;
+        ::usleep(50000);
+    }
+    *error = std::string(name(options_.kind)) + " did not show an output to a client within " +
+             std::to_string(kStartSeconds) + " s";
+    return false;
+}
+
+void WaylandCompositor::stop() {
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGTERM);
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 100 && !ended; ++i) {
+            ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!ended)
+                ::usleep(50000);
+        }
+        if (!ended) {
+            ::kill(-pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    pid_ = -1;
+}
+
+void WaylandCompositor::kill() {
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
+WaylandCompositor::~WaylandCompositor() {
+    stop();
+    if (!runtime_dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(runtime_dir_, ec);
+    }
+}
+
+std::vector<std::string> WaylandCompositor::client_env() const {
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_dir_, "WAYLAND_DISPLAY=" + socket_};
+    if (!sway_socket_.empty())
+        env.push_back("SWAYSOCK=" + sway_socket_);
+    return env;
+}
+
+std::vector<std::string> WaylandCompositor::environment_for_client(
+    const std::vector<std::string>& extra) const {
+    std::vector<std::string> env;
+    const auto overridden = [&](const std::string& entry) {
+        const std::string key = entry.substr(0, entry.find('=') + 1);
+        for (const auto& e : extra) {
+            if (e.rfind(key, 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!is_display_variable(entry) && !overridden(entry))
+            env.push_back(entry);
+    }
+    for (const auto& e : client_env()) {
+        if (!overridden(e))
+            env.push_back(e);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::string WaylandCompositor::log() const {
+    std::ifstream in(runtime_dir_ + "/compositor.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace vwm::testing

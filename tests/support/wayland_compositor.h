@@ -1,0 +1,77 @@
+// A real Wayland compositor of the tests' own, headless and software only,
+// on a socket in a private runtime directory (so any number run side by
+// side), torn down when the object goes away:
+//  - sway (wlroots' headless backend, pixman renderer), which refuses to
+//    run as root: under root it runs as the unprivileged user `vantrel-test`
+//    (made here when missing), owning its runtime directory, which root can
+//    still reach; its IPC socket is there too, for swaymsg;
+//  - weston (its headless backend, pixman renderer, desktop shell).
+// It counts as started once a client can connect and sees an output.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace vwm::testing {
+
+class WaylandCompositor {
+  public:
+    enum class Kind { Sway, Weston };
+    struct Options {
+        Kind kind = Kind::Sway;
+        int width = 1280;  // the output's mode, in pixels
+        int height = 1024;
+        int scale = 1;                        // the output's integer scale
+        std::vector<std::string> sway_lines;  // more lines for sway's config (e.g. for_window rules)
+    };
+
+    static const char* name(Kind kind) { return kind == Kind::Sway ? "sway" : "weston"; }
+    // True when the compositor (and for sway swaymsg) is on PATH.
+    static bool available(Kind kind);
+    // The user sway runs as under root; made (a system user without a home
+    // or a login) when missing. False with *error when it cannot be.
+    static bool ensure_test_user(std::string* error);
+
+    WaylandCompositor() = default;
+    ~WaylandCompositor();
+    WaylandCompositor(const WaylandCompositor&) = delete;
+    WaylandCompositor& operator=(const WaylandCompositor&) = delete;
+
+    // Starts it and waits (generously: sanitizer builds on a busy machine)
+    // until a client sees its output; false with *error saying why, with the
+    // end of the compositor's log.
+    bool start(const Options& options, std::string* error);
+    // Ends it as a compositor that exits would (SIGTERM) and waits for it.
+    void stop();
+    // Ends it at once (SIGKILL), as a compositor that crashes.
+    void kill();
+    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    const Options& options() const { return options_; }
+    const std::string& runtime_dir() const { return runtime_dir_; }
+    const std::string& socket() const { return socket_; }            // WAYLAND_DISPLAY's value
+    const std::string& sway_socket() const { return sway_socket_; }  // SWAYSOCK's value
+    // What a client needs: XDG_RUNTIME_DIR, WAYLAND_DISPLAY (and SWAYSOCK).
+    std::vector<std::string> client_env() const;
+    // The environment of this process with no display of its own (DISPLAY,
+    // WAYLAND_DISPLAY, SWAYSOCK, XDG_RUNTIME_DIR gone), then client_env(),
+    // then `extra`.
+    std::vector<std::string> environment_for_client(const std::vector<std::string>& extra = {}) const;
+    // The compositor's standard error so far, for failure messages.
+    std::string log() const;
+
+  private:
+    bool launch(std::string* error);
+    bool wait_until_ready(std::string* error);
+
+    Options options_;
+    pid_t pid_ = -1;
+    std::string runtime_dir_;
+    std::string socket_;
+    std::string sway_socket_;
+};
+
+}  // namespace vwm::testing
