@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libpng-dev nlohmann-json3-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libsystemd-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
@@ -15,6 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
     desktop-file-utils appstream man-db groff-base dpkg-dev
+    dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev
   )
 fi
 

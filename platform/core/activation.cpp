@@ -12,6 +12,7 @@ void Activation::deactivate() {
     if (wm_.find(old)) {
         wm_.send(old, WM_ACTIVATE, 0, 0);
         wm_.tell_driver(old, top_level_change::Activated);
+        wm_.tell_accessibility(old, accessible_change::Deactivated);
     }
 }
 
@@ -29,10 +30,12 @@ void Activation::activate(HWND top_level) {
     if (old && wm_.find(old)) {
         wm_.send(old, WM_ACTIVATE, 0, top_level);
         wm_.tell_driver(old, top_level_change::Activated);
+        wm_.tell_accessibility(old, accessible_change::Deactivated);
     }
     if (wm_.find(top_level)) {
         wm_.send(top_level, WM_ACTIVATE, 1, old);
         wm_.tell_driver(top_level, top_level_change::Activated);
+        wm_.tell_accessibility(top_level, accessible_change::Activated);
     }
 }
 
@@ -64,6 +67,8 @@ bool Activation::set_focus(HWND hwnd) {
         wm_.send(old, WM_SETFOCUS, hwnd, 0);
     if (hwnd && wm_.find(hwnd) && focus_ == hwnd)
         wm_.send(hwnd, WM_SETFOCUS, old, 1);
+    if (focus_ == hwnd)
+        wm_.tell_accessibility(hwnd ? hwnd : old, accessible_change::Focus);
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "core/accessibility_observer.h"
+#include "core/accessible_description.h"
 #include "core/activation.h"
 #include "core/class_registry.h"
 #include "core/input_router.h"
@@ -168,10 +170,29 @@ class WindowManager {
     // image must live as long as the window or until the next call.
     void set_host_icon(HWND top_level, const IconImage* icon);
     // A top-level's minimised or maximised style changed: the host hears of it.
-    void top_level_state_changed(HWND top_level) { tell_driver(top_level, top_level_change::State); }
+    void top_level_state_changed(HWND top_level) {
+        tell_driver(top_level, top_level_change::State);
+        tell_accessibility(top_level, accessible_change::State);
+    }
     // Called when the application is idle; returns true if it did something
     // (injected input, took a screenshot) and the loop should look again.
     void set_idle_handler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
+
+    // ---- accessibility (accessibility.cpp) ----
+    // What the window's class says of it, or a plain panel for classes
+    // that say nothing (the application's own), with Modal added while a
+    // modal loop runs for it.
+    AccessibleDescription describe(HWND hwnd);
+    // Runs the action of the window (part -1) or of one of its parts from
+    // the message loop, as input would be; false, and nothing done, if the
+    // object has no such action now.
+    bool request_action(HWND hwnd, int part, int action);
+    // Null: nothing is told (the default).
+    void set_accessibility_observer(AccessibilityObserver* observer) { observer_ = observer; }
+    // The one place that tells the observer of a change; controls call it
+    // for changes of their parts (a highlighted menu item).
+    void tell_accessibility(HWND hwnd, std::uint32_t changes);
+    bool runs_modal_loop_for(HWND top_level) const;
 
     // ---- window list and dumps (window_dump.cpp) ----
     void add_to_window_list(HWND frame);
@@ -195,6 +216,7 @@ class WindowManager {
     // The one place that tells the driver of a change to a top-level
     // window, unless the host itself reported it (host_change_).
     void tell_driver(HWND hwnd, std::uint32_t changes);
+    bool run_requested_action();
     TopLevelState top_level_state(const Window& w) const;
     bool idle();
 
@@ -217,6 +239,13 @@ class WindowManager {
     std::function<bool()> idle_handler_;
     std::vector<InputEvent> pending_input_;
     int procedure_depth_ = 0;
+    AccessibilityObserver* observer_ = nullptr;
+    struct RequestedAction {
+        HWND hwnd = 0;
+        int part = -1;
+        int action = 0;
+    };
+    std::vector<RequestedAction> requested_actions_;
 };
 
 }  // namespace vwm

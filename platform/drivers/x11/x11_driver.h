@@ -64,6 +64,9 @@ class X11Driver final : public DisplayDriver {
     void wait_events(std::vector<InputEvent>& out) override;
     void wake() override;  // safe from any thread
     bool blocks() const override { return true; }
+    bool add_wait_source(WaitSource* source) override;
+    void remove_wait_source(WaitSource* source) override;
+    std::optional<ScreenRect> host_screen_rect(const Rect& r) const override;
 
     // For tests and diagnostics.
     xcb_window_t x_window(HWND top_level) const;
@@ -150,6 +153,7 @@ class X11Driver final : public DisplayDriver {
     DisplayLost on_lost_;
     bool lost_ = false;
     int wake_fd_ = -1;
+    std::vector<WaitSource*> wait_sources_;
     X11Geometry geometry_;
     mutable std::optional<Rect> work_area_;
     X11SurfaceTarget target_;
