@@ -119,15 +119,16 @@ void ChangeTracker::destroyed(HWND hwnd, HWND parent) {
     forget_window(hwnd);
     if (focus_ && focus_->hwnd == hwnd)
         focus_.reset();
-    // The nearest exposed ancestor that is still there, or the application.
-    ObjectRef from{};
-    if (parent != HWND_DESKTOP && ctx_.wm.find(parent)) {
-        const std::optional<ObjectInfo> p = ctx_.tree.info(window_ref(parent));
-        from = p && p->exposed ? window_ref(parent) : ctx_.tree.parent(window_ref(parent));
-    }
-    if (parent == HWND_DESKTOP)
+    // The reader hears of the window before its cache lets the object go.
+    if (parent == HWND_DESKTOP) {
         emit(ref, kWindowEvents, "Destroy", "", 0, 0);
-    emit_children(from, false, -1, ref);
+        emit_children(ObjectRef{}, false, -1, ref);
+    } else if (ctx_.wm.find(parent)) {
+        // A window destroyed with its parent goes with it: only the parent's removal is told.
+        const std::optional<ObjectInfo> p = ctx_.tree.info(window_ref(parent));
+        emit_children(p && p->exposed ? window_ref(parent) : ctx_.tree.parent(window_ref(parent)), false, -1,
+                      ref);
+    }
     emit_cache_remove(ref);
 }
 
