@@ -176,8 +176,8 @@ bool Session::open() {
     controls::register_builtin_classes(*wm_);
     host_ = std::make_unique<ScriptHost>(*wm_);
     wm_->set_idle_handler([this] { return run_idle_step(); });
-    // Screen readers see windows that are the host's own; a scripted run has no reader.
-    if (wm_->hosts_top_levels() && !settings_.script)
+    // Screen readers see the windows that are the host's own.
+    if (wm_->hosts_top_levels())
         accessibility_ = a11y::AtspiBridge::start(*wm_);
     return true;
 }
