@@ -12,22 +12,36 @@
 
 namespace vwm::test {
 
-void ScreenReaderFixture::start(bool accessibility_on) {
+void ScreenReaderFixture::SetUp() {
     if (!testing::XvfbServer::available() || !testing::AccessibilityStack::available() ||
         ::access("/usr/bin/python3", X_OK) != 0)
         GTEST_SKIP() << "Xvfb, the accessibility stack or python3 is not installed";
+}
+
+void ScreenReaderFixture::start_desktop(bool launcher) {
     std::string error;
     ASSERT_TRUE(xvfb_.start(1024, 768, &error)) << error;
-    ASSERT_TRUE(stack_.start(xvfb_.display(), &error)) << error;
-    if (accessibility_on) {
-        ASSERT_TRUE(stack_.set_enabled(true, &error)) << error;
-    }
+    ASSERT_TRUE(stack_.start(xvfb_.display(), &error, launcher)) << error;
+}
+
+void ScreenReaderFixture::start_vantrel_here() {
     VantrelOptions options;
     options.env = stack_.environment();
     options.headless = false;
     options.trace = false;
     vantrel_ = start_vantrel(options);
     ASSERT_GT(vantrel_.pid, 0);
+}
+
+void ScreenReaderFixture::start(bool accessibility_on) {
+    start_desktop(true);
+    if (HasFatalFailure())
+        return;
+    std::string error;
+    if (accessibility_on) {
+        ASSERT_TRUE(stack_.set_enabled(true, &error)) << error;
+    }
+    start_vantrel_here();
 }
 
 void ScreenReaderFixture::TearDown() {

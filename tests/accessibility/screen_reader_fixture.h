@@ -25,10 +25,14 @@ class ScreenReaderFixture : public ::testing::Test {
     static const nlohmann::json* find_in(const Tree& tree, const std::vector<std::string>& path);
 
   protected:
+    void SetUp() override;
     void TearDown() override;
 
     // Starts the X server and the stack (accessibility on or off) and VANTREL.
     void start(bool accessibility_on);
+    // The X server and the session bus, and the launcher if asked for.
+    void start_desktop(bool launcher);
+    void start_vantrel_here();
     Tree tree();
     // Runs the first action of the object with that role and name; its answer.
     std::string act(const std::string& role, const std::string& name);

@@ -270,5 +270,28 @@ TEST_F(ScreenReaderTest, BusesThatGoAwayLeaveVantrelRunningAndAreReportedOnce) {
     EXPECT_EQ(count(err, "lost the session bus"), 1) << err;
 }
 
+TEST_F(ScreenReaderTest, ARegistryThatNeverAnswersIsReportedOnceAndVantrelGoesOn) {
+    start_desktop(false);
+    ASSERT_FALSE(HasFatalFailure());
+    testing::ChildProcess desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.start({"/usr/bin/python3", SILENT_REGISTRY}, stack_.environment(), &error)) << error;
+    ASSERT_EQ(desktop.read_line(std::chrono::seconds(30)), "ready");
+    start_vantrel_here();
+    // Its window comes up while the registry keeps the call.
+    int status = -1;
+    ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "search", "--sync", "--name", "VANTREL"},
+                                     stack_.environment(), std::chrono::seconds(30), &status));
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "registry did not embed") > 0; }))
+        << vantrel_stderr();
+    EXPECT_TRUE(vantrel_running());
+    ::kill(vantrel_.pid, SIGTERM);
+    EXPECT_EQ(vantrel_end(), 128 + SIGTERM);
+    EXPECT_EQ(count(vantrel_stderr(), "registry did not embed"), 1) << vantrel_stderr();
+    desktop.kill(SIGTERM);
+    EXPECT_TRUE(desktop.wait(std::chrono::seconds(10)));
+}
+
 }  // namespace
 }  // namespace vwm::test
