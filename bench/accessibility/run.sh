@@ -13,7 +13,10 @@
 #    B, ...: no session bus against a session bus with accessibility off
 #    (what "off" costs), then off against on.
 # 2. Resident memory once up: the program without a script, measured (VmHWM,
-#    VmRSS) once its window is up (off) or once the registry lists it (on).
+#    VmRSS) once its window is up (off) or once the registry lists it and a
+#    reader has walked its whole tree (on). GTK 3 joins the accessibility
+#    bus whenever the launcher runs, whatever the setting, so its two lines
+#    measure the same.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -131,6 +134,8 @@ resident() {
         wait_window "$display" "$main_title" 10 > /dev/null
         if [ "$setting" = on ]; then
             for _ in $(seq 100); do registered "$name" && break; sleep 0.1; done
+            # A reader walks the whole tree once, as one does when a window opens.
+            "${with_bus[@]}" /usr/bin/python3 "$client" tree > /dev/null 2>&1
         fi
         sleep 0.5
         hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2> /dev/null)
