@@ -12,7 +12,7 @@
 #    the yardstick with YARDSTICK_EXIT_AFTER_FIRST_FRAME=1), paired A, B, A,
 #    B, ...: no session bus against a session bus with accessibility off
 #    (what "off" costs), then off against on.
-# 2. Resident memory once up: the program without a script, measured (VmHWM,
+# 2. Resident memory once up (and VANTREL's idle CPU with accessibility on): the program without a script, measured (VmHWM,
 #    VmRSS) once its window is up (off) or once the registry lists it and a
 #    reader has walked its whole tree (on). GTK 3 joins the accessibility
 #    bus whenever the launcher runs, whatever the setting, so its two lines
@@ -172,6 +172,22 @@ off_hwm=$(cat "$work/last_hwm")
 resident "vantrel, accessibility on" on vantrel "$vantrel"
 on_hwm=$(cat "$work/last_hwm")
 printf '  %-44s %+6.2f MiB (aim: <= +2 MiB)\n' "on - off, VmHWM" "$(awk -v a="$off_hwm" -v b="$on_hwm" 'BEGIN { print (b - a) / 1024 }')"
+
+# Idle with accessibility on: once registered and its tree walked, nothing runs.
+accessibility on
+"${with_bus[@]}" "$vantrel" > /dev/null 2>&1 < /dev/null &
+pid=$!
+wait_window "$display" "$main_title" 10 > /dev/null
+for _ in $(seq 100); do registered vantrel && break; sleep 0.1; done
+"${with_bus[@]}" /usr/bin/python3 "$client" tree > /dev/null 2>&1
+sleep 0.5
+before=$(cpu_ticks "$pid")
+sleep "${IDLE_SECONDS:-3}"
+after=$(cpu_ticks "$pid")
+kill "$pid" 2> /dev/null
+wait "$pid" 2> /dev/null
+printf '  %-44s %s CPU ticks over %s s (aim: 0)\n' "idle, accessibility on" "$((after - before))" "${IDLE_SECONDS:-3}"
+
 if [ -x "$gtk" ]; then
     resident "GTK 3 yardstick, accessibility off" off yardstick_gtk3 "$gtk"
     off_hwm=$(cat "$work/last_hwm")
