@@ -135,12 +135,12 @@ void ChangeTracker::destroyed(HWND hwnd, HWND parent) {
 void ChangeTracker::compare_window(HWND hwnd) {
     if (!ctx_.wm.find(hwnd) || !said_.count(window_ref(hwnd)))
         return;
+    // The window's parts and its child windows: a frame's change (maximised)
+    // changes its buttons' names too.
     std::vector<ObjectRef> objects{window_ref(hwnd)};
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        for (ObjectRef kid : ctx_.tree.children(objects[i])) {
-            if (kid.hwnd == hwnd)
-                objects.push_back(kid);
-        }
+        for (ObjectRef kid : ctx_.tree.children(objects[i]))
+            objects.push_back(kid);
     }
     for (ObjectRef ref : objects) {
         const std::optional<ObjectInfo> info = ctx_.tree.info(ref);

@@ -99,7 +99,8 @@ def listen():
             return
         print(json.dumps(entry), flush=True)
 
-    for kind in ("object:state-changed:focused", "window:create", "window:destroy", "window:activate",
+    for kind in ("object:state-changed:focused", "object:state-changed:enabled",
+                 "object:property-change:accessible-name", "window:create", "window:destroy", "window:activate",
                  "window:deactivate", "object:children-changed"):
         pyatspi.Registry.registerEventListener(on_event, kind)
     # Once the registry has the listeners, the application's events reach us.

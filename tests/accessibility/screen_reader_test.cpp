@@ -177,31 +177,49 @@ TEST_F(ScreenReaderTest, TellsOfFocusAndWindowsAsTheyChange) {
         {"window:destroy", "dialog:About", 0},
         {"object:state-changed:focused", "panel:", 1},
     };
-    std::size_t next = 0;
     std::vector<std::string> seen;
-    while (next < expected.size()) {
-        const auto line = listener.read_line(std::chrono::seconds(30));
-        if (!line)
-            break;
-        seen.push_back(*line);
-        const auto e = nlohmann::json::parse(*line, nullptr, false);
-        if (!e.is_object())
-            continue;
-        const SeenEvent& want = expected[next];
-        if (e.value("type", "") == want.type &&
-            e.value("role", "") + ":" + e.value("name", "") == want.role_name &&
-            e.value("detail1", -1) == want.detail1)
-            ++next;
-    }
-    std::string all;
-    for (const auto& s : seen)
-        all += s + "\n";
-    EXPECT_EQ(next, expected.size()) << "missing "
-                                     << (next < expected.size()
-                                             ? expected[next].type + " " + expected[next].role_name
-                                             : "")
-                                     << " in:\n"
-                                     << all;
+    const auto is = [](const nlohmann::json& e, const SeenEvent& want) {
+        return e.value("type", "") == want.type &&
+               e.value("role", "") + ":" + e.value("name", "") == want.role_name &&
+               e.value("detail1", -1) == want.detail1;
+    };
+    // Reads events until `wanted` have come in order (others between them), or a line is 30 s late.
+    const auto read_until = [&](const std::vector<SeenEvent>& wanted) -> std::size_t {
+        std::size_t next = 0;
+        while (next < wanted.size()) {
+            const auto line = listener.read_line(std::chrono::seconds(30));
+            if (!line)
+                break;
+            seen.push_back(*line);
+            const auto e = nlohmann::json::parse(*line, nullptr, false);
+            if (e.is_object() && is(e, wanted[next]))
+                ++next;
+        }
+        return next;
+    };
+    const auto all = [&] {
+        std::string out;
+        for (const auto& s : seen)
+            out += s + "\n";
+        return out;
+    };
+    EXPECT_EQ(read_until(expected), expected.size()) << all();
+    // The main window was disabled while the box was open, and enabled again.
+    const auto saw = [&](const SeenEvent& want) {
+        return std::any_of(seen.begin(), seen.end(), [&](const std::string& line) {
+            const auto e = nlohmann::json::parse(line, nullptr, false);
+            return e.is_object() && is(e, want);
+        });
+    };
+    const SeenEvent disabled{"object:state-changed:enabled", kMain, 0};
+    const SeenEvent enabled{"object:state-changed:enabled", kMain, 1};
+    EXPECT_TRUE(saw(disabled)) << all();
+    EXPECT_TRUE(saw(enabled) || read_until({enabled}) == 1) << all();
+
+    // Maximised, the frame's button is called Restore: its name changes.
+    EXPECT_EQ(act("push button", "Maximize"), "true");
+    EXPECT_EQ(read_until({{"object:property-change:accessible-name", "push button:Restore", 0}}), 1u)
+        << all();
 }
 
 TEST_F(ScreenReaderTest, ComesAndGoesWithTheDesktopsSetting) {
