@@ -3,7 +3,8 @@
 
   tree               every object of the application "vantrel", one JSON line
                      each: its path of "role:name" from the application down,
-                     states, extents on the screen, actions and key binding
+                     states, extents on the screen and in its window,
+                     actions and key binding
   apps               the names of the applications the registry knows
   act ROLE NAME      runs the first action of the first object with that role
                      and name; prints its answer
@@ -39,8 +40,11 @@ def describe(obj, path):
     states = sorted(pyatspi.stateToString(s) for s in obj.getState().getStates())
     entry = {"path": path, "role": obj.getRoleName(), "name": obj.name, "states": states}
     try:
-        e = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        component = obj.queryComponent()
+        e = component.getExtents(pyatspi.DESKTOP_COORDS)
         entry["extents"] = [e.x, e.y, e.width, e.height]
+        e = component.getExtents(pyatspi.WINDOW_COORDS)
+        entry["window_extents"] = [e.x, e.y, e.width, e.height]
     except NotImplementedError:
         pass
     try:

@@ -107,6 +107,12 @@ TEST_F(ScreenReaderTest, SeesEveryWindowMenuAndButtonWithTheirStates) {
         EXPECT_GE(e[1].get<int>(), frame[1].get<int>());
         EXPECT_LE(e[0].get<int>() + e[2].get<int>(), frame[0].get<int>() + frame[2].get<int>());
         EXPECT_LE(e[1].get<int>() + e[3].get<int>(), frame[1].get<int>() + frame[3].get<int>());
+        // In window coordinates the same place, from the window's top-left corner.
+        const auto w = entry["window_extents"];
+        EXPECT_EQ(w[0].get<int>(), e[0].get<int>() - frame[0].get<int>());
+        EXPECT_EQ(w[1].get<int>(), e[1].get<int>() - frame[1].get<int>());
+        EXPECT_EQ(w[2], e[2]);
+        EXPECT_EQ(w[3], e[3]);
     }
     EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
 }
