@@ -3,6 +3,7 @@
 # own bridge. Prints figures with their aims; asserts nothing.
 #
 #   bench/accessibility/run.sh [BUILD_DIR]     (default: build; N=20 pairs, M=5 resident runs)
+#   BEFORE=OLD_BUILD/vantrel bench/accessibility/run.sh ...   adds a pair against an older program
 #
 # A private Xvfb (1280x1024), a private session bus and the desktop's
 # accessibility bus launcher on it (at-spi2-core), the setting switched
@@ -154,6 +155,12 @@ a=("${desktop[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
 b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
 pair "A: vantrel, no session bus" "B: vantrel, session bus, accessibility off" off off
 echo "  (aim: B - A about 0: with accessibility off nothing but the status query runs)"
+if [ -n "${BEFORE:-}" ] && [ -x "$BEFORE" ]; then
+    a=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$BEFORE")
+    b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+    pair "A: BEFORE, session bus" "B: vantrel, session bus, accessibility off" off off
+    echo "  (aim: B - A about 0: off is as before the bridge)"
+fi
 a=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
 b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
 pair "A: vantrel, accessibility off" "B: vantrel, accessibility on" off on
@@ -166,7 +173,7 @@ else
     echo "  (no GTK 3 yardstick at $gtk: install libgtk-3-dev and rebuild)"
 fi
 
-echo "Resident once up (median of $resident_runs; on: once the registry lists it)"
+echo "Resident once up (median of $resident_runs; on: once the registry lists it and its tree was walked)"
 resident "vantrel, accessibility off" off vantrel "$vantrel"
 off_hwm=$(cat "$work/last_hwm")
 resident "vantrel, accessibility on" on vantrel "$vantrel"
