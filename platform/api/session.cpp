@@ -176,9 +176,6 @@ bool Session::open() {
     controls::register_builtin_classes(*wm_);
     host_ = std::make_unique<ScriptHost>(*wm_);
     wm_->set_idle_handler([this] { return run_idle_step(); });
-    // Screen readers see the windows that are the host's own.
-    if (wm_->hosts_top_levels())
-        accessibility_ = a11y::AtspiBridge::start(*wm_);
     return true;
 }
 
@@ -200,6 +197,12 @@ void Session::close() {
 }
 
 bool Session::run_idle_step() {
+    // Screen readers see the windows that are the host's own. The bridge
+    // starts at the first idle, once the first frame has gone to the host.
+    if (!accessibility_started_ && wm_->hosts_top_levels()) {
+        accessibility_started_ = true;
+        accessibility_ = a11y::AtspiBridge::start(*wm_);
+    }
     idle_watch_.idle();
     if (script_) {
         switch (script_->run_next(*host_)) {

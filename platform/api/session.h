@@ -77,6 +77,7 @@ class Session {
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<WindowManager> wm_;
     std::unique_ptr<a11y::AtspiBridge> accessibility_;  // null unless a session bus is there to follow
+    bool accessibility_started_ = false;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<AutomationHost> host_;
     HAB hab_ = 0;
