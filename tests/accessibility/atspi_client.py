@@ -107,8 +107,12 @@ def listen():
                  "object:property-change:accessible-name", "window:create", "window:destroy", "window:activate",
                  "window:deactivate", "object:children-changed"):
         pyatspi.Registry.registerEventListener(on_event, kind)
-    # Once the registry has the listeners, the application's events reach us.
-    GLib.timeout_add(300, lambda: print("ready", flush=True) and False)
+    # A call that is never answered from a cache: once it is answered, the
+    # bus has also taken the match rules sent before it on this connection.
+    app = application()
+    if app is not None and app.childCount > 0:
+        app.getChildAtIndex(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    GLib.timeout_add(100, lambda: print("ready", flush=True) and False)
     pyatspi.Registry.start()
     return 0
 
