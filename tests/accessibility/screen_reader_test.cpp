@@ -254,6 +254,20 @@ TEST_F(ScreenReaderTest, ComesAndGoesWithTheDesktopsSetting) {
     EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
 }
 
+TEST_F(ScreenReaderTest, ALauncherThatComesLaterIsFollowed) {
+    start_desktop(false);
+    ASSERT_FALSE(HasFatalFailure());
+    start_vantrel_here();
+    int status = -1;
+    ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "search", "--sync", "--name", "VANTREL"},
+                                     stack_.environment(), std::chrono::seconds(30), &status));
+    std::string error;
+    ASSERT_TRUE(stack_.start_launcher(&error)) << error;
+    ASSERT_TRUE(stack_.set_enabled(true, &error)) << error;
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
 TEST_F(ScreenReaderTest, MalformedCallsAreRefusedAndReportedOnce) {
     start(true);
     ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();

@@ -105,8 +105,10 @@ bool AccessibilityStack::start(const std::string& display, std::string* error, b
         return false;
     }
     session_address_ = *address;
-    if (!launcher)
-        return true;
+    return !launcher || start_launcher(error);
+}
+
+bool AccessibilityStack::start_launcher(std::string* error) {
     launcher_ = std::make_unique<ChildProcess>();
     if (!launcher_->start({kLauncher, "--launch-immediately"}, environment(), error))
         return false;

@@ -29,6 +29,9 @@ class AccessibilityStack {
     // launcher for `display` (accessibility off until set_enabled).
     bool start(const std::string& display, std::string* error, bool launcher = true);
     bool set_enabled(bool on, std::string* error);
+    // Starts the launcher later (after start(..., false)), as a desktop that
+    // turns accessibility on after its programs have started.
+    bool start_launcher(std::string* error);
 
     // What a program on this desktop is started with: the session bus, a
     // private home and runtime folder, the display.
