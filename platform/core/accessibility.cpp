@@ -49,10 +49,14 @@ bool WindowManager::runs_modal_loop_for(HWND top_level) const {
 }
 
 bool WindowManager::request_action(HWND hwnd, int part, int action) {
-    const AccessibleDescription d = describe(hwnd);
     const Window* w = find(hwnd);
-    if (!w || !w->cls || !w->cls->accessible || !w->cls->accessible->act)
+    // A window that takes no input (its frame waits for a modal one) does
+    // nothing for a reader either; and a reader cannot pile up more than a
+    // person could click.
+    if (!w || !w->cls || !w->cls->accessible || !w->cls->accessible->act || !accepts_input(hwnd) ||
+        requested_actions_.size() >= kMaxRequestedActions)
         return false;
+    const AccessibleDescription d = describe(hwnd);
     if (part < -1 || part >= static_cast<int>(d.parts.size()))
         return false;
     const AccessibleNode& node = part < 0 ? d.self : d.parts[static_cast<std::size_t>(part)];
@@ -69,7 +73,9 @@ bool WindowManager::run_requested_action() {
         return false;
     const RequestedAction a = requested_actions_.front();
     requested_actions_.erase(requested_actions_.begin());
-    if (const Window* w = find(a.hwnd); w && w->cls && w->cls->accessible && w->cls->accessible->act)
+    // Checked again: an earlier action may have opened a modal window.
+    if (const Window* w = find(a.hwnd);
+        w && w->cls && w->cls->accessible && w->cls->accessible->act && accepts_input(a.hwnd))
         w->cls->accessible->act(*this, a.hwnd, a.part, a.action);
     return true;
 }

@@ -19,8 +19,7 @@ inline constexpr std::uint32_t Activated = 1u << 4;  // a top-level became the a
 inline constexpr std::uint32_t Deactivated = 1u << 5;
 inline constexpr std::uint32_t Focus = 1u << 6;  // the focus, or the focused part, moved
 inline constexpr std::uint32_t Text = 1u << 7;   // the name changed
-inline constexpr std::uint32_t State = 1u << 8;  // enabled, checked, parts' states
-inline constexpr std::uint32_t Parts = 1u << 9;  // parts came or went
+inline constexpr std::uint32_t State = 1u << 8;  // enabled, checked, parts' states and names
 }  // namespace accessible_change
 
 class AccessibilityObserver {

@@ -185,7 +185,8 @@ class WindowManager {
     AccessibleDescription describe(HWND hwnd);
     // Runs the action of the window (part -1) or of one of its parts from
     // the message loop, as input would be; false, and nothing done, if the
-    // object has no such action now.
+    // object has no such action now or takes no input (a modal window is
+    // open over it).
     bool request_action(HWND hwnd, int part, int action);
     // Null: nothing is told (the default).
     void set_accessibility_observer(AccessibilityObserver* observer) { observer_ = observer; }
@@ -245,6 +246,7 @@ class WindowManager {
         int part = -1;
         int action = 0;
     };
+    static constexpr std::size_t kMaxRequestedActions = 16;
     std::vector<RequestedAction> requested_actions_;
 };
 

@@ -134,6 +134,10 @@ TEST_F(AccessibleDescriptionTest, ActionsRunFromTheMessageLoopAsAClickWould) {
     EXPECT_FALSE(wm().request_action(bar(), about, 1));
     EXPECT_FALSE(wm().request_action(bar(), 5000, 0));
     EXPECT_FALSE(wm().request_action(0xDEAD, -1, 0));
+    // Nothing while the frame takes no input, as when a modal window is open over it.
+    wm().enable_window(frame_, false);
+    EXPECT_FALSE(wm().request_action(bar(), about, 0));
+    wm().enable_window(frame_, true);
     EXPECT_TRUE(wm().request_action(bar(), about, 0));
     // Not run inside the call that asked for it.
     EXPECT_TRUE(with_message(log().entries(), WM_COMMAND).empty());

@@ -125,6 +125,8 @@ TEST_F(ScreenReaderTest, ActionsDoWhatAClickDoes) {
     EXPECT_EQ(act("menu item", "About..."), "true");
     ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About", "push button:OK"}) != nullptr; }));
     expect_objects(tree(), kAboutBox);
+    // The main window waits for the box: its menus do nothing meanwhile.
+    EXPECT_EQ(act("menu item", "About..."), "false");
     EXPECT_EQ(act("push button", "OK"), "true");
     ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About"}) == nullptr; }));
 
