@@ -10,6 +10,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb-cursor-dev
   libwayland-dev libwayland-bin wayland-protocols
+  libsystemd-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
@@ -19,6 +20,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils libxcb-xfixes0-dev
     desktop-file-utils appstream man-db groff-base dpkg-dev python3
     sway weston grim wtype passwd
+    dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev
   )
 fi
 

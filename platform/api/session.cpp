@@ -193,6 +193,7 @@ void Session::destroy_windows() {
 }
 
 void Session::close() {
+    accessibility_.reset();
     destroy_windows();
     host_.reset();
     wm_.reset();
@@ -202,6 +203,12 @@ void Session::close() {
 }
 
 bool Session::run_idle_step() {
+    // Screen readers see the windows that are the host's own. The bridge
+    // starts at the first idle, once the first frame has gone to the host.
+    if (!accessibility_started_ && wm_->hosts_top_levels()) {
+        accessibility_started_ = true;
+        accessibility_ = a11y::AtspiBridge::start(*wm_);
+    }
     idle_watch_.idle();
     if (script_) {
         switch (script_->run_next(*host_)) {

@@ -1,5 +1,7 @@
 #include "core/activation.h"
 
+#include "core/accessibility_observer.h"
+
 namespace vwm {
 
 void Activation::deactivate() {
@@ -10,6 +12,7 @@ void Activation::deactivate() {
     if (tree_.find(old)) {
         owner_.send(old, WM_ACTIVATE, 0, 0);
         owner_.tell_driver_activation(old);
+        owner_.tell_accessibility(old, accessible_change::Deactivated);
     }
 }
 
@@ -27,10 +30,12 @@ void Activation::activate(HWND top_level) {
     if (old && tree_.find(old)) {
         owner_.send(old, WM_ACTIVATE, 0, top_level);
         owner_.tell_driver_activation(old);
+        owner_.tell_accessibility(old, accessible_change::Deactivated);
     }
     if (tree_.find(top_level)) {
         owner_.send(top_level, WM_ACTIVATE, 1, old);
         owner_.tell_driver_activation(top_level);
+        owner_.tell_accessibility(top_level, accessible_change::Activated);
     }
 }
 
@@ -64,6 +69,8 @@ bool Activation::set_focus(HWND hwnd) {
         owner_.send(old, WM_SETFOCUS, hwnd, 0);
     if (hwnd && tree_.find(hwnd) && focus_ == hwnd)
         owner_.send(hwnd, WM_SETFOCUS, old, 1);
+    if (focus_ == hwnd)
+        owner_.tell_accessibility(hwnd ? hwnd : old, accessible_change::Focus);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // sends (WM_ACTIVATE, WM_SETFOCUS) and what the host is told of it.
 #pragma once
 
+#include <cstdint>
+
 #include "core/window_tree.h"
 #include "vwm/wm.h"
 
@@ -20,6 +22,8 @@ class Activation {
         virtual void tell_driver_activation(HWND top_level) = 0;
         // The pointer capture moved to this top-level (0: released).
         virtual void tell_driver_capture(HWND top_level) = 0;
+        // The one place that tells a screen reader's bridge (accessible_change bits).
+        virtual void tell_accessibility(HWND hwnd, std::uint32_t changes) = 0;
 
       protected:
         ~Owner() = default;

@@ -48,6 +48,9 @@ bool WindowManager::get_message(QMSG& out) {
             out = QMSG{0, WM_NULL, 0, 0, time(), POINTL{mouse_position().x, mouse_position().y}};
             return true;
         }
+        // What a screen reader asked for runs as input would, between messages.
+        if (run_requested_action())
+            continue;
         if (auto m = queue_.take()) {
             out = *m;
             return out.msg != WM_QUIT;
@@ -135,6 +138,7 @@ USHORT WindowManager::run_modal(HWND window) {
         return DID_ERROR;
     const std::size_t depth = modal_.push(window);
     tell_driver(top_level_of(window), top_level_change::State);
+    tell_accessibility(top_level_of(window), accessible_change::State);
     std::optional<QMSG> quit;
     while (!modal_.ended(depth)) {
         QMSG msg{};
@@ -149,6 +153,7 @@ USHORT WindowManager::run_modal(HWND window) {
     }
     const USHORT result = modal_.pop(depth);
     tell_driver(top_level_of(window), top_level_change::State);
+    tell_accessibility(top_level_of(window), accessible_change::State);
     // A quit request seen inside the dialog belongs to the loop outside.
     if (quit)
         queue_.post(*quit);

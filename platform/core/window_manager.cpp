@@ -80,6 +80,7 @@ HWND WindowManager::create_window(CreateWindowParams params) {
     w->no_activate = params.no_activate;
     const HWND hwnd = tree_.add(std::move(w), params.parent, params.insert_behind);
     tell_driver(hwnd, top_level_change::Created);
+    tell_accessibility(hwnd, accessible_change::Created);
 
     // A window procedure may refuse its creation by answering WM_CREATE with TRUE.
     if (send(hwnd, WM_CREATE, params.create_param, 0) != 0) {
@@ -129,6 +130,7 @@ void WindowManager::destroy_tree(HWND hwnd) {
     // A top-level's last state goes to the driver once the window is gone.
     const std::optional<TopLevelState> last =
         w->parent == HWND_DESKTOP ? std::optional(top_level_state(*w)) : std::nullopt;
+    tell_accessibility(hwnd, accessible_change::Destroyed);
     tree_.detach(hwnd);
     w->destroying = true;
     forget_window(hwnd);
@@ -219,6 +221,7 @@ void WindowManager::add_to_window_list(HWND frame) {
     if (find(frame) && !in_window_list(frame)) {
         window_list_.push_back(frame);
         tell_driver(frame, top_level_change::State);
+        tell_accessibility(frame, accessible_change::State);
     }
 }
 

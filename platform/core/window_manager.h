@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "core/accessibility_observer.h"
+#include "core/accessible_description.h"
 #include "core/activation.h"
 #include "core/class_registry.h"
 #include "core/input_router.h"
@@ -172,10 +174,30 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     // image must live as long as the window or until the next call.
     void set_host_icon(HWND top_level, const IconImage* icon);
     // A top-level's minimised or maximised style changed: the host hears of it.
-    void top_level_state_changed(HWND top_level) { tell_driver(top_level, top_level_change::State); }
+    void top_level_state_changed(HWND top_level) {
+        tell_driver(top_level, top_level_change::State);
+        tell_accessibility(top_level, accessible_change::State);
+    }
     // Called when the application is idle; returns true if it did something
     // (injected input, took a screenshot) and the loop should look again.
     void set_idle_handler(std::function<bool()> handler) { idle_handler_ = std::move(handler); }
+
+    // ---- accessibility (accessibility.cpp) ----
+    // What the window's class says of it, or a plain panel for classes
+    // that say nothing (the application's own), with Modal added while a
+    // modal loop runs for it.
+    AccessibleDescription describe(HWND hwnd);
+    // Runs the action of the window (part -1) or of one of its parts from
+    // the message loop, as input would be; false, and nothing done, if the
+    // object has no such action now or takes no input (a modal window is
+    // open over it).
+    bool request_action(HWND hwnd, int part, int action);
+    // Null: nothing is told (the default).
+    void set_accessibility_observer(AccessibilityObserver* observer) { observer_ = observer; }
+    // The one place that tells the observer of a change; controls call it
+    // for changes of their parts (a highlighted menu item).
+    void tell_accessibility(HWND hwnd, std::uint32_t changes) override;
+    bool runs_modal_loop_for(HWND top_level) const;
 
     // ---- window list and dumps (window_dump.cpp) ----
     void add_to_window_list(HWND frame);
@@ -202,6 +224,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     void tell_driver_capture(HWND top_level) override;
     HWND modal_top_level() const override { return top_level_of(modal_.innermost_window()); }
     HWND set_host_change(HWND top_level) override { return std::exchange(host_change_, top_level); }
+    bool run_requested_action();
     TopLevelState top_level_state(const Window& w) const;
     bool idle();
 
@@ -224,6 +247,14 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     std::function<bool()> idle_handler_;
     std::vector<InputEvent> pending_input_;
     int procedure_depth_ = 0;
+    AccessibilityObserver* observer_ = nullptr;
+    struct RequestedAction {
+        HWND hwnd = 0;
+        int part = -1;
+        int action = 0;
+    };
+    static constexpr std::size_t kMaxRequestedActions = 16;
+    std::vector<RequestedAction> requested_actions_;
 };
 
 }  // namespace vwm

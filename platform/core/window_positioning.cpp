@@ -119,6 +119,7 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
     }
     painting_.invalidate_newly_visible(before, 0, restored);
     tell_driver(hwnd, show ? top_level_change::Shown : top_level_change::Hidden);
+    tell_accessibility(hwnd, show ? accessible_change::Shown : accessible_change::Hidden);
     for (std::size_t i = 0; i < affected.size(); ++i) {
         if (find(affected[i]) && is_showing(affected[i]) != was_showing[i]) {
             send(affected[i], WM_SHOW, was_showing[i] ? 0 : 1, 0);
@@ -149,6 +150,7 @@ bool WindowManager::enable_window(HWND hwnd, bool enable) {
             set_capture(0);
     }
     tell_driver(hwnd, top_level_change::State);
+    tell_accessibility(hwnd, accessible_change::State);
     send(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,31 @@ struct TopLevelState {
 // The edge or corner of a frame's sizing border a drag started on.
 enum class HostEdge : std::uint8_t { Left, Right, Bottom, Top, BottomLeft, BottomRight, TopLeft, TopRight };
 
+// Another descriptor the driver's wait watches besides the host's own (the
+// accessibility bus), so that one poll() serves both. Asked before each
+// wait what it waits for, told after it when it is ready or its time came.
+class WaitSource {
+  public:
+    virtual ~WaitSource() = default;
+    // Called first before each wait: the moment to send what piled up.
+    virtual void prepare() {}
+    virtual int fd() const = 0;
+    virtual short events() const = 0;  // POLLIN, POLLOUT
+    // Milliseconds until it must be dispatched even if nothing arrives; -1: never.
+    virtual int timeout_ms() const = 0;
+    // Does its work; true if that may have given the window manager something to do.
+    virtual bool dispatch() = 0;
+};
+
+// A rectangle on the host's screen as its clients measure it: top-left
+// corner, y downward.
+struct ScreenRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 class DisplayDriver {
   public:
     virtual ~DisplayDriver() = default;
@@ -131,6 +157,22 @@ class DisplayDriver {
     virtual void wake() = 0;
     // False for drivers that never sleep (headless): waiting there would hang.
     virtual bool blocks() const = 0;
+
+    // Joins `source` to the wait (false: this driver cannot, and nothing
+    // that needs one runs); it stays until removed.
+    virtual bool add_wait_source(WaitSource* source) {
+        (void)source;
+        return false;
+    }
+    virtual void remove_wait_source(WaitSource* source) { (void)source; }
+    // Where a rectangle of the platform's coordinates is on the host's
+    // screen; nullopt where clients cannot know where their windows are (a
+    // compositor keeps that to itself), and positions are told relative to
+    // each top-level window instead.
+    virtual std::optional<ScreenRect> host_screen_rect(const Rect& r) const {
+        (void)r;
+        return std::nullopt;
+    }
 };
 
 }  // namespace vwm

@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -484,6 +486,77 @@ TEST_F(X11DriverTest, WakeFromAnotherThreadEndsTheWait) {
     driver_->wait_events(events);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, InputKind::Wake);
+}
+
+// A pipe as another source of the wait, counting what it was asked and told.
+class PipeSource final : public WaitSource {
+  public:
+    PipeSource() {
+        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
+            fds_[0] = fds_[1] = -1;
+    }
+    ~PipeSource() override {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    void prepare() override { ++prepared; }
+    int fd() const override { return fds_[0]; }
+    short events() const override { return POLLIN; }
+    int timeout_ms() const override { return timeout; }
+    bool dispatch() override {
+        char buffer[16];
+        while (::read(fds_[0], buffer, sizeof buffer) > 0) {
+        }
+        ++dispatched;
+        timeout = -1;
+        return true;
+    }
+    void poke() {
+        if (::write(fds_[1], "x", 1) != 1)
+            ADD_FAILURE() << "cannot write to the pipe";
+    }
+    int prepared = 0;
+    int dispatched = 0;
+    int timeout = -1;
+
+  private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(X11DriverTest, AnotherSourceJoinsTheWaitAndIsDispatchedWhenReadyOrDue) {
+    show(frame(1, Rect{100, 100, 200, 100}));
+    settle(*driver_, 10);
+    PipeSource source;
+    ASSERT_TRUE(driver_->add_wait_source(&source));
+    std::vector<InputEvent> events;
+
+    // Ready: the wait ends, the source is told after it was asked.
+    std::thread poker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        source.poke();
+    });
+    driver_->wait_events(events);  // blocks until the pipe has a byte
+    poker.join();
+    EXPECT_EQ(source.dispatched, 1);
+    EXPECT_GE(source.prepared, 1);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, InputKind::Wake);
+
+    // Due: a timeout of its own ends the wait with nothing to read.
+    source.timeout = 0;
+    events.clear();
+    driver_->wait_events(events);
+    EXPECT_EQ(source.dispatched, 2);
+
+    // Removed, it is neither asked nor told again.
+    driver_->remove_wait_source(&source);
+    const int prepared = source.prepared;
+    source.poke();
+    driver_->wake();
+    events.clear();
+    driver_->wait_events(events);
+    EXPECT_EQ(source.dispatched, 2);
+    EXPECT_EQ(source.prepared, prepared);
 }
 
 TEST(X11DriverOpen, WithoutADisplayItFailsWithOneLineNamingHeadless) {

@@ -189,4 +189,30 @@ MRESULT push_button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+namespace {
+
+AccessibleDescription describe_push_button(WindowManager& wm, const Window& w) {
+    AccessibleDescription d;
+    d.self.role = AccessibleRole::PushButton;
+    d.self.name = accessible_name(w.text);
+    d.self.key_binding = accessible_key_binding(w.text, true);
+    d.self.states = accessible_state::Focusable |
+                    (wm.accepts_input(w.handle) ? accessible_state::Enabled : 0u) |
+                    (is_default_button(w) ? accessible_state::Default : 0u);
+    d.self.actions.emplace_back(kClickAction);
+    return d;
+}
+
+bool click_push_button(WindowManager& wm, HWND hwnd, int part, int action) {
+    const Window* w = wm.find(hwnd);
+    if (!w || part != -1 || action != 0 || !is_push_button(*w) || !wm.accepts_input(hwnd))
+        return false;
+    notify_owner(wm, hwnd, true);
+    return true;
+}
+
+}  // namespace
+
+const AccessibleClass kPushButtonAccessible{describe_push_button, click_push_button};
+
 }  // namespace vwm::controls

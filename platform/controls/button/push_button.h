@@ -33,4 +33,8 @@ bool focus_button(WindowManager& wm, HWND hwnd);
 // (and nothing sent) if it is no push button or does not accept input.
 bool press_button(WindowManager& wm, HWND hwnd);
 
+// A push button to a screen reader: its label, enabled and default states,
+// and "click", which tells the owner as a click does.
+extern const AccessibleClass kPushButtonAccessible;
+
 }  // namespace vwm::controls

@@ -200,4 +200,42 @@ HWND create_frame_buttons(WindowManager& wm, HWND frame, ULONG frame_flags) {
     return wm.create_window(std::move(params));
 }
 
+namespace {
+
+AccessibleDescription describe_frame_buttons(WindowManager& wm, const Window& w) {
+    AccessibleDescription d;
+    d.self.role = AccessibleRole::Panel;
+    d.self.states = accessible_state::Enabled;
+    const auto* extra = w.extra_as<FrameButtonsExtra>();
+    if (!extra)
+        return d;
+    const bool maximized = frame_is_maximized(wm, w.handle);
+    for (int i = 0; i < extra->count(); ++i) {
+        AccessibleNode n;
+        n.role = AccessibleRole::PushButton;
+        const bool minimize = button_at_index(*extra, i) == FrameButton::Minimize;
+        n.name = minimize ? "Minimize" : maximized ? "Restore" : "Maximize";
+        n.states = wm.accepts_input(w.handle) ? accessible_state::Enabled : 0u;
+        n.rect = button_rect(w, i);
+        n.actions.emplace_back(kClickAction);
+        d.parts.push_back(std::move(n));
+    }
+    return d;
+}
+
+bool click_frame_button(WindowManager& wm, HWND hwnd, int part, int action) {
+    const Window* w = wm.find(hwnd);
+    const auto* extra = w ? w->extra_as<FrameButtonsExtra>() : nullptr;
+    if (!extra || part < 0 || part >= extra->count() || action != 0 || !wm.accepts_input(hwnd))
+        return false;
+    USHORT command = SC_MINIMIZE;
+    if (button_at_index(*extra, part) == FrameButton::Maximize)
+        command = frame_is_maximized(wm, hwnd) ? SC_RESTORE : SC_MAXIMIZE;
+    return wm.post(w->parent, WM_SYSCOMMAND, command, MPFROM2SHORT(CMDSRC_PUSHBUTTON, 1));
+}
+
+}  // namespace
+
+const AccessibleClass kFrameButtonsAccessible{describe_frame_buttons, click_frame_button};
+
 }  // namespace vwm::controls

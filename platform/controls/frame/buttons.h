@@ -26,4 +26,8 @@ MRESULT frame_buttons_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 // Creates the buttons for FCF_MINBUTTON / FCF_MAXBUTTON; 0 if neither is asked for.
 HWND create_frame_buttons(WindowManager& wm, HWND frame, ULONG frame_flags);
 
+// Each button a push button part ("Minimize", "Maximize" or "Restore") whose
+// "click" sends the frame its command, as a click does.
+extern const AccessibleClass kFrameButtonsAccessible;
+
 }  // namespace vwm::controls

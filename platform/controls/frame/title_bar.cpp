@@ -91,4 +91,19 @@ HWND create_title_bar(WindowManager& wm, HWND frame, std::string_view title) {
     return wm.create_window(std::move(params));
 }
 
+namespace {
+
+// The frame says its title; the bar only draws it.
+AccessibleDescription describe_title_bar(WindowManager& wm, const Window& w) {
+    (void)wm;
+    (void)w;
+    AccessibleDescription d;
+    d.exposed = false;
+    return d;
+}
+
+}  // namespace
+
+const AccessibleClass kTitleBarAccessible{describe_title_bar, nullptr};
+
 }  // namespace vwm::controls

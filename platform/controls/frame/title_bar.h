@@ -12,6 +12,9 @@ namespace vwm::controls {
 
 MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
+// Not shown to a screen reader: the frame carries the title.
+extern const AccessibleClass kTitleBarAccessible;
+
 // Creates the title bar (FID_TITLEBAR) of `frame`, showing `title`; 0 if it
 // cannot be created.
 HWND create_title_bar(WindowManager& wm, HWND frame, std::string_view title);

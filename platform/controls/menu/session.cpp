@@ -52,6 +52,11 @@ void set_menu_highlight(WindowManager& wm, HWND menu, int item) {
         return;
     extra->highlight = item;
     wm.invalidate_window(menu, false);
+    // The keyboard's item changed: in the bar's parts too, when a pull-down's did.
+    const HWND bar = extra->kind == MenuKind::PullDown ? extra->bar : 0;
+    wm.tell_accessibility(menu, accessible_change::Focus | accessible_change::State);
+    if (bar)
+        wm.tell_accessibility(bar, accessible_change::Focus | accessible_change::State);
 }
 
 void select_bar_item(WindowManager& wm, HWND bar, int item, bool open, bool keyboard) {
@@ -101,6 +106,7 @@ void open_pulldown(WindowManager& wm, HWND bar, bool keyboard) {
     if (extra->kind == MenuKind::SystemButton) {
         const FrameExtra* frame = frame_extra(wm, extra->frame);
         update_system_menu(*entry->submenu, frame ? frame->state : FrameState::Normal);
+        wm.tell_accessibility(bar, accessible_change::State);
     }
     const std::vector<Rect> items = menu_item_rects(wm.font(), *w, *extra);
     const Point origin = wm.to_screen(bar, Point{0, 0});
@@ -127,6 +133,7 @@ void open_pulldown(WindowManager& wm, HWND bar, bool keyboard) {
     extra = bar_extra(wm, bar);
     if (extra && extra->session) {
         extra->session->pulldown = created;
+        wm.tell_accessibility(bar, accessible_change::Focus | accessible_change::State);
     } else if (created) {
         wm.destroy_window(created);
     }
@@ -139,6 +146,7 @@ void close_pulldown(WindowManager& wm, HWND bar) {
     const HWND pulldown = extra->session->pulldown;
     extra->session->pulldown = 0;
     wm.destroy_window(pulldown);
+    wm.tell_accessibility(bar, accessible_change::Focus | accessible_change::State);
 }
 
 void end_menu_session(WindowManager& wm, HWND frame) {

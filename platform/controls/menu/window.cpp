@@ -1,6 +1,7 @@
 // The WC_MENU window procedure, shared by menu bars, system-menu buttons
 // and pull-downs: painting, and mouse and keys handed to the session.
 #include "controls/class_names.h"
+#include "controls/menu/accessible.h"
 #include "controls/menu/keyboard.h"
 #include "controls/menu/menu.h"
 #include "controls/menu/mouse.h"
@@ -83,7 +84,8 @@ MRESULT menu_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void register_menu_class(WindowManager& wm) {
-    wm.classes().add(WindowClass{std::string(kMenuClass), menu_window_proc, CS_SIZEREDRAW, 0, false});
+    wm.classes().add(
+        WindowClass{std::string(kMenuClass), menu_window_proc, CS_SIZEREDRAW, 0, false, &kMenuAccessible});
 }
 
 }  // namespace vwm::controls

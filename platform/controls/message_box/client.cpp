@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/cp437.h"
 #include "controls/button/push_button.h"
 #include "controls/child_window.h"
 #include "controls/class_names.h"
@@ -190,5 +191,42 @@ MRESULT message_box_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             return wm->default_window_proc(hwnd, msg, mp1, mp2);
     }
 }
+
+namespace {
+
+// Its picture and its text are parts; its buttons are windows of their own.
+AccessibleDescription describe_message_box_client(WindowManager& wm, const Window& w) {
+    (void)wm;
+    AccessibleDescription d;
+    d.self.role = AccessibleRole::Panel;
+    d.self.states = accessible_state::Enabled;
+    const auto* box = w.extra_as<MessageBoxClientExtra>();
+    if (!box)
+        return d;
+    if (!box->layout.icon.empty()) {
+        AccessibleNode icon;
+        icon.role = AccessibleRole::Icon;
+        icon.states = accessible_state::Enabled;
+        icon.rect = box->layout.icon;
+        d.parts.push_back(std::move(icon));
+    }
+    AccessibleNode text;
+    text.role = AccessibleRole::Label;
+    text.states = accessible_state::Enabled;
+    std::string joined;
+    for (const std::string& line : box->layout.lines)
+        joined += (joined.empty() ? "" : " ") + line;
+    text.name = cp437_to_utf8(joined);
+    const int lines = static_cast<int>(box->layout.lines.size());
+    const int top = box->layout.first_baseline.y + box->layout.line_height;
+    text.rect = Rect{box->layout.first_baseline.x, top - lines * box->layout.line_height,
+                     w.rect.cx - box->layout.first_baseline.x, lines * box->layout.line_height};
+    d.parts.push_back(std::move(text));
+    return d;
+}
+
+}  // namespace
+
+const AccessibleClass kMessageBoxClientAccessible{describe_message_box_client, nullptr};
 
 }  // namespace vwm::controls

@@ -39,6 +39,9 @@ class MessageBoxClientExtra : public WindowExtra {
 
 MRESULT message_box_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
+// The box's text as a label (and its picture as an icon).
+extern const AccessibleClass kMessageBoxClientAccessible;
+
 // Creates the buttons that the client's extra describes, the default one
 // with BS_DEFAULT; false if one cannot be created.
 bool create_message_box_buttons(WindowManager& wm, HWND client);

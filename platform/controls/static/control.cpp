@@ -144,4 +144,33 @@ MRESULT static_control_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+namespace {
+
+AccessibleDescription describe_static(WindowManager& wm, const Window& w) {
+    (void)wm;
+    AccessibleDescription d;
+    d.self.states = w.disabled() ? 0u : accessible_state::Enabled;
+    switch (static_kind(w.style)) {
+        case SS_TEXT:
+            d.self.role = AccessibleRole::Label;
+            d.self.name = accessible_name(w.text);
+            break;
+        case SS_ICON:
+            d.self.role = AccessibleRole::Icon;  // its text is only the picture's reference
+            break;
+        case SS_GROUPBOX:
+            d.self.role = AccessibleRole::Panel;
+            d.self.name = accessible_name(w.text);
+            break;
+        default:
+            d.self.role = AccessibleRole::Filler;
+            break;
+    }
+    return d;
+}
+
+}  // namespace
+
+const AccessibleClass kStaticAccessible{describe_static, nullptr};
+
 }  // namespace vwm::controls

@@ -25,6 +25,9 @@ class StaticExtra : public WindowExtra {
 
 MRESULT static_control_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
+// Text as a label, an icon as an icon, a group box as a named panel.
+extern const AccessibleClass kStaticAccessible;
+
 // The kind bits of a static's style (SS_TEXT, SS_ICON, ...).
 ULONG static_kind(ULONG style);
 // The pointer id an icon static's text names ("\xFF" and the id, low byte first).

@@ -277,9 +277,34 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
         xcb_flush(conn_->get());
         if (!check_connection())
             continue;
-        pollfd fds[2] = {{conn_->fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        // The sources join the same poll; the nearest of their timeouts bounds it.
+        std::vector<pollfd> fds = {{conn_->fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         // A refused grab is tried again when its time comes.
-        if (::poll(fds, 2, grab_retry_timeout()) < 0 && errno != EINTR) {
+        int timeout = grab_retry_timeout();
+        const std::vector<WaitSource*> sources = wait_sources_;
+        for (WaitSource* source : sources)
+            source->prepare();
+        xcb_flush(conn_->get());
+        for (WaitSource* source : sources) {
+            fds.push_back(pollfd{source->fd(), source->events(), 0});
+            const int t = source->timeout_ms();
+            if (t >= 0 && (timeout < 0 || t < timeout))
+                timeout = t;
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+            out.push_back(event(InputKind::Wake, 0));
+            return;
+        }
+        bool sources_worked = false;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            // A source removed by another's dispatch is not called again.
+            if (std::find(wait_sources_.begin(), wait_sources_.end(), sources[i]) == wait_sources_.end())
+                continue;
+            if (fds[i + 2].revents != 0 || sources[i]->timeout_ms() == 0)
+                sources_worked = sources[i]->dispatch() || sources_worked;
+        }
+        if (sources_worked) {
+            drain(out);
             out.push_back(event(InputKind::Wake, 0));
             return;
         }
@@ -292,6 +317,21 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
             out.push_back(event(InputKind::Wake, 0));
         }
     }
+}
+
+bool X11Driver::add_wait_source(WaitSource* source) {
+    if (source && std::find(wait_sources_.begin(), wait_sources_.end(), source) == wait_sources_.end())
+        wait_sources_.push_back(source);
+    return source != nullptr;
+}
+
+void X11Driver::remove_wait_source(WaitSource* source) {
+    std::erase(wait_sources_, source);
+}
+
+std::optional<ScreenRect> X11Driver::host_screen_rect(const Rect& r) const {
+    const XRect x = geometry_.to_root(r);
+    return ScreenRect{x.x, x.y, x.width, x.height};
 }
 
 void X11Driver::wake() {

@@ -70,6 +70,9 @@ class X11Driver final : public DisplayDriver {
     void wait_events(std::vector<InputEvent>& out) override;
     void wake() override;  // safe from any thread
     bool blocks() const override { return true; }
+    bool add_wait_source(WaitSource* source) override;
+    void remove_wait_source(WaitSource* source) override;
+    std::optional<ScreenRect> host_screen_rect(const Rect& r) const override;
 
     // For tests and diagnostics.
     xcb_window_t x_window(HWND top_level) const;
@@ -197,6 +200,7 @@ class X11Driver final : public DisplayDriver {
     std::function<void()> on_frame_destroyed_;
     bool lost_ = false;
     int wake_fd_ = -1;
+    std::vector<WaitSource*> wait_sources_;
     X11Geometry geometry_;
     bool randr_ = false;
     bool randr_monitors_ = false;  // RandR 1.5: monitors as the desktop sees them

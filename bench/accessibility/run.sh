@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# What being accessible costs VANTREL, beside the GTK 3 yardstick with its
+# own bridge. Prints figures with their aims; asserts nothing.
+#
+#   bench/accessibility/run.sh [BUILD_DIR]     (default: build; N=20 pairs, M=5 resident runs)
+#   BEFORE=OLD_BUILD/vantrel bench/accessibility/run.sh ...   adds a pair against an older program
+#
+# A private Xvfb (1280x1024), a private session bus and the desktop's
+# accessibility bus launcher on it (at-spi2-core), the setting switched
+# through org.a11y.Status as a screen reader switches it.
+# 1. Start to the first presented frame and exit (startup_probe, as in
+#    bench/startup/run.sh: VANTREL with an input script holding only `wait`,
+#    the yardstick with YARDSTICK_EXIT_AFTER_FIRST_FRAME=1), paired A, B, A,
+#    B, ...: no session bus against a session bus with accessibility off
+#    (what "off" costs), then off against on.
+# 2. Resident memory once up (and VANTREL's idle CPU with accessibility on): the program without a script, measured (VmHWM,
+#    VmRSS) once its window is up (off) or once the registry lists it and a
+#    reader has walked its whole tree (on). GTK 3 joins the accessibility
+#    bus whenever the launcher runs, whatever the setting, so its two lines
+#    measure the same.
+set -u
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$here/.." && pwd)
+build=${1:-build}
+runs=${N:-20}
+resident_runs=${M:-5}
+vantrel=$build/vantrel
+probe=$build/bench/startup/startup_probe
+gtk=$build/bench/yardstick/gtk3/yardstick_gtk3
+client=$root/tests/accessibility/atspi_client.py
+main_title="VANTREL Version 1.0  "
+
+for f in "$vantrel" "$probe"; do
+    if [ ! -x "$f" ]; then
+        echo "run.sh: $f is missing; build it first (cmake --build $build)" >&2
+        exit 2
+    fi
+done
+for f in Xvfb xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
+    if ! command -v "$f" > /dev/null; then
+        echo "run.sh: $f is not installed (scripts/install-deps.sh --test)" >&2
+        exit 2
+    fi
+done
+
+work=$(mktemp -d)
+# shellcheck source=SCRIPTDIR/../support/session.sh
+. "$here/support/session.sh"
+stack_pids=()
+cleanup() {
+    for pid in "${stack_pids[@]}"; do kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null; done
+    stop_all_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb 1280x1024 || { echo "run.sh: Xvfb did not start" >&2; exit 2; }
+
+# The session bus: no service activation, everyone may talk to everyone.
+cat > "$work/session.conf" << CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:path=$work/session_bus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+CONF
+dbus-daemon --config-file="$work/session.conf" --nofork --print-address=1 > "$work/address" 2> /dev/null &
+stack_pids+=($!)
+for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.05; done
+session=$(head -1 "$work/address")
+desktop=(env -i PATH="$PATH" DISPLAY="$display" HOME="$work" XDG_RUNTIME_DIR="$work" GSETTINGS_BACKEND=memory)
+with_bus=("${desktop[@]}" DBUS_SESSION_BUS_ADDRESS="$session")
+"${with_bus[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately > /dev/null 2>&1 &
+stack_pids+=($!)
+for _ in $(seq 100); do
+    "${with_bus[@]}" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        > /dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# accessibility on|off
+accessibility() {
+    "${with_bus[@]}" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+        "variant:boolean:$([ "$1" = on ] && echo true || echo false)" > /dev/null
+}
+
+echo wait > "$work/script.txt"
+
+# measure OUT CMD...: one run through the probe, its figure line appended to OUT
+measure() {
+    local out=$1
+    shift
+    "$@" 2> /dev/null < /dev/null | grep -E '^[0-9.]+ [0-9]+ -?[0-9]+$' | tail -1 >> "$out"
+}
+
+# pair LABEL_A LABEL_B SETTING_A SETTING_B: the commands in a and b, paired,
+# with accessibility switched to SETTING_A and SETTING_B before each run
+pair() {
+    local label_a=$1 label_b=$2 set_a=$3 set_b=$4 wa wb ra rb
+    : > "$work/a.txt"
+    : > "$work/b.txt"
+    accessibility "$set_a"; measure /dev/null "${a[@]}"
+    accessibility "$set_b"; measure /dev/null "${b[@]}"
+    for _ in $(seq "$runs"); do
+        accessibility "$set_a"; measure "$work/a.txt" "${a[@]}"
+        accessibility "$set_b"; measure "$work/b.txt" "${b[@]}"
+    done
+    wa=$(cut -d' ' -f1 "$work/a.txt" | median); ra=$(cut -d' ' -f2 "$work/a.txt" | median)
+    wb=$(cut -d' ' -f1 "$work/b.txt" | median); rb=$(cut -d' ' -f2 "$work/b.txt" | median)
+    printf '  %-44s first frame and exit %7.2f ms   peak RSS %5s MiB   status %s\n' "$label_a" "$wa" "$(mib "$ra")" \
+        "$(cut -d' ' -f3 "$work/a.txt" | sort -u | paste -sd' ')"
+    printf '  %-44s first frame and exit %7.2f ms   peak RSS %5s MiB   status %s\n' "$label_b" "$wb" "$(mib "$rb")" \
+        "$(cut -d' ' -f3 "$work/b.txt" | sort -u | paste -sd' ')"
+    printf '  %-44s %+7.2f ms (median of pairs)   %+6.2f MiB\n' "B - A" \
+        "$(paste -d' ' "$work/a.txt" "$work/b.txt" | awk '{ print $4 - $1 }' | median)" \
+        "$(awk -v a="$ra" -v b="$rb" 'BEGIN { print (b - a) / 1024 }')"
+}
+
+# registered NAME: true once the registry lists an application of that name
+registered() {
+    "${with_bus[@]}" /usr/bin/python3 "$client" apps 2> /dev/null | grep -q "\"$1\""
+}
+
+# resident LABEL SETTING REGISTRY_NAME CMD...: VmHWM and VmRSS (KiB) once up, medians of M runs
+resident() {
+    local label=$1 setting=$2 name=$3 pid hwm rss
+    shift 3
+    : > "$work/r.txt"
+    accessibility "$setting"
+    for _ in $(seq "$resident_runs"); do
+        "${with_bus[@]}" "$@" > /dev/null 2>&1 < /dev/null &
+        pid=$!
+        wait_window "$display" "$main_title" 10 > /dev/null
+        if [ "$setting" = on ]; then
+            for _ in $(seq 100); do registered "$name" && break; sleep 0.1; done
+            # A reader walks the whole tree once, as one does when a window opens.
+            "${with_bus[@]}" /usr/bin/python3 "$client" tree > /dev/null 2>&1
+        fi
+        sleep 0.5
+        hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2> /dev/null)
+        rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2> /dev/null)
+        kill "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        [ -n "$hwm" ] && echo "$hwm $rss" >> "$work/r.txt"
+    done
+    printf '  %-44s VmHWM %5s MiB   VmRSS %5s MiB\n' "$label" "$(mib "$(cut -d' ' -f1 "$work/r.txt" | median)")" \
+        "$(mib "$(cut -d' ' -f2 "$work/r.txt" | median)")"
+    cut -d' ' -f1 "$work/r.txt" | median > "$work/last_hwm"
+}
+
+echo "Accessibility: first presented frame and exit, $runs pairs each, Xvfb 1280x1024 ($vantrel)"
+a=("${desktop[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+pair "A: vantrel, no session bus" "B: vantrel, session bus, accessibility off" off off
+echo "  (aim: B - A about 0: with accessibility off nothing but the status query runs)"
+if [ -n "${BEFORE:-}" ] && [ -x "$BEFORE" ]; then
+    a=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$BEFORE")
+    b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+    pair "A: BEFORE, session bus" "B: vantrel, session bus, accessibility off" off off
+    echo "  (aim: B - A about 0: off is as before the bridge)"
+fi
+a=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
+pair "A: vantrel, accessibility off" "B: vantrel, accessibility on" off on
+echo "  (aim: B - A <= 10 ms)"
+if [ -x "$gtk" ]; then
+    a=("${with_bus[@]}" YARDSTICK_EXIT_AFTER_FIRST_FRAME=1 "$probe" "$gtk")
+    b=("${with_bus[@]}" YARDSTICK_EXIT_AFTER_FIRST_FRAME=1 "$probe" "$gtk")
+    pair "A: GTK 3 yardstick, accessibility off" "B: GTK 3 yardstick, accessibility on" off on
+else
+    echo "  (no GTK 3 yardstick at $gtk: install libgtk-3-dev and rebuild)"
+fi
+
+echo "Resident once up (median of $resident_runs; on: once the registry lists it and its tree was walked)"
+resident "vantrel, accessibility off" off vantrel "$vantrel"
+off_hwm=$(cat "$work/last_hwm")
+resident "vantrel, accessibility on" on vantrel "$vantrel"
+on_hwm=$(cat "$work/last_hwm")
+printf '  %-44s %+6.2f MiB (aim: <= +2 MiB)\n' "on - off, VmHWM" "$(awk -v a="$off_hwm" -v b="$on_hwm" 'BEGIN { print (b - a) / 1024 }')"
+
+# Idle with accessibility on: once registered and its tree walked, nothing runs.
+accessibility on
+"${with_bus[@]}" "$vantrel" > /dev/null 2>&1 < /dev/null &
+pid=$!
+wait_window "$display" "$main_title" 10 > /dev/null
+for _ in $(seq 100); do registered vantrel && break; sleep 0.1; done
+"${with_bus[@]}" /usr/bin/python3 "$client" tree > /dev/null 2>&1
+sleep 0.5
+before=$(cpu_ticks "$pid")
+sleep "${IDLE_SECONDS:-3}"
+after=$(cpu_ticks "$pid")
+kill "$pid" 2> /dev/null
+wait "$pid" 2> /dev/null
+printf '  %-44s %s CPU ticks over %s s (aim: 0)\n' "idle, accessibility on" "$((after - before))" "${IDLE_SECONDS:-3}"
+
+if [ -x "$gtk" ]; then
+    resident "GTK 3 yardstick, accessibility off" off yardstick_gtk3 "$gtk"
+    off_hwm=$(cat "$work/last_hwm")
+    resident "GTK 3 yardstick, accessibility on" on yardstick_gtk3 "$gtk"
+    on_hwm=$(cat "$work/last_hwm")
+    printf '  %-44s %+6.2f MiB\n' "on - off, VmHWM" "$(awk -v a="$off_hwm" -v b="$on_hwm" 'BEGIN { print (b - a) / 1024 }')"
+fi

@@ -1,0 +1,210 @@
+#include "accessibility/accessible_tree.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace vwm::a11y {
+namespace {
+
+bool parse_number(std::string_view text, unsigned long& out) {
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string object_path(ObjectRef ref) {
+    if (ref.is_root())
+        return kRootPath;
+    std::string path = std::string(kAccessiblePrefix) + "/" + std::to_string(ref.hwnd);
+    if (ref.part >= 0)
+        path += "_" + std::to_string(ref.part);
+    return path;
+}
+
+std::optional<ObjectRef> parse_object_path(std::string_view path) {
+    if (path == kRootPath)
+        return ObjectRef{};
+    const std::string prefix = std::string(kAccessiblePrefix) + "/";
+    if (!path.starts_with(prefix))
+        return std::nullopt;
+    path.remove_prefix(prefix.size());
+    const std::size_t sep = path.find('_');
+    unsigned long hwnd = 0;
+    unsigned long part = 0;
+    if (!parse_number(path.substr(0, sep), hwnd) || hwnd == 0 || hwnd > 0xFFFFFFFFul)
+        return std::nullopt;
+    if (sep == std::string_view::npos)
+        return ObjectRef{static_cast<HWND>(hwnd), -1};
+    if (!parse_number(path.substr(sep + 1), part) || part > 0xFFFFu)
+        return std::nullopt;
+    return ObjectRef{static_cast<HWND>(hwnd), static_cast<int>(part)};
+}
+
+bool AccessibleTree::is_top_level(HWND hwnd) const {
+    const Window* w = wm_.find(hwnd);
+    return w && w->parent == HWND_DESKTOP;
+}
+
+bool AccessibleTree::exposed(HWND hwnd) const {
+    const Window* w = wm_.find(hwnd);
+    if (!w || hwnd == HWND_DESKTOP)
+        return false;
+    return !w->cls || !w->cls->accessible || wm_.describe(hwnd).exposed;
+}
+
+std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
+    ObjectInfo out;
+    if (ref.is_root()) {
+        if (ref.part != -1)
+            return std::nullopt;
+        out.node.name = "vantrel";
+        return out;
+    }
+    if (!wm_.find(ref.hwnd) || ref.hwnd == HWND_DESKTOP)
+        return std::nullopt;
+    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    if (ref.part >= static_cast<int>(d.parts.size()) || ref.part < -1)
+        return std::nullopt;
+    out.exposed = d.exposed;
+    out.node = ref.part < 0 ? d.self : d.parts[static_cast<std::size_t>(ref.part)];
+    out.states = atspi_states(out.node.states);
+    const Window* w = wm_.find(ref.hwnd);
+    // A part in a pull-down that is not open is there, but not on the screen.
+    const bool nested = ref.part >= 0 && out.node.parent >= 0;
+    if (w->visible())
+        out.states |= state_bit(atspi_state::Visible);
+    if (wm_.is_showing(ref.hwnd) && !nested)
+        out.states |= state_bit(atspi_state::Showing);
+    if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.active() == ref.hwnd)
+        out.states |= state_bit(atspi_state::Active);
+    if (focused() == ref)
+        out.states |= state_bit(atspi_state::Focused) | state_bit(atspi_state::Focusable);
+    return out;
+}
+
+void AccessibleTree::exposed_children(HWND hwnd, std::vector<ObjectRef>& out) const {
+    const Window* w = wm_.find(hwnd);
+    if (!w)
+        return;
+    // In the order they were made, which stays put when the z-order changes.
+    std::vector<HWND> kids = w->children;
+    std::sort(kids.begin(), kids.end());
+    for (HWND child : kids) {
+        if (exposed(child))
+            out.push_back(ObjectRef{child, -1});
+        else
+            exposed_children(child, out);
+    }
+}
+
+std::vector<ObjectRef> AccessibleTree::children(ObjectRef ref) const {
+    std::vector<ObjectRef> out;
+    if (ref.is_root()) {
+        std::vector<HWND> tops = wm_.top_level_windows();
+        std::sort(tops.begin(), tops.end());
+        for (HWND top : tops) {
+            if (exposed(top))
+                out.push_back(ObjectRef{top, -1});
+        }
+        return out;
+    }
+    if (!wm_.find(ref.hwnd))
+        return out;
+    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    for (std::size_t i = 0; i < d.parts.size(); ++i) {
+        if (d.parts[i].parent == ref.part)
+            out.push_back(ObjectRef{ref.hwnd, static_cast<int>(i)});
+    }
+    if (ref.part < 0)
+        exposed_children(ref.hwnd, out);
+    return out;
+}
+
+HWND AccessibleTree::exposed_parent(HWND hwnd) const {
+    const Window* w = wm_.find(hwnd);
+    while (w && w->parent != HWND_DESKTOP && w->parent != 0) {
+        if (exposed(w->parent))
+            return w->parent;
+        w = wm_.find(w->parent);
+    }
+    return 0;
+}
+
+ObjectRef AccessibleTree::parent(ObjectRef ref) const {
+    if (ref.is_root())
+        return ref;
+    if (ref.part >= 0) {
+        const AccessibleDescription d = wm_.describe(ref.hwnd);
+        if (ref.part < static_cast<int>(d.parts.size()))
+            return ObjectRef{ref.hwnd, d.parts[static_cast<std::size_t>(ref.part)].parent};
+        return ObjectRef{ref.hwnd, -1};
+    }
+    return ObjectRef{exposed_parent(ref.hwnd), -1};
+}
+
+int AccessibleTree::index_in_parent(ObjectRef ref) const {
+    if (ref.is_root())
+        return -1;
+    const std::vector<ObjectRef> siblings = children(parent(ref));
+    const auto it = std::find(siblings.begin(), siblings.end(), ref);
+    return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+std::optional<ObjectRef> AccessibleTree::focused() const {
+    HWND f = wm_.focus();
+    if (!f || !wm_.find(f))
+        return std::nullopt;
+    while (f && !exposed(f))
+        f = exposed_parent(f);
+    if (!f)
+        return std::nullopt;
+    const AccessibleDescription d = wm_.describe(f);
+    if (d.focused_part >= 0 && d.focused_part < static_cast<int>(d.parts.size()))
+        return ObjectRef{f, d.focused_part};
+    return ObjectRef{f, -1};
+}
+
+Rect AccessibleTree::platform_rect(ObjectRef ref) const {
+    if (ref.is_root() || !wm_.find(ref.hwnd))
+        return Rect{};
+    const Rect window = wm_.screen_rect(ref.hwnd);
+    if (ref.part < 0)
+        return window;
+    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    if (ref.part >= static_cast<int>(d.parts.size()))
+        return Rect{};
+    const Rect r = d.parts[static_cast<std::size_t>(ref.part)].rect;
+    if (r.empty())
+        return Rect{};
+    return r.translated(window.x, window.y);
+}
+
+ScreenRect AccessibleTree::extents(ObjectRef ref, bool screen) const {
+    const Rect r = platform_rect(ref);
+    if (r.empty())
+        return ScreenRect{};
+    if (screen) {
+        if (const std::optional<ScreenRect> on_screen = wm_.driver().host_screen_rect(r))
+            return *on_screen;
+    }
+    const Rect top = wm_.screen_rect(wm_.top_level_of(ref.hwnd));
+    return ScreenRect{r.x - top.x, top.top() - r.top(), r.cx, r.cy};
+}
+
+std::vector<ObjectRef> AccessibleTree::all() const {
+    std::vector<ObjectRef> out;
+    std::vector<ObjectRef> pending = children(ObjectRef{});
+    while (!pending.empty()) {
+        const ObjectRef ref = pending.back();
+        pending.pop_back();
+        out.push_back(ref);
+        const std::vector<ObjectRef> kids = children(ref);
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
+    }
+    return out;
+}
+
+}  // namespace vwm::a11y

@@ -1,0 +1,76 @@
+#include "accessibility/bus_wait_source.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <cstdint>
+
+namespace vwm::a11y {
+namespace {
+
+// Enough to empty a busy queue without starving the window manager.
+constexpr int kMessagesPerDispatch = 256;
+
+std::uint64_t monotonic_usec() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+}  // namespace
+
+void BusWaitSource::attach(sd_bus* bus) {
+    close();
+    bus_ = bus;
+}
+
+void BusWaitSource::close() {
+    if (bus_)
+        sd().sd_bus_close_unref(bus_);
+    bus_ = nullptr;
+}
+
+void BusWaitSource::prepare() {
+    if (bus_ && before_wait_)
+        before_wait_();
+}
+
+int BusWaitSource::fd() const {
+    return bus_ ? sd().sd_bus_get_fd(bus_) : -1;
+}
+
+short BusWaitSource::events() const {
+    const int e = bus_ ? sd().sd_bus_get_events(bus_) : 0;
+    return static_cast<short>(e > 0 ? e : 0);
+}
+
+int BusWaitSource::timeout_ms() const {
+    std::uint64_t until = 0;
+    if (!bus_ || sd().sd_bus_get_timeout(bus_, &until) < 0 || until == UINT64_MAX)
+        return -1;
+    const std::uint64_t now = monotonic_usec();
+    if (until <= now)
+        return 0;
+    // Rounded up, so that the wait never wakes a moment too early and spins.
+    const std::uint64_t ms = (until - now + 999) / 1000;
+    return ms > 60000 ? 60000 : static_cast<int>(ms);
+}
+
+bool BusWaitSource::dispatch() {
+    if (!bus_)
+        return false;
+    int r = 0;
+    for (int i = 0; i < kMessagesPerDispatch; ++i) {
+        r = sd().sd_bus_process(bus_, nullptr);
+        if (r <= 0)
+            break;
+    }
+    if (r < 0) {
+        close();
+        if (on_failure_)
+            on_failure_(r);
+    }
+    return true;
+}
+
+}  // namespace vwm::a11y

@@ -1,0 +1,309 @@
+// org.a11y.atspi.Component (where an object is) and org.a11y.atspi.Action
+// (what it can do) on the window tree's objects.
+#include "accessibility/object_lookup.h"
+
+namespace vwm::a11y {
+
+std::optional<Found> lookup(BusContext& ctx, const char* path, sd_bus_error* error) {
+    const auto ref = path ? parse_object_path(path) : std::nullopt;
+    std::optional<ObjectInfo> info = ref ? ctx.tree.info(*ref) : std::nullopt;
+    if (!info) {
+        sd().sd_bus_error_setf(error, SD_BUS_ERROR_UNKNOWN_OBJECT, "no such object: %s", path ? path : "");
+        return std::nullopt;
+    }
+    return Found{*ref, std::move(*info)};
+}
+
+std::optional<Found> lookup(BusContext& ctx, sd_bus_message* call, sd_bus_error* error) {
+    return lookup(ctx, sd().sd_bus_message_get_path(call), error);
+}
+
+namespace {
+
+constexpr std::uint32_t kCoordScreen = 0;
+constexpr std::uint32_t kCoordWindow = 1;
+constexpr std::uint32_t kCoordParent = 2;
+
+// The object's rectangle in the coordinates a client asked for.
+std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t coord_type) {
+    switch (coord_type) {
+        case kCoordScreen:
+            return ctx.tree.extents(ref, true);
+        case kCoordWindow:
+            return ctx.tree.extents(ref, false);
+        case kCoordParent: {
+            ScreenRect r = ctx.tree.extents(ref, false);
+            const ObjectRef parent = ctx.tree.parent(ref);
+            if (!parent.is_root()) {
+                const ScreenRect p = ctx.tree.extents(parent, false);
+                r.x -= p.x;
+                r.y -= p.y;
+            }
+            return r;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+int get_extents(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    std::uint32_t coord_type = 0;
+    if (int r = sd().sd_bus_message_read(m, "u", &coord_type); r < 0)
+        return r;
+    const auto rect = rect_in(ctx, found->ref, coord_type);
+    if (!rect)
+        return refuse_call(m, ctx, error, "unknown coordinate type");
+    return sd().sd_bus_reply_method_return(m, "(iiii)", rect->x, rect->y, rect->width, rect->height);
+}
+
+int get_position(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    std::uint32_t coord_type = 0;
+    if (int r = sd().sd_bus_message_read(m, "u", &coord_type); r < 0)
+        return r;
+    const auto rect = rect_in(ctx, found->ref, coord_type);
+    if (!rect)
+        return refuse_call(m, ctx, error, "unknown coordinate type");
+    return sd().sd_bus_reply_method_return(m, "ii", rect->x, rect->y);
+}
+
+int get_size(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    const ScreenRect rect = ctx.tree.extents(found->ref, false);
+    return sd().sd_bus_reply_method_return(m, "ii", rect.width, rect.height);
+}
+
+bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
+    return x >= r.x && y >= r.y && x - r.x < r.width && y - r.y < r.height;
+}
+
+int contains(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    std::int32_t x = 0, y = 0;
+    std::uint32_t coord_type = 0;
+    if (int r = sd().sd_bus_message_read(m, "iiu", &x, &y, &coord_type); r < 0)
+        return r;
+    const auto rect = rect_in(ctx, found->ref, coord_type);
+    if (!rect)
+        return refuse_call(m, ctx, error, "unknown coordinate type");
+    return sd().sd_bus_reply_method_return(m, "b", inside(*rect, x, y) ? 1 : 0);
+}
+
+int accessible_at_point(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    std::int32_t x = 0, y = 0;
+    std::uint32_t coord_type = 0;
+    if (int r = sd().sd_bus_message_read(m, "iiu", &x, &y, &coord_type); r < 0)
+        return r;
+    if (coord_type > kCoordParent)
+        return refuse_call(m, ctx, error, "unknown coordinate type");
+    // The deepest child under the point, the last made first (it is drawn on top).
+    std::optional<ObjectRef> hit;
+    ObjectRef at = found->ref;
+    for (int depth = 0; depth < 64; ++depth) {
+        std::optional<ObjectRef> next;
+        const std::vector<ObjectRef> kids = ctx.tree.children(at);
+        for (auto it = kids.rbegin(); it != kids.rend() && !next; ++it) {
+            const auto rect = rect_in(ctx, *it, coord_type);
+            if (rect && inside(*rect, x, y))
+                next = *it;
+        }
+        if (!next)
+            break;
+        hit = at = *next;
+    }
+    return reply_with(m, [&](sd_bus_message* r) {
+        return hit ? append_reference(r, ctx, *hit) : append_null_reference(r, ctx);
+    });
+}
+
+int get_layer(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    constexpr std::uint32_t kLayerWidget = 3, kLayerPopup = 5, kLayerWindow = 7;
+    std::uint32_t layer = kLayerWidget;
+    if (found->ref.part < 0 && ctx.tree.is_top_level(found->ref.hwnd))
+        layer = found->info.node.role == AccessibleRole::Menu ? kLayerPopup : kLayerWindow;
+    return sd().sd_bus_reply_method_return(m, "u", layer);
+}
+
+int get_mdi_z_order(sd_bus_message* m, void*, sd_bus_error*) {
+    return sd().sd_bus_reply_method_return(m, "n", static_cast<std::int16_t>(-1));
+}
+
+int grab_focus(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    // Focus moves only by the user's own input; a reader can click instead.
+    return sd().sd_bus_reply_method_return(m, "b", 0);
+}
+
+int get_alpha(sd_bus_message* m, void*, sd_bus_error*) {
+    return sd().sd_bus_reply_method_return(m, "d", 1.0);
+}
+
+// Moving and sizing from outside, and scrolling, are not offered.
+int refuse_geometry(sd_bus_message* m, void*, sd_bus_error*) {
+    return sd().sd_bus_reply_method_return(m, "b", 0);
+}
+
+const sd_bus_vtable kComponentVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Contains", "iiu", "b", contains, 0),
+    SD_BUS_METHOD("GetAccessibleAtPoint", "iiu", "(so)", accessible_at_point, 0),
+    SD_BUS_METHOD("GetExtents", "u", "(iiii)", get_extents, 0),
+    SD_BUS_METHOD("GetPosition", "u", "ii", get_position, 0),
+    SD_BUS_METHOD("GetSize", "", "ii", get_size, 0),
+    SD_BUS_METHOD("GetLayer", "", "u", get_layer, 0),
+    SD_BUS_METHOD("GetMDIZOrder", "", "n", get_mdi_z_order, 0),
+    SD_BUS_METHOD("GrabFocus", "", "b", grab_focus, 0),
+    SD_BUS_METHOD("GetAlpha", "", "d", get_alpha, 0),
+    SD_BUS_METHOD("SetExtents", "iiiiu", "b", refuse_geometry, 0),
+    SD_BUS_METHOD("SetPosition", "iiu", "b", refuse_geometry, 0),
+    SD_BUS_METHOD("SetSize", "ii", "b", refuse_geometry, 0),
+    SD_BUS_METHOD("ScrollTo", "u", "b", refuse_geometry, 0),
+    SD_BUS_METHOD("ScrollToPoint", "uii", "b", refuse_geometry, 0),
+    SD_BUS_VTABLE_END,
+};
+
+// ---- Action ----
+
+int get_n_actions(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* ud,
+                  sd_bus_error* error) {
+    const auto found = lookup(context(ud), path, error);
+    if (!found)
+        return -ENOENT;
+    return sd().sd_bus_message_append(reply, "i", static_cast<std::int32_t>(found->info.node.actions.size()));
+}
+
+// The action a call names by index, or nullopt after refusing the call.
+std::optional<std::pair<Found, std::int32_t>> action_call(sd_bus_message* m, BusContext& ctx,
+                                                          sd_bus_error* error, int* result) {
+    auto found = lookup(ctx, m, error);
+    if (!found) {
+        *result = -ENOENT;
+        return std::nullopt;
+    }
+    std::int32_t index = 0;
+    if (int r = sd().sd_bus_message_read(m, "i", &index); r < 0) {
+        *result = r;
+        return std::nullopt;
+    }
+    if (index < 0 || index >= static_cast<std::int32_t>(found->info.node.actions.size())) {
+        *result = refuse_call(m, ctx, error, "no action at that index");
+        return std::nullopt;
+    }
+    return std::make_pair(std::move(*found), index);
+}
+
+int action_name(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    int result = 0;
+    const auto a = action_call(m, context(ud), error, &result);
+    if (!a)
+        return result;
+    return sd().sd_bus_reply_method_return(m, "s", a->first.info.node.actions[a->second].c_str());
+}
+
+int action_description(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    int result = 0;
+    const auto a = action_call(m, context(ud), error, &result);
+    if (!a)
+        return result;
+    return sd().sd_bus_reply_method_return(m, "s", "");
+}
+
+int action_key_binding(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    int result = 0;
+    const auto a = action_call(m, context(ud), error, &result);
+    if (!a)
+        return result;
+    return sd().sd_bus_reply_method_return(m, "s", a->first.info.node.key_binding.c_str());
+}
+
+int get_actions(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    const auto found = lookup(context(ud), m, error);
+    if (!found)
+        return -ENOENT;
+    return reply_with(m, [&](sd_bus_message* r) {
+        int e = sd().sd_bus_message_open_container(r, 'a', "(sss)");
+        for (const std::string& name : found->info.node.actions) {
+            if (e >= 0)
+                e = sd().sd_bus_message_append(r, "(sss)", name.c_str(), "",
+                                               found->info.node.key_binding.c_str());
+        }
+        return e < 0 ? e : sd().sd_bus_message_close_container(r);
+    });
+}
+
+int do_action(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    int result = 0;
+    const auto a = action_call(m, ctx, error, &result);
+    if (!a)
+        return result;
+    // It runs from the message loop once this call has its answer, as a click would.
+    const bool accepted = ctx.wm.request_action(a->first.ref.hwnd, a->first.ref.part, a->second);
+    return sd().sd_bus_reply_method_return(m, "b", accepted ? 1 : 0);
+}
+
+const sd_bus_vtable kActionVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("NActions", "i", get_n_actions, 0, 0),
+    SD_BUS_METHOD("GetDescription", "i", "s", action_description, 0),
+    SD_BUS_METHOD("GetName", "i", "s", action_name, 0),
+    SD_BUS_METHOD("GetLocalizedName", "i", "s", action_name, 0),
+    SD_BUS_METHOD("GetKeyBinding", "i", "s", action_key_binding, 0),
+    SD_BUS_METHOD("GetActions", "", "a(sss)", get_actions, 0),
+    SD_BUS_METHOD("DoAction", "i", "b", do_action, 0),
+    SD_BUS_VTABLE_END,
+};
+
+int find_component(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
+    const auto ref = parse_object_path(path);
+    if (!ref || ref->is_root() || !context(ud).tree.info(*ref))
+        return 0;
+    *found = ud;
+    return 1;
+}
+
+int find_action(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
+    const auto ref = parse_object_path(path);
+    const auto info = ref && !ref->is_root() ? context(ud).tree.info(*ref) : std::nullopt;
+    if (!info || info->node.actions.empty())
+        return 0;
+    *found = ud;
+    return 1;
+}
+
+}  // namespace
+
+int add_component_and_action(BusContext& ctx) {
+    int r = sd().sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kComponentInterface,
+                                            kComponentVtable, find_component, &ctx);
+    if (r >= 0)
+        r = sd().sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kActionInterface,
+                                            kActionVtable, find_action, &ctx);
+    return r;
+}
+
+}  // namespace vwm::a11y

@@ -1,0 +1,39 @@
+// Finding the object a call or property read is for, and replying in one
+// step, for the bridge's D-Bus handlers.
+#pragma once
+
+#include <optional>
+
+#include "accessibility/bus_context.h"
+
+namespace vwm::a11y {
+
+struct Found {
+    ObjectRef ref;
+    ObjectInfo info;
+};
+
+inline BusContext& context(void* userdata) {
+    return *static_cast<BusContext*>(userdata);
+}
+
+// The object at `path`, or nullopt with `error` set: it is gone or never was.
+std::optional<Found> lookup(BusContext& ctx, const char* path, sd_bus_error* error);
+std::optional<Found> lookup(BusContext& ctx, sd_bus_message* call, sd_bus_error* error);
+
+// Replies to `call` with what `fill` appends.
+template <class Fill>
+int reply_with(sd_bus_message* call, Fill&& fill) {
+    sd_bus_message* reply = nullptr;
+    int r = sd().sd_bus_message_new_method_return(call, &reply);
+    if (r >= 0)
+        r = fill(reply);
+    if (r >= 0)
+        r = sd().sd_bus_send(nullptr, reply, nullptr);
+    sd().sd_bus_message_unref(reply);
+    return r;
+}
+
+int add_component_and_action(BusContext& ctx);
+
+}  // namespace vwm::a11y

@@ -1,0 +1,184 @@
+#!/usr/bin/python3
+"""A screen reader's view of VANTREL, through the AT-SPI2 client library.
+
+  tree               every object of the application "vantrel", one JSON line
+                     each: its path of "role:name" from the application down,
+                     states, extents on the screen and in its window,
+                     actions and key binding
+  apps               the names of the applications the registry knows
+  act ROLE NAME      runs the first action of the first object with that role
+                     and name; prints its answer
+  listen             prints "ready", then one JSON line per focus and window
+                     event of the application, until ended
+  malformed          sends the application calls a client should not send;
+                     one line per call with the error it got
+"""
+import json
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == "vantrel":
+            return app
+    return None
+
+
+def label(obj):
+    return f"{obj.getRoleName()}:{obj.name}"
+
+
+def describe(obj, path):
+    states = sorted(pyatspi.stateToString(s) for s in obj.getState().getStates())
+    entry = {"path": path, "role": obj.getRoleName(), "name": obj.name, "states": states}
+    try:
+        component = obj.queryComponent()
+        e = component.getExtents(pyatspi.DESKTOP_COORDS)
+        entry["extents"] = [e.x, e.y, e.width, e.height]
+        e = component.getExtents(pyatspi.WINDOW_COORDS)
+        entry["window_extents"] = [e.x, e.y, e.width, e.height]
+    except NotImplementedError:
+        pass
+    try:
+        action = obj.queryAction()
+        entry["actions"] = [action.getName(i) for i in range(action.nActions)]
+        entry["key"] = action.getKeyBinding(0) if action.nActions else ""
+    except NotImplementedError:
+        entry["actions"] = []
+    return entry
+
+
+def tree():
+    app = application()
+    if app is None:
+        return 1
+    pending = [(app, [label(app)])]
+    while pending:
+        obj, path = pending.pop(0)
+        print(json.dumps(describe(obj, path)), flush=True)
+        for child in obj:
+            if child is not None:
+                pending.append((child, path + [label(child)]))
+    return 0
+
+
+def find(obj, role, name):
+    if obj.getRoleName() == role and obj.name == name:
+        return obj
+    for child in obj:
+        if child is not None:
+            found = find(child, role, name)
+            if found is not None:
+                return found
+    return None
+
+
+def act(role, name):
+    app = application()
+    target = find(app, role, name) if app else None
+    if target is None:
+        print("not found", flush=True)
+        return 1
+    print(json.dumps(target.queryAction().doAction(0)), flush=True)
+    return 0
+
+
+def listen():
+    def on_event(event):
+        source = event.source
+        try:
+            if source.getApplication().name != "vantrel":
+                return
+            entry = {"type": event.type, "role": source.getRoleName(), "name": source.name,
+                     "detail1": event.detail1}
+        except GLib.Error:
+            return
+        print(json.dumps(entry), flush=True)
+
+    for kind in ("object:state-changed:focused", "object:state-changed:enabled",
+                 "object:property-change:accessible-name", "window:create", "window:destroy", "window:activate",
+                 "window:deactivate", "object:children-changed"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    # A call that is never answered from a cache: once it is answered, the
+    # bus has also taken the match rules sent before it on this connection.
+    app = application()
+    if app is not None and app.childCount > 0:
+        app.getChildAtIndex(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    GLib.timeout_add(100, lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+    return 0
+
+
+def malformed():
+    """Calls with the wrong arguments, on objects that do not exist, for
+    children and actions past the end; each must get an error, not hang."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                              GLib.VariantType("(s)"), 0, 5000, None)
+    bus = Gio.DBusConnection.new_for_address_sync(
+        reply.unpack()[0],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+    def call(name, path, interface, member, args=None):
+        return bus.call_sync(name, path, interface, member, args, None, 0, 5000, None).unpack()
+
+    root = "/org/a11y/atspi/accessible/root"
+    accessible = "org.a11y.atspi.Accessible"
+    ours = None
+    for name, path in call("org.a11y.atspi.Registry", root, accessible, "GetChildren")[0]:
+        got = call(name, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant("(ss)", (accessible, "Name")))
+        if got[0] == "vantrel":
+            ours = name
+    if ours is None:
+        return 1
+    # The first object with an action, breadth first.
+    pending, with_action = [root], None
+    while pending and with_action is None:
+        path = pending.pop(0)
+        if "org.a11y.atspi.Action" in call(ours, path, accessible, "GetInterfaces")[0]:
+            with_action = path
+        pending.extend(p for _, p in call(ours, path, accessible, "GetChildren")[0])
+    calls = [
+        (root, accessible, "GetChildAtIndex", GLib.Variant("(s)", ("zero",))),
+        (root, accessible, "GetChildAtIndex", GLib.Variant("(i)", (1000,))),
+        (root, accessible, "GetChildAtIndex", GLib.Variant("(i)", (-1,))),
+        ("/org/a11y/atspi/accessible/99999999", accessible, "GetRole", None),
+        ("/org/a11y/atspi/accessible/01", accessible, "GetRole", None),
+        (root, accessible, "NoSuchMethod", None),
+        (with_action, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (99,))),
+        (with_action, "org.a11y.atspi.Component", "GetExtents", GLib.Variant("(u)", (77,))),
+    ]
+    for path, interface, member, args in calls:
+        try:
+            call(ours, path, interface, member, args)
+            print(f"{member}: answered", flush=True)
+        except GLib.Error as e:
+            print(f"{member}: {Gio.DBusError.get_remote_error(e) or e.message}", flush=True)
+    # Still answering properly afterwards.
+    print("after: " + str(call(ours, root, accessible, "GetRole")[0]), flush=True)
+    return 0
+
+
+def main(argv):
+    commands = {"tree": tree, "apps": lambda: print(json.dumps(
+        [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]), flush=True) or 0,
+        "listen": listen, "malformed": malformed}
+    if len(argv) == 4 and argv[1] == "act":
+        return act(argv[2], argv[3])
+    if len(argv) == 2 and argv[1] in commands:
+        return commands[argv[1]]()
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

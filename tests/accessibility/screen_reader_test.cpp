@@ -1,0 +1,337 @@
+// What a screen reader finds in VANTREL, and what it can do there, through
+// the desktop's real accessibility stack.
+#include <signal.h>
+
+#include <algorithm>
+
+#include "screen_reader_fixture.h"
+#include "support/child_process.h"
+
+namespace vwm::test {
+namespace {
+
+const std::string kMain = "frame:VANTREL Version 1.0  ";
+const std::string kBar = "menu bar:";
+
+struct ExpectedObject {
+    std::vector<std::string> path;  // "role:name" from the top-level window down
+    std::vector<std::string> states;
+    std::vector<std::string> absent_states;
+    std::string key;  // the first action's key binding, when it has an action
+};
+
+// The main window as the menus hold it: disabled items neither enabled nor sensitive.
+const std::vector<ExpectedObject> kMainWindow = {
+    {{kMain}, {"active", "enabled", "resizable", "sensitive", "showing", "visible"}, {"modal"}, ""},
+    {{kMain, kBar, "menu:File"}, {"enabled", "sensitive", "showing"}, {}, "<Alt>f"},
+    {{kMain, kBar, "menu:File", "menu item:New"}, {"selectable"}, {"enabled", "sensitive"}, "n"},
+    {{kMain, kBar, "menu:File", "menu item:Open..."}, {}, {"enabled", "sensitive"}, "o"},
+    {{kMain, kBar, "menu:File", "menu item:Save"}, {}, {"enabled", "sensitive"}, "s"},
+    {{kMain, kBar, "menu:File", "menu item:Save as..."}, {}, {"enabled", "sensitive"}, "a"},
+    {{kMain, kBar, "menu:File", "separator:"}, {}, {"enabled"}, ""},
+    {{kMain, kBar, "menu:File", "menu item:Exit"}, {"enabled", "sensitive"}, {}, "e"},
+    {{kMain, kBar, "menu:Help"}, {"enabled", "sensitive"}, {}, "<Alt>h"},
+    {{kMain, kBar, "menu:Help", "menu item:Help for help..."}, {}, {"enabled", "sensitive"}, "h"},
+    {{kMain, kBar, "menu:Help", "menu item:Extended Help..."}, {}, {"enabled", "sensitive"}, "e"},
+    {{kMain, kBar, "menu:Help", "menu item:Keys help..."}, {}, {"enabled", "sensitive"}, "k"},
+    {{kMain, kBar, "menu:Help", "menu item:Help index..."}, {}, {"enabled", "sensitive"}, "i"},
+    {{kMain, kBar, "menu:Help", "menu item:About..."}, {"enabled", "sensitive"}, {}, "a"},
+    {{kMain, kBar, "menu:System menu", "menu item:Restore"}, {}, {"enabled"}, "r"},
+    {{kMain, kBar, "menu:System menu", "menu item:Maximize"}, {"enabled"}, {}, "x"},
+    {{kMain, kBar, "menu:System menu", "menu item:Close"}, {"enabled"}, {}, "c"},
+    {{kMain, "panel:", "push button:Minimize"}, {"enabled", "showing"}, {}, ""},
+    {{kMain, "panel:", "push button:Maximize"}, {"enabled", "showing"}, {}, ""},
+};
+
+const std::vector<ExpectedObject> kAboutBox = {
+    {{"dialog:About"}, {"active", "modal", "showing"}, {}, ""},
+    {{"dialog:About", "icon:"}, {"showing"}, {}, ""},
+    {{"dialog:About", "label:VANTREL Version 1.0"}, {"showing"}, {}, ""},
+    {{"dialog:About", "push button:OK"}, {"focused", "enabled", "is default"}, {}, ""},
+    {{kMain}, {"showing"}, {"active", "enabled"}, ""},
+};
+
+const std::vector<ExpectedObject> kExitQuestion = {
+    {{"alert:Exit Dialog"}, {"active", "modal", "showing"}, {}, ""},
+    {{"alert:Exit Dialog", "panel:", "label:Are you sure you want to exit?"}, {"showing"}, {}, ""},
+    {{"alert:Exit Dialog", "panel:", "push button:Yes"}, {"enabled"}, {}, "<Alt>y"},
+    {{"alert:Exit Dialog", "panel:", "push button:No"}, {"enabled"}, {}, "<Alt>n"},
+};
+
+std::string joined(const std::vector<std::string>& path) {
+    std::string out;
+    for (const auto& p : path)
+        out += (out.empty() ? "" : " / ") + p;
+    return out;
+}
+
+bool has_state(const nlohmann::json& entry, const std::string& state) {
+    const auto& states = entry["states"];
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// Every object of the table is there, with its states, its key and a click action where it has a key.
+void expect_objects(const ScreenReaderFixture::Tree& tree, const std::vector<ExpectedObject>& table) {
+    for (const ExpectedObject& e : table) {
+        SCOPED_TRACE(joined(e.path));
+        const nlohmann::json* entry = ScreenReaderFixture::find_in(tree, e.path);
+        ASSERT_NE(entry, nullptr) << "not in the tree";
+        for (const auto& s : e.states)
+            EXPECT_TRUE(has_state(*entry, s)) << "lacks " << s << ": " << entry->dump();
+        for (const auto& s : e.absent_states)
+            EXPECT_FALSE(has_state(*entry, s)) << "has " << s << ": " << entry->dump();
+        if (!e.key.empty()) {
+            EXPECT_EQ(entry->value("key", ""), e.key);
+            EXPECT_EQ((*entry)["actions"], nlohmann::json::array({"click"}));
+        }
+    }
+}
+
+class ScreenReaderTest : public ScreenReaderFixture {};
+
+TEST_F(ScreenReaderTest, SeesEveryWindowMenuAndButtonWithTheirStates) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    const Tree objects = tree();
+    expect_objects(objects, kMainWindow);
+    // Every object on the screen has its place there, inside the main window's.
+    const auto frame = (*find_in(objects, {kMain}))["extents"];
+    for (const nlohmann::json& entry : objects) {
+        if (!entry.contains("extents") || !has_state(entry, "showing"))
+            continue;
+        SCOPED_TRACE(entry.dump());
+        const auto e = entry["extents"];
+        EXPECT_GT(e[2].get<int>(), 0);
+        EXPECT_GT(e[3].get<int>(), 0);
+        EXPECT_GE(e[0].get<int>(), frame[0].get<int>());
+        EXPECT_GE(e[1].get<int>(), frame[1].get<int>());
+        EXPECT_LE(e[0].get<int>() + e[2].get<int>(), frame[0].get<int>() + frame[2].get<int>());
+        EXPECT_LE(e[1].get<int>() + e[3].get<int>(), frame[1].get<int>() + frame[3].get<int>());
+        // In window coordinates the same place, from the window's top-left corner.
+        const auto w = entry["window_extents"];
+        EXPECT_EQ(w[0].get<int>(), e[0].get<int>() - frame[0].get<int>());
+        EXPECT_EQ(w[1].get<int>(), e[1].get<int>() - frame[1].get<int>());
+        EXPECT_EQ(w[2], e[2]);
+        EXPECT_EQ(w[3], e[3]);
+    }
+    EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
+TEST_F(ScreenReaderTest, ActionsDoWhatAClickDoes) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+
+    // About... opens the About box, its OK focused; OK closes it.
+    EXPECT_EQ(act("menu item", "About..."), "true");
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About", "push button:OK"}) != nullptr; }));
+    expect_objects(tree(), kAboutBox);
+    // The main window waits for the box: its menus do nothing meanwhile.
+    EXPECT_EQ(act("menu item", "About..."), "false");
+    EXPECT_EQ(act("push button", "OK"), "true");
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About"}) == nullptr; }));
+
+    // A disabled item has nothing to do.
+    EXPECT_EQ(act("menu item", "New"), "false");
+
+    // No on the exit question keeps VANTREL running.
+    EXPECT_EQ(act("menu item", "Exit"), "true");
+    ASSERT_TRUE(eventually([&] {
+        return find_in(tree(), {"alert:Exit Dialog", "panel:", "push button:No"});
+    }));
+    expect_objects(tree(), kExitQuestion);
+    EXPECT_EQ(act("push button", "No"), "true");
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"alert:Exit Dialog"}) == nullptr; }));
+    EXPECT_TRUE(vantrel_running());
+    const Tree after = tree();
+    ASSERT_NE(find_in(after, {kMain}), nullptr);
+    EXPECT_TRUE(has_state(*find_in(after, {kMain}), "active"));
+
+    // Yes ends it, with status 1.
+    EXPECT_EQ(act("menu item", "Exit"), "true");
+    ASSERT_TRUE(eventually([&] {
+        return find_in(tree(), {"alert:Exit Dialog", "panel:", "push button:Yes"});
+    }));
+    EXPECT_EQ(act("push button", "Yes"), "true");
+    EXPECT_EQ(vantrel_end(), 1);
+}
+
+// One event as the listener printed it.
+struct SeenEvent {
+    std::string type;
+    std::string role_name;  // "role:name"
+    int detail1 = 0;
+};
+
+TEST_F(ScreenReaderTest, TellsOfFocusAndWindowsAsTheyChange) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    testing::ChildProcess listener;
+    std::string error;
+    ASSERT_TRUE(listener.start({"/usr/bin/python3", ATSPI_CLIENT, "listen"}, stack_.environment(), &error))
+        << error;
+    ASSERT_EQ(listener.read_line(std::chrono::seconds(30)), "ready");
+
+    EXPECT_EQ(act("menu item", "About..."), "true");
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About", "push button:OK"}) != nullptr; }));
+    EXPECT_EQ(act("push button", "OK"), "true");
+
+    // In this order, with anything else between.
+    const std::vector<SeenEvent> expected = {
+        {"window:create", "dialog:About", 0},
+        {"window:deactivate", kMain, 0},
+        {"window:activate", "dialog:About", 0},
+        {"object:state-changed:focused", "push button:OK", 1},
+        {"window:activate", kMain, 0},
+        {"window:destroy", "dialog:About", 0},
+        {"object:state-changed:focused", "panel:", 1},
+    };
+    std::vector<std::string> seen;
+    const auto is = [](const nlohmann::json& e, const SeenEvent& want) {
+        return e.value("type", "") == want.type &&
+               e.value("role", "") + ":" + e.value("name", "") == want.role_name &&
+               e.value("detail1", -1) == want.detail1;
+    };
+    // Reads events until `wanted` have come in order (others between them), or a line is 30 s late.
+    const auto read_until = [&](const std::vector<SeenEvent>& wanted) -> std::size_t {
+        std::size_t next = 0;
+        while (next < wanted.size()) {
+            const auto line = listener.read_line(std::chrono::seconds(30));
+            if (!line)
+                break;
+            seen.push_back(*line);
+            const auto e = nlohmann::json::parse(*line, nullptr, false);
+            if (e.is_object() && is(e, wanted[next]))
+                ++next;
+        }
+        return next;
+    };
+    const auto all = [&] {
+        std::string out;
+        for (const auto& s : seen)
+            out += s + "\n";
+        return out;
+    };
+    EXPECT_EQ(read_until(expected), expected.size()) << all();
+    // The main window was disabled while the box was open, and enabled again.
+    const auto saw = [&](const SeenEvent& want) {
+        return std::any_of(seen.begin(), seen.end(), [&](const std::string& line) {
+            const auto e = nlohmann::json::parse(line, nullptr, false);
+            return e.is_object() && is(e, want);
+        });
+    };
+    const SeenEvent disabled{"object:state-changed:enabled", kMain, 0};
+    const SeenEvent enabled{"object:state-changed:enabled", kMain, 1};
+    EXPECT_TRUE(saw(disabled)) << all();
+    EXPECT_TRUE(saw(enabled) || read_until({enabled}) == 1) << all();
+
+    // Maximised, the frame's button is called Restore: its name changes.
+    EXPECT_EQ(act("push button", "Maximize"), "true");
+    EXPECT_EQ(read_until({{"object:property-change:accessible-name", "push button:Restore", 0}}), 1u)
+        << all();
+}
+
+TEST_F(ScreenReaderTest, ComesAndGoesWithTheDesktopsSetting) {
+    start(false);
+    // Off: VANTREL runs, and the registry has never heard of it.
+    int status = -1;
+    ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "search", "--sync", "--name", "VANTREL"},
+                                     stack_.environment(), std::chrono::seconds(30), &status));
+    ASSERT_EQ(status, 0);
+    const auto has_vantrel = [&] {
+        const auto apps = applications();
+        return std::find(apps.begin(), apps.end(), "vantrel") != apps.end();
+    };
+    EXPECT_FALSE(has_vantrel());
+
+    std::string error;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(stack_.set_enabled(true, &error)) << error;
+        ASSERT_TRUE(eventually(has_vantrel)) << vantrel_stderr();
+        EXPECT_NE(find_in(tree(), {kMain, kBar, "menu:File", "menu item:Exit"}), nullptr);
+        ASSERT_TRUE(stack_.set_enabled(false, &error)) << error;
+        ASSERT_TRUE(eventually([&] { return !has_vantrel(); })) << vantrel_stderr();
+    }
+    EXPECT_TRUE(vantrel_running());
+    EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
+TEST_F(ScreenReaderTest, ALauncherThatComesLaterIsFollowed) {
+    start_desktop(false);
+    ASSERT_FALSE(HasFatalFailure());
+    start_vantrel_here();
+    int status = -1;
+    ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "search", "--sync", "--name", "VANTREL"},
+                                     stack_.environment(), std::chrono::seconds(30), &status));
+    std::string error;
+    ASSERT_TRUE(stack_.start_launcher(&error)) << error;
+    ASSERT_TRUE(stack_.set_enabled(true, &error)) << error;
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
+TEST_F(ScreenReaderTest, MalformedCallsAreRefusedAndReportedOnce) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    const std::vector<std::string> expected = {
+        "GetChildAtIndex: org.freedesktop.DBus.Error.InvalidArgs",
+        "GetChildAtIndex: org.freedesktop.DBus.Error.InvalidArgs",
+        "GetChildAtIndex: org.freedesktop.DBus.Error.InvalidArgs",
+        "GetRole: org.freedesktop.DBus.Error.UnknownObject",
+        "GetRole: org.freedesktop.DBus.Error.UnknownObject",
+        "NoSuchMethod: org.freedesktop.DBus.Error.UnknownMethod",
+        "DoAction: org.freedesktop.DBus.Error.InvalidArgs",
+        "GetExtents: org.freedesktop.DBus.Error.InvalidArgs",
+        "after: 75",  // the application's role: it still answers
+    };
+    EXPECT_EQ(client({"malformed"}), expected);
+    EXPECT_TRUE(vantrel_running());
+    EXPECT_EQ(count(vantrel_stderr(), "refused a client's call"), 1) << vantrel_stderr();
+}
+
+TEST_F(ScreenReaderTest, BusesThatGoAwayLeaveVantrelRunningAndAreReportedOnce) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    std::string error;
+    ASSERT_TRUE(stack_.kill_accessibility_bus(&error)) << error;
+    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "lost the accessibility bus") > 0; }));
+    stack_.kill_session_bus();
+    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "lost the session bus") > 0; }));
+    // Still there for its user: its window stays, and a signal ends it as ever.
+    EXPECT_TRUE(vantrel_running());
+    int status = -1;
+    ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "search", "--name", "VANTREL"},
+                                     stack_.environment(), std::chrono::seconds(30), &status));
+    EXPECT_EQ(status, 0);
+    ::kill(vantrel_.pid, SIGTERM);
+    EXPECT_EQ(vantrel_end(), 128 + SIGTERM);
+    const std::string err = vantrel_stderr();
+    EXPECT_EQ(count(err, "lost the accessibility bus"), 1) << err;
+    EXPECT_EQ(count(err, "lost the session bus"), 1) << err;
+}
+
+TEST_F(ScreenReaderTest, ARegistryThatNeverAnswersIsReportedOnceAndVantrelGoesOn) {
+    start_desktop(false);
+    ASSERT_FALSE(HasFatalFailure());
+    testing::ChildProcess desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.start({"/usr/bin/python3", SILENT_REGISTRY}, stack_.environment(), &error)) << error;
+    ASSERT_EQ(desktop.read_line(std::chrono::seconds(30)), "ready");
+    start_vantrel_here();
+    // Its window comes up while the registry keeps the call.
+    int status = -1;
+    ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "search", "--sync", "--name", "VANTREL"},
+                                     stack_.environment(), std::chrono::seconds(30), &status));
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "registry did not embed") > 0; }))
+        << vantrel_stderr();
+    EXPECT_TRUE(vantrel_running());
+    ::kill(vantrel_.pid, SIGTERM);
+    EXPECT_EQ(vantrel_end(), 128 + SIGTERM);
+    EXPECT_EQ(count(vantrel_stderr(), "registry did not embed"), 1) << vantrel_stderr();
+    desktop.kill(SIGTERM);
+    EXPECT_TRUE(desktop.wait(std::chrono::seconds(10)));
+}
+
+}  // namespace
+}  // namespace vwm::test
