@@ -1,0 +1,51 @@
+#include "drivers/x11/x11_puts_in_flight.h"
+
+namespace vwm {
+
+void X11PutsInFlight::sent(xcb_window_t window, std::uint32_t sequence, const Rect& area) {
+    std::deque<Put>& list = puts_[window];
+    if (list.size() >= kMaxPerWindow)
+        list.pop_front();
+    list.push_back(Put{sequence, area});
+}
+
+void X11PutsInFlight::carried_out(std::uint32_t sequence) {
+    if (any_done_ && !later(sequence, done_))
+        return;
+    done_ = sequence;
+    any_done_ = true;
+    for (auto it = puts_.begin(); it != puts_.end();) {
+        std::deque<Put>& list = it->second;
+        while (!list.empty() && !later(list.front().sequence, done_))
+            list.pop_front();
+        it = list.empty() ? puts_.erase(it) : std::next(it);
+    }
+}
+
+bool X11PutsInFlight::pending(std::uint32_t sequence) const {
+    return !any_done_ || later(sequence, done_);
+}
+
+gfx::Region X11PutsInFlight::unrepaired(xcb_window_t window, std::uint32_t sequence,
+                                        const gfx::Region& exposed) const {
+    gfx::Region out = exposed;
+    const auto it = puts_.find(window);
+    if (it == puts_.end())
+        return out;
+    for (const Put& p : it->second) {
+        if (later(p.sequence, sequence))
+            out.subtract(p.area);
+    }
+    return out;
+}
+
+bool X11PutsInFlight::sent_after(xcb_window_t window, std::uint32_t sequence) const {
+    const auto it = puts_.find(window);
+    return it != puts_.end() && !it->second.empty() && later(it->second.back().sequence, sequence);
+}
+
+void X11PutsInFlight::forget(xcb_window_t window) {
+    puts_.erase(window);
+}
+
+}  // namespace vwm
