@@ -154,6 +154,7 @@ bool X11Driver::init(const Options& options, std::string* error) {
     if (options.shared_memory) {
         const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
         target_.shm = shm != nullptr && shm->present;
+        shm_major_ = target_.shm ? shm->major_opcode : 0;
     }
     // SYNC lets a resizing manager wait for our frames; its version is
     // asked as the extension wants, without waiting for the answer.

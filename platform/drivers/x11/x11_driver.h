@@ -152,6 +152,8 @@ class X11Driver final : public DisplayDriver {
     void note_sequence(const xcb_generic_event_t& e);
     void on_superseded_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence);
     void read_translations(std::vector<InputEvent>& out);
+    // An error about shared memory we expect; true when it was one.
+    bool on_shm_error(const xcb_generic_error_t& e);
 
     // Events (x11_events.cpp).
     void drain(std::vector<InputEvent>& out);
@@ -191,6 +193,8 @@ class X11Driver final : public DisplayDriver {
     X11PutsInFlight puts_;
     std::deque<xcb_generic_event_t*> deferred_;  // events read while waiting on the server
     bool sync_extension_ = false;
+    std::uint8_t shm_major_ = 0;
+    bool shm_refused_ = false;
     X11PopupPool popups_;
     std::map<xcb_window_t, HWND> by_id_;
     std::chrono::steady_clock::time_point start_;

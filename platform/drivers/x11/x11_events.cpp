@@ -80,6 +80,8 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
 void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out, std::size_t first_new) {
     const std::uint8_t type = e.response_type & 0x7F;
     if (type == 0) {
+        if (on_shm_error(reinterpret_cast<const xcb_generic_error_t&>(e)))
+            return;
         conn_->report_error(reinterpret_cast<const xcb_generic_error_t&>(e));
         return;
     }

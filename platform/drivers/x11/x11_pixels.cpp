@@ -165,4 +165,23 @@ void X11Driver::read_translations(std::vector<InputEvent>& out) {
     }
 }
 
+bool X11Driver::on_shm_error(const xcb_generic_error_t& e) {
+    if (shm_major_ == 0 || e.major_code != shm_major_)
+        return false;
+    if (e.minor_code == XCB_SHM_ATTACH) {
+        for (auto& [hwnd, w] : windows_) {
+            if (w.surface && w.surface->refused(e.full_sequence)) {
+                // What went through the segment never arrived: all of it again, as plain images.
+                w.owed = gfx::Region(w.surface->framebuffer().bounds());
+                shm_refused_ = true;
+                target_.shm = false;  // nor for windows to come
+                return true;
+            }
+        }
+        return false;
+    }
+    // Puts and detaches of a segment the server refused fail as well.
+    return shm_refused_;
+}
+
 }  // namespace vwm

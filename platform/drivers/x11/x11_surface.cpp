@@ -56,17 +56,13 @@ bool X11Surface::attach_shared(Size size, std::size_t pixels) {
     }
     xcb_connection_t* c = target_.conn->get();
     const xcb_shm_seg_t segment = xcb_generate_id(c);
-    // The server only reads from the segment.
-    const bool attached =
-        target_.conn->check(xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1),
-                            /*report=*/false);
+    // The server only reads from the segment. Not waited for: a refusal
+    // comes back as an error (refused()), and the pixels go as plain images.
+    attach_sequence_ = xcb_shm_attach(c, segment, static_cast<std::uint32_t>(id), 1).sequence;
     // Marked for removal now: the kernel frees it once both sides detach,
-    // even if we end without detaching.
+    // even if we end without detaching. Linux lets the server attach a
+    // segment so marked.
     ::shmctl(id, IPC_RMID, nullptr);
-    if (!attached) {
-        ::shmdt(address);
-        return false;
-    }
     fb_.reset();
     detach();
     segment_ = segment;
@@ -78,14 +74,24 @@ bool X11Surface::attach_shared(Size size, std::size_t pixels) {
 }
 
 void X11Surface::detach() {
-    if (segment_ == 0)
-        return;
     // Carried out after every put before it, so the server never reads a
     // segment that is gone.
-    xcb_shm_detach(target_.conn->get(), segment_);
-    ::shmdt(shm_address_);
+    if (segment_ != 0)
+        xcb_shm_detach(target_.conn->get(), segment_);
+    if (shm_address_ != nullptr)
+        ::shmdt(shm_address_);
     segment_ = 0;
     shm_address_ = nullptr;
+    attach_sequence_.reset();
+}
+
+bool X11Surface::refused(std::uint32_t sequence) {
+    if (segment_ == 0 || attach_sequence_ != sequence)
+        return false;
+    // The memory stays ours; its pixels go as plain images from now on.
+    segment_ = 0;
+    last_shared_put_.reset();
+    return true;
 }
 
 X11Surface::~X11Surface() {
@@ -109,7 +115,7 @@ bool X11Surface::reshape(Size size, bool keep_pixels) {
                         fb_->row(fb_->height() - rows + r),
                         static_cast<std::size_t>(cols) * sizeof(std::uint32_t));
         }
-        if (segment_ != 0 && need <= capacity_) {
+        if (shm_address_ != nullptr && need <= capacity_) {
             fb_ = std::make_unique<gfx::Framebuffer>(size, static_cast<std::uint32_t*>(shm_address_),
                                                      capacity_);
         } else if (!(can_share(size) &&

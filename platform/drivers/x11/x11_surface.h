@@ -49,6 +49,9 @@ class X11Surface {
     gfx::Framebuffer& framebuffer() { return *fb_; }
     const gfx::Framebuffer& framebuffer() const { return *fb_; }
     bool shared() const { return segment_ != 0; }
+    // The server refused the attach sent as request `sequence`: the pixels
+    // go as plain images from now on. False when that was not ours.
+    bool refused(std::uint32_t sequence);
 
     // Takes `size`, keeping the pixels at the same place relative to the
     // lower-left corner (`keep_pixels`) or not; what is new is black. The
@@ -81,6 +84,7 @@ class X11Surface {
     void* shm_address_ = nullptr;
     std::size_t capacity_ = 0;  // pixels the memory holds
     std::optional<std::uint32_t> last_shared_put_;
+    std::optional<std::uint32_t> attach_sequence_;
     std::vector<std::uint32_t> scratch_;  // rows in transit for PutImage
 };
 
