@@ -3,7 +3,9 @@
 // first frame and each step of a manager's resize are sent once, a manager
 // can wait for a resized frame, and menus open in windows kept for them.
 // Requests are counted on a display of the test's own in front of the
-// server (support/x11_traffic_counter.h). Skipped when Xvfb is missing.
+// server (support/x11_traffic_counter.h), and the driver's waits for the
+// server in the process itself (support/xcb_wait_counter.h). Skipped when
+// Xvfb is missing.
 #include <gtest/gtest.h>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
@@ -23,6 +25,7 @@
 #include "gfx/region.h"
 #include "support/window_manager_process.h"
 #include "support/x11_traffic_counter.h"
+#include "support/xcb_wait_counter.h"
 #include "support/xvfb_server.h"
 
 namespace vwm {
@@ -182,10 +185,33 @@ class X11PixelsTest : public ::testing::Test {
         reader_.reset();
         manager_.stop();
     }
-    // Counts once everything sent so far has reached the server and back.
-    X11TrafficCounter::Counts counts() {
+    // What the driver sent and how often it waited for the server, once
+    // everything sent so far has reached the server; the wait for that is
+    // left out.
+    struct Snapshot {
+        X11TrafficCounter::Counts sent;
+        std::uint64_t waits_before = 0;
+        std::uint64_t waits_after = 0;
+        std::string since(const Snapshot& before) const {
+            return sent.since(before.sent).summary() + "; waits " + std::to_string(waits(before));
+        }
+        std::uint64_t waits(const Snapshot& before) const { return waits_before - before.waits_after; }
+        std::uint64_t puts(const Snapshot& before) const {
+            const auto s = sent.since(before.sent);
+            return s.of("MIT-SHM.PutImage") + s.of("PutImage");
+        }
+        std::uint64_t of(const Snapshot& before, const std::string& name) const {
+            return sent.since(before.sent).of(name);
+        }
+    };
+    std::uint64_t driver_waits() { return testing::xcb_waits() - testing::xcb_waits(reader_->get()); }
+    Snapshot snapshot() {
+        Snapshot s;
+        s.waits_before = driver_waits();
         driver_->sync();
-        return counter_.counts();
+        s.sent = counter_.counts();
+        s.waits_after = driver_waits();
+        return s;
     }
     std::vector<std::uint32_t> whole(xcb_window_t w, Size size) {
         return reader_->pixels(w, XRect{0, 0, size.cx, size.cy});
@@ -201,6 +227,7 @@ class X11PixelsTest : public ::testing::Test {
 TEST_F(X11PixelsTest, AReaderSeesOnlyPresentedFrames) {
     const Rect rect{100, 100, 320, 240};
     driver_->top_level_changed(top_level(1, TopLevelRole::Frame, rect), change::Created | change::Shown);
+    settle(*driver_);
     ASSERT_TRUE(driver_->uses_shared_memory(1));
     const xcb_window_t w = driver_->x_window(1);
     constexpr int kFrames = 40;
@@ -222,18 +249,18 @@ TEST_F(X11PixelsTest, AReaderSeesOnlyPresentedFrames) {
 }
 
 TEST_F(X11PixelsTest, TheFirstFrameIsSentOnceAndAnExposureAfterItAgain) {
-    const X11TrafficCounter::Counts before = counts();
+    const Snapshot before = snapshot();
     const Rect rect{100, 100, 200, 150};
     driver_->top_level_changed(top_level(1, TopLevelRole::Frame, rect), change::Created | change::Shown);
     settle(*driver_, 5);  // the map's exposure may come before the first paint
     draw_and_present(*driver_, 1, 0x3060C0u);
     settle(*driver_);
-    const auto first = counts().since(before);
-    EXPECT_EQ(first.of("MIT-SHM.PutImage") + first.of("PutImage"), 1u) << first.summary();
+    const Snapshot first = snapshot();
+    EXPECT_EQ(first.puts(before), 1u) << first.since(before);
     EXPECT_EQ(whole(driver_->x_window(1), Size{200, 150}), std::vector<std::uint32_t>(200 * 150, 0x3060C0u));
 
     // Someone's window over it goes away: what it covered is sent again, once.
-    const X11TrafficCounter::Counts covered = counts();
+    const Snapshot covered = snapshot();
     const xcb_window_t cover = xcb_generate_id(reader_->get());
     const std::uint32_t values[] = {0x00FF00u, 1};
     xcb_create_window(reader_->get(), XCB_COPY_FROM_PARENT, cover,
@@ -248,8 +275,8 @@ TEST_F(X11PixelsTest, TheFirstFrameIsSentOnceAndAnExposureAfterItAgain) {
          ++i)
         settle(*driver_, 2);
     EXPECT_EQ(whole(w, Size{200, 150}), std::vector<std::uint32_t>(200 * 150, 0x3060C0u));
-    const auto exposed = counts().since(covered);
-    EXPECT_EQ(exposed.of("MIT-SHM.PutImage"), 1u) << exposed.summary();
+    const Snapshot exposed = snapshot();
+    EXPECT_EQ(exposed.puts(covered), 1u) << exposed.since(covered);
 }
 
 TEST_F(X11PixelsTest, AManagerCanWaitForTheFrameAtItsNewSize) {
@@ -294,31 +321,32 @@ TEST_F(X11PixelsTest, MenusOpenInKeptWindowsWithoutRoundTrips) {
     // A pull-down and a smaller one, opened and closed in turn, beside the
     // frame, which is then never exposed.
     const Rect sizes[] = {Rect{800, 300, 150, 180}, Rect{900, 380, 120, 90}};
-    X11TrafficCounter::Counts after_first;
+    Snapshot after_first;
     std::set<xcb_window_t> windows_after_first;
     for (int i = 0; i < 11; ++i) {
         const HWND popup = static_cast<HWND>(100 + i);
         const Rect r = sizes[i % 2];
         driver_->top_level_changed(top_level(popup, TopLevelRole::Popup, r), change::Created | change::Shown);
         draw_and_present(*driver_, popup, color_of_frame(i));
-        settle(*driver_, 2);
         const xcb_window_t w = driver_->x_window(popup);
-        EXPECT_EQ(whole(w, Size{r.cx, r.cy}),
-                  std::vector<std::uint32_t>(static_cast<std::size_t>(r.cx * r.cy), color_of_frame(i)))
-            << "open " << i;
+        const std::vector<std::uint32_t> expected(static_cast<std::size_t>(r.cx * r.cy), color_of_frame(i));
+        // Sent once the server has shown the window.
+        for (int k = 0; k < 400 && whole(w, Size{r.cx, r.cy}) != expected; ++k)
+            settle(*driver_, 1);
+        EXPECT_EQ(whole(w, Size{r.cx, r.cy}), expected) << "open " << i;
         TopLevelState closed = top_level(popup, TopLevelRole::Popup, r);
         closed.visible = false;
         driver_->top_level_changed(closed, change::Hidden | change::Destroyed);
         if (i == 0) {
-            after_first = counts();
+            after_first = snapshot();
             windows_after_first = reader_->children_of_root();
         }
     }
-    const auto opens = counts().since(after_first);
-    EXPECT_EQ(opens.of("CreateWindow"), 0u) << opens.summary();
-    EXPECT_EQ(opens.of("MIT-SHM.Attach"), 0u) << opens.summary();
-    EXPECT_EQ(opens.of("MIT-SHM.PutImage"), 10u) << "each menu sent once: " << opens.summary();
-    EXPECT_EQ(opens.round_trips, 1u) << "only the test's own wait for the counts: " << opens.summary();
+    const Snapshot opens = snapshot();
+    EXPECT_EQ(opens.of(after_first, "CreateWindow"), 0u) << opens.since(after_first);
+    EXPECT_EQ(opens.of(after_first, "MIT-SHM.Attach"), 0u) << opens.since(after_first);
+    EXPECT_EQ(opens.puts(after_first), 10u) << "each menu sent once: " << opens.since(after_first);
+    EXPECT_EQ(opens.waits(after_first), 0u) << opens.since(after_first);
     EXPECT_EQ(reader_->children_of_root(), windows_after_first);
 }
 
@@ -346,7 +374,7 @@ TEST_F(X11PixelsManagedTest, EachStepOfAManagersResizeIsSentOnceAtItsSize) {
     for (int step = 1; step <= 4; ++step) {
         const int cx = 300 + step * 40;
         const int cy = 200 + step * 30;
-        const X11TrafficCounter::Counts before = counts();
+        const Snapshot before = snapshot();
         const std::string cmd = "DISPLAY=" + server_.display() + " xdotool windowsize " + std::to_string(w) +
                                 " " + std::to_string(cx) + " " + std::to_string(cy) + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -359,10 +387,10 @@ TEST_F(X11PixelsManagedTest, EachStepOfAManagersResizeIsSentOnceAtItsSize) {
         fb->fill(Rect{0, cy - 20, cx, 20}, 0x2040C0u);
         driver_->present(1, fb->take_damage());
         settle(*driver_);
-        const auto step_counts = counts().since(before);
-        EXPECT_EQ(step_counts.of("MIT-SHM.PutImage"), 1u) << "step " << step << ": " << step_counts.summary();
-        EXPECT_EQ(step_counts.round_trips, 1u)
-            << "step " << step << ": only the test's own wait for the counts: " << step_counts.summary();
+        const Snapshot after = snapshot();
+        EXPECT_EQ(after.puts(before), 1u) << "step " << step << ": " << after.since(before);
+        EXPECT_EQ(after.waits(before), 0u) << "step " << step << ": " << after.since(before);
+        EXPECT_LE(after.of(before, "MIT-SHM.Attach"), 1u) << "the segment grows ahead of the window";
         std::vector<std::uint32_t> expected(static_cast<std::size_t>(cx * cy),
                                             0x202020u * static_cast<std::uint32_t>(step));
         std::fill(expected.begin(), expected.begin() + cx * 20, 0x2040C0u);

@@ -245,17 +245,25 @@ void X11TrafficCounter::run() {
                 const int from = side == 0 ? l.client : l.server;
                 const int to = side == 0 ? l.server : l.client;
                 const ssize_t n = ::read(from, buffer, sizeof buffer);
-                if (n <= 0 || !write_all(to, buffer, static_cast<std::size_t>(n))) {
+                if (n <= 0) {
                     closed.push_back(&l);
                     break;
                 }
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (side == 0) {
-                    l.from_client.append(buffer, static_cast<std::size_t>(n));
-                    count_requests(l);
-                } else {
-                    l.from_server.append(buffer, static_cast<std::size_t>(n));
-                    count_replies(l);
+                {
+                    // Counted before it goes on, so that a client that has its
+                    // answer finds it counted.
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (side == 0) {
+                        l.from_client.append(buffer, static_cast<std::size_t>(n));
+                        count_requests(l);
+                    } else {
+                        l.from_server.append(buffer, static_cast<std::size_t>(n));
+                        count_replies(l);
+                    }
+                }
+                if (!write_all(to, buffer, static_cast<std::size_t>(n))) {
+                    closed.push_back(&l);
+                    break;
                 }
             }
         }

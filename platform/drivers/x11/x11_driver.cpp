@@ -358,6 +358,8 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
         drain(out);
         if (out.size() != first_new)
             break;
+        if (!deferred_.empty())
+            continue;  // read while waiting on the server during the drain
         xcb_flush(conn_->get());
         if (!check_connection())
             continue;

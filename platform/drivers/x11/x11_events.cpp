@@ -70,6 +70,8 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
         } else {
             handle(*e, out, first_new);
         }
+        if ((e->response_type & 0x7F) != XCB_KEYMAP_NOTIFY)
+            puts_.handled(e->full_sequence);
         std::free(e);
     }
     read_translations(out);
@@ -108,6 +110,7 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
             const auto& d = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
             if (d.window == manager_window_ && manager_window_ != 0)
                 update_manager();  // the manager has ended
+            popups_.forget(conn_->get(), d.window);
             return;
         }
         case XCB_MAP_NOTIFY: {

@@ -85,6 +85,12 @@ std::int32_t X11Driver::height_at_server(const Window& w) const {
 void X11Driver::put_region(Window& w, const gfx::Region& area) {
     if (area.empty() || !w.surface)
         return;
+    if (!w.viewable) {
+        // The server would drop it: it goes when the window is shown, with
+        // the exposure that comes then.
+        w.owed.unite(area);
+        return;
+    }
     const std::int32_t height = height_at_server(w);
     auto put = [&](const Rect& r) {
         if (const auto sequence = w.surface->put(w.id, w.gc, r, height))

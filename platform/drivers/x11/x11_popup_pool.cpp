@@ -41,6 +41,15 @@ std::optional<X11PopupPool::Entry> X11PopupPool::take(Size size) {
     return out;
 }
 
+void X11PopupPool::forget(xcb_connection_t* c, xcb_window_t id) {
+    const auto it = std::find_if(kept_.begin(), kept_.end(), [&](const Entry& e) { return e.id == id; });
+    if (it == kept_.end())
+        return;
+    it->surface.reset();
+    xcb_free_gc(c, it->gc);
+    kept_.erase(it);
+}
+
 std::vector<X11PopupPool::Entry> X11PopupPool::release_all() {
     std::vector<Entry> out = std::move(kept_);
     kept_.clear();

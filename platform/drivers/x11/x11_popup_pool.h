@@ -33,6 +33,8 @@ class X11PopupPool {
     std::optional<Entry> take(Size size);
     // Everything kept, for the driver to destroy.
     std::vector<Entry> release_all();
+    // A kept window another client destroyed is dropped.
+    void forget(xcb_connection_t* c, xcb_window_t id);
     std::size_t size() const { return kept_.size(); }
 
   private:

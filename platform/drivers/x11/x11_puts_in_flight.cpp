@@ -14,9 +14,12 @@ void X11PutsInFlight::carried_out(std::uint32_t sequence) {
         return;
     done_ = sequence;
     any_done_ = true;
+}
+
+void X11PutsInFlight::handled(std::uint32_t sequence) {
     for (auto it = puts_.begin(); it != puts_.end();) {
         std::deque<Put>& list = it->second;
-        while (!list.empty() && !later(list.front().sequence, done_))
+        while (!list.empty() && !later(list.front().sequence, sequence))
             list.pop_front();
         it = list.empty() ? puts_.erase(it) : std::next(it);
     }

@@ -25,8 +25,12 @@ class X11PutsInFlight {
     // A put of `area` (surface coordinates: origin at the window's
     // lower-left corner, y upward) to `window` was sent as request `sequence`.
     void sent(xcb_window_t window, std::uint32_t sequence, const Rect& area);
-    // The server has carried out every request up to `sequence`.
+    // The server has carried out every request up to `sequence` (an event
+    // or reply says so, perhaps one read ahead of those handled).
     void carried_out(std::uint32_t sequence);
+    // An event sent after request `sequence` was handled: exposures still to
+    // come were lost later, so puts up to it repair none of them.
+    void handled(std::uint32_t sequence);
     // Whether request `sequence` may not have been carried out yet.
     bool pending(std::uint32_t sequence) const;
     // What of `exposed` (surface coordinates) is still lost, when the server
