@@ -228,6 +228,7 @@ void X11TrafficCounter::run() {
         }
         if (fds[0].revents != 0)
             return;
+        const std::size_t polled = links.size();  // a link accepted now is polled next time
         if (fds[1].revents & POLLIN) {
             auto link = std::make_unique<Link>();
             link->client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -236,7 +237,7 @@ void X11TrafficCounter::run() {
                 links.push_back(std::move(link));
         }
         std::vector<Link*> closed;
-        for (std::size_t i = 0; i < links.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             Link& l = *links[i];
             for (int side = 0; side < 2; ++side) {
                 const pollfd& p = fds[2 + i * 2 + side];
