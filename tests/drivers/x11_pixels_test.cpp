@@ -141,13 +141,15 @@ bool resized_to(const Events& events, int cx, int cy) {
     });
 }
 
-// Draws a frame as the core does: asks for the surface before each piece.
+// Draws a frame as the core does: says where before each piece.
 void draw(X11Driver& d, HWND hwnd, std::uint32_t color, int pieces = 2) {
     for (int i = 0; i < pieces; ++i) {
         gfx::Framebuffer* fb = d.surface(hwnd);
         ASSERT_NE(fb, nullptr);
         const int h = fb->height();
-        fb->fill(Rect{0, h * i / pieces, fb->width(), h * (i + 1) / pieces - h * i / pieces}, color);
+        const Rect piece{0, h * i / pieces, fb->width(), h * (i + 1) / pieces - h * i / pieces};
+        d.prepare_to_draw(hwnd, gfx::Region(piece));
+        fb->fill(piece, color);
     }
 }
 void draw_and_present(X11Driver& d, HWND hwnd, std::uint32_t color) {
@@ -383,6 +385,7 @@ TEST_F(X11PixelsManagedTest, EachStepOfAManagersResizeIsSentOnceAtItsSize) {
         // The core draws the new size: a title bar along the top, the rest below.
         gfx::Framebuffer* fb = driver_->surface(1);
         ASSERT_EQ(fb->size(), (Size{cx, cy}));
+        driver_->prepare_to_draw(1, gfx::Region(fb->bounds()));
         fb->fill(fb->bounds(), 0x202020u * static_cast<std::uint32_t>(step));
         fb->fill(Rect{0, cy - 20, cx, 20}, 0x2040C0u);
         driver_->present(1, fb->take_damage());

@@ -9,17 +9,24 @@
 namespace vwm::testing {
 namespace {
 
+// Never destroyed: a program's last waits and its last report come while
+// statics are being torn down.
 std::mutex& lock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::map<xcb_connection_t*, std::uint64_t>& waits() {
-    static std::map<xcb_connection_t*, std::uint64_t> w;
-    return w;
+    static auto* w = new std::map<xcb_connection_t*, std::uint64_t>;
+    return *w;
 }
+void (*observer)(std::uint64_t) = nullptr;
+std::uint64_t total = 0;
 void count(xcb_connection_t* c) {
     std::lock_guard<std::mutex> guard(lock());
     ++waits()[c];
+    ++total;
+    if (observer != nullptr)
+        observer(total);
 }
 template <typename F>
 F real(const char* name) {
@@ -27,6 +34,11 @@ F real(const char* name) {
 }
 
 }  // namespace
+
+void on_xcb_wait(void (*f)(std::uint64_t)) {
+    std::lock_guard<std::mutex> guard(lock());
+    observer = f;
+}
 
 std::uint64_t xcb_waits(xcb_connection_t* c) {
     std::lock_guard<std::mutex> guard(lock());

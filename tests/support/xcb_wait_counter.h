@@ -15,5 +15,8 @@ namespace vwm::testing {
 
 // The waits on `c` so far; on every connection when `c` is null.
 std::uint64_t xcb_waits(xcb_connection_t* c = nullptr);
+// Called with the total after every wait (for a program that reports its
+// figures as it goes: one that ends with _exit runs no destructors).
+void on_xcb_wait(void (*observer)(std::uint64_t total));
 
 }  // namespace vwm::testing

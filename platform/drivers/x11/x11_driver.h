@@ -61,6 +61,7 @@ class X11Driver final : public DisplayDriver {
     int dpi() const override;
     gfx::Framebuffer* surface(HWND top_level) override;
     void present(HWND top_level, const gfx::Region& damage) override;
+    void prepare_to_draw(HWND top_level, const gfx::Region& area) override;
     void top_level_changed(const TopLevelState& state, std::uint32_t changes) override;
     void set_capture(HWND top_level) override;
     void set_cursor(CursorShape shape) override;
@@ -140,8 +141,9 @@ class X11Driver final : public DisplayDriver {
     void keep_popup(Window& w);
 
     // Pixels (x11_pixels.cpp).
-    // Waits until the server no longer reads pixels the core is about to draw over.
-    void wait_until_read(const X11Surface& surface);
+    // Waits until the server no longer reads the pixels of `window` in
+    // `area` (surface coordinates; all of them when null).
+    void wait_until_read(xcb_window_t window, const gfx::Region* area = nullptr);
     // How tall the server has the window when a put sent now reaches it.
     std::int32_t height_at_server(const Window& w) const;
     void put_region(Window& w, const gfx::Region& area);

@@ -22,11 +22,12 @@ bool worth_one_put(const gfx::Region& area) {
 
 gfx::Framebuffer* X11Driver::surface(HWND top_level) {
     Window* w = find(top_level);
-    if (w == nullptr || !w->surface)
-        return nullptr;
-    // The core asks for the surface each time before it draws.
-    wait_until_read(*w->surface);
-    return &w->surface->framebuffer();
+    return w != nullptr && w->surface ? &w->surface->framebuffer() : nullptr;
+}
+
+void X11Driver::prepare_to_draw(HWND top_level, const gfx::Region& area) {
+    if (const Window* w = find(top_level); w != nullptr && w->surface)
+        wait_until_read(w->id, &area);
 }
 
 void X11Driver::present(HWND top_level, const gfx::Region& damage) {
@@ -44,24 +45,23 @@ void X11Driver::present(HWND top_level, const gfx::Region& damage) {
     xcb_flush(conn_->get());
 }
 
-void X11Driver::wait_until_read(const X11Surface& surface) {
-    const std::optional<std::uint32_t> last = surface.last_shared_put();
-    if (!last || !puts_.pending(*last) || lost_)
+void X11Driver::wait_until_read(xcb_window_t window, const gfx::Region* area) {
+    if (lost_ || !puts_.reading(window, area))
         return;
     xcb_connection_t* c = conn_->get();
     // Events already here may tell it; each waits for the next drain.
-    while (puts_.pending(*last)) {
+    while (puts_.reading(window, area)) {
         xcb_generic_event_t* e = xcb_poll_for_event(c);
         if (e == nullptr)
             break;
         note_sequence(*e);
         deferred_.push_back(e);
     }
-    if (!puts_.pending(*last))
+    if (!puts_.reading(window, area))
         return;
-    // The put asked for a completion event (or gets an error): one comes.
+    // Each shared put asked for a completion event (or gets an error): one comes.
     xcb_flush(c);
-    while (puts_.pending(*last)) {
+    while (puts_.reading(window, area)) {
         xcb_generic_event_t* e = xcb_wait_for_event(c);
         if (e == nullptr)
             return;  // the connection broke; check_connection reports it
@@ -94,7 +94,7 @@ void X11Driver::put_region(Window& w, const gfx::Region& area) {
     const std::int32_t height = height_at_server(w);
     auto put = [&](const Rect& r) {
         if (const auto sequence = w.surface->put(w.id, w.gc, r, height))
-            puts_.sent(w.id, *sequence, r);
+            puts_.sent(w.id, *sequence, r, w.surface->shared());
     };
     if (worth_one_put(area)) {
         put(area.bounds());

@@ -2,11 +2,29 @@
 
 namespace vwm {
 
-void X11PutsInFlight::sent(xcb_window_t window, std::uint32_t sequence, const Rect& area) {
+void X11PutsInFlight::sent(xcb_window_t window, std::uint32_t sequence, const Rect& area, bool reads_memory) {
     std::deque<Put>& list = puts_[window];
-    if (list.size() >= kMaxPerWindow)
+    // One still being read is never dropped: waiting for it depends on it.
+    if (list.size() >= kMaxPerWindow && !pending(list.front().sequence))
         list.pop_front();
-    list.push_back(Put{sequence, area});
+    list.push_back(Put{sequence, area, reads_memory});
+}
+
+bool X11PutsInFlight::reading(xcb_window_t window, const gfx::Region* area) const {
+    const auto it = puts_.find(window);
+    if (it == puts_.end())
+        return false;
+    for (const Put& p : it->second) {
+        if (!p.reads_memory || !pending(p.sequence))
+            continue;
+        if (area == nullptr)
+            return true;
+        gfx::Region overlap(p.area);
+        overlap.intersect(*area);
+        if (!overlap.empty())
+            return true;
+    }
+    return false;
 }
 
 void X11PutsInFlight::carried_out(std::uint32_t sequence) {

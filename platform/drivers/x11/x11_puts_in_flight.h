@@ -23,8 +23,9 @@ namespace vwm {
 class X11PutsInFlight {
   public:
     // A put of `area` (surface coordinates: origin at the window's
-    // lower-left corner, y upward) to `window` was sent as request `sequence`.
-    void sent(xcb_window_t window, std::uint32_t sequence, const Rect& area);
+    // lower-left corner, y upward) to `window` was sent as request
+    // `sequence`; `reads_memory`: from a shared segment.
+    void sent(xcb_window_t window, std::uint32_t sequence, const Rect& area, bool reads_memory);
     // The server has carried out every request up to `sequence` (an event
     // or reply says so, perhaps one read ahead of those handled).
     void carried_out(std::uint32_t sequence);
@@ -33,6 +34,9 @@ class X11PutsInFlight {
     void handled(std::uint32_t sequence);
     // Whether request `sequence` may not have been carried out yet.
     bool pending(std::uint32_t sequence) const;
+    // Whether the server may still read the segment behind `area` of the
+    // window's pixels (all of them when null).
+    bool reading(xcb_window_t window, const gfx::Region* area) const;
     // What of `exposed` (surface coordinates) is still lost, when the server
     // lost it after carrying out request `sequence`: puts sent after that
     // repaired their part.
@@ -48,9 +52,11 @@ class X11PutsInFlight {
     struct Put {
         std::uint32_t sequence;
         Rect area;
+        bool reads_memory;
     };
-    // Enough for any burst; older puts are dropped, which can only make an
-    // exposure be answered once more than needed.
+    // Enough for any burst; older puts the server has carried out are
+    // dropped, which can only make an exposure be answered once more than
+    // needed.
     static constexpr std::size_t kMaxPerWindow = 64;
 
     std::map<xcb_window_t, std::deque<Put>> puts_;

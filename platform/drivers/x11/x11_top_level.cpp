@@ -178,11 +178,11 @@ void X11Driver::destroy_window(HWND hwnd) {
         focused_ = 0;
     if (w->translating)
         xcb_discard_reply(c, *w->translating);
-    puts_.forget(w->id);
     by_id_.erase(w->id);
     if (w->role == TopLevelRole::Popup && !conn_->broken()) {
-        keep_popup(*w);
+        keep_popup(*w);  // what the server still reads of it is waited for when it is used again
     } else {
+        puts_.forget(w->id);
         w->surface.reset();  // detaches the segment before the window goes
         xcb_free_gc(c, w->gc);
         xcb_destroy_window(c, w->id);
@@ -222,7 +222,7 @@ X11Driver::Window* X11Driver::reuse_popup(const TopLevelState& state) {
     w.believed = at;
     w.server = at;
     if (entry->surface) {
-        wait_until_read(*entry->surface);
+        wait_until_read(entry->id);
         if (entry->surface->reshape(surface_size(state.rect), /*keep_pixels=*/false))
             w.surface = std::move(entry->surface);
     }
@@ -354,7 +354,7 @@ void X11Driver::resize_surface(Window& w, Size size) {
     if (!w.surface || w.surface->framebuffer().size() == size)
         return;  // a window not shown yet gets its pixels when it is
     // The pixels move in their memory: the server must be done reading them.
-    wait_until_read(*w.surface);
+    wait_until_read(w.id);
     w.surface->reshape(size);
     // Without memory for the new size the old surface stays: the core's
     // drawing is clipped to it, which beats drawing nowhere.
