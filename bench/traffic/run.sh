@@ -6,14 +6,18 @@
 #
 # VANTREL runs on a counting display (x11_count_proxy) in front of a private
 # Xvfb at 1280x1024, with libvwm_xcb_waits.so preloaded to count its waits
-# for the server (replies waited for, checked requests, events waited for;
-# a reply asked for ahead and read later counts as one wait too). For each
-# figure: the requests it sent, its waits ("round trips"), the windows it
-# made (CreateWindow), the shared segments it attached (MIT-SHM.Attach) and
-# the images it put (ShmPutImage and PutImage).
+# for the server. For each figure: the requests it sent; its round trips
+# twice: "waits", the calls in which it waited (replies, checked requests,
+# events; a reply asked for ahead and read later counts too), and "stalls",
+# the replies the display saw come back with nothing sent after their
+# request (a batch of replies waited for counts once, a reply asked for
+# without waiting and not needed at once counts too); the windows it made
+# (CreateWindow), the shared segments it attached (MIT-SHM.Attach), the
+# images it put (ShmPutImage and PutImage), and TranslateCoordinates.
 # 1. start to the first frame and exit: with an input script of `wait`;
 # 2. per pull-down opened after the first: File opened with Alt+F and closed
-#    with Escape through xdotool, MENUS times after a first open;
+#    with Escape through xdotool, MENUS times after a first open (the puts
+#    are the pull-down's and the main window's where the pull-down was);
 # 3. per resize step by a window manager: openbox runs, `xdotool windowsize`
 #    sizes the main window STEPS times by 16x12 pixels;
 # 4. never-presented frames a reader connection sees: tearing_probe presents
@@ -70,7 +74,7 @@ start_proxy() {
 }
 stop_proxy() {
     if [ -n "$proxy_pid" ]; then
-        exec {PROXY[1]}>&- 2> /dev/null
+        [ -n "${PROXY[1]:-}" ] && exec {PROXY[1]}>&-
         wait "$proxy_pid" 2> /dev/null
         proxy_pid=
     fi
@@ -98,9 +102,10 @@ field() { echo "$1" | awk -v k="$2" '{ for (i = 1; i < NF; i += 2) if ($i == k) 
 # report LABEL BEFORE AFTER N AIMS: the difference per one of N
 report() {
     local label=$1 before=$2 after=$3 n=$4 aims=$5 out="" k
-    for k in requests waits CreateWindow MIT-SHM.Attach puts TranslateCoordinates; do
+    for k in requests waits round_trips CreateWindow MIT-SHM.Attach puts TranslateCoordinates; do
         out+=$(awk -v a="$(field "$after" "$k")" -v b="$(field "$before" "$k")" -v n="$n" -v k="$k" \
-            'BEGIN { printf "  %s %.1f", (k == "waits" ? "round trips" : k), (a - b) / n }')
+            'BEGIN { name = k; if (k == "waits") name = "waits"; if (k == "round_trips") name = "stalls";
+                     printf "  %s %.1f", name, (a - b) / n }')
     done
     printf '  %-38s%s   (%s)\n' "$label" "$out" "$aims"
 }
@@ -152,7 +157,7 @@ if window=$(wait_window "$display" "$main_title" 5); then
         DISPLAY=$display xdotool key Escape 2> /dev/null
         wait_for 1
     done
-    report "per pull-down opened after the first:" "$before" "$(settled)" "$menus" \
+    report "per pull-down opened and closed:" "$before" "$(settled)" "$menus" \
         "aim: 0 round trips, 0 CreateWindow, 0 MIT-SHM.Attach"
 else
     echo "  no main window within 5 s"

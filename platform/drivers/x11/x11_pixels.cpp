@@ -49,7 +49,7 @@ void X11Driver::wait_until_read(xcb_window_t window, const gfx::Region* area) {
     if (lost_ || !puts_.reading(window, area))
         return;
     xcb_connection_t* c = conn_->get();
-    // Events already here may tell it; each waits for the next drain.
+    // Completions already here may tell it; the events read wait for the next drain.
     while (puts_.reading(window, area)) {
         xcb_generic_event_t* e = xcb_poll_for_event(c);
         if (e == nullptr)
@@ -59,15 +59,9 @@ void X11Driver::wait_until_read(xcb_window_t window, const gfx::Region* area) {
     }
     if (!puts_.reading(window, area))
         return;
-    // Each shared put asked for a completion event (or gets an error): one comes.
-    xcb_flush(c);
-    while (puts_.reading(window, area)) {
-        xcb_generic_event_t* e = xcb_wait_for_event(c);
-        if (e == nullptr)
-            return;  // the connection broke; check_connection reports it
-        note_sequence(*e);
-        deferred_.push_back(e);
-    }
+    // One round trip: once its answer is here the server has carried out
+    // every put before it (their completions follow in the queue).
+    sync();
 }
 
 void X11Driver::note_sequence(const xcb_generic_event_t& e) {
