@@ -79,9 +79,11 @@ std::int32_t X11Driver::height_at_server(const Window& w) const {
 void X11Driver::put_region(Window& w, const gfx::Region& area) {
     if (area.empty() || !w.surface)
         return;
-    if (!w.viewable) {
-        // The server would drop it: it goes when the window is shown, with
-        // the exposure that comes then.
+    if (!w.viewable && manager_running_ && w.role != TopLevelRole::Popup) {
+        // The manager maps the window when it is ready; until then the
+        // server would drop it. It goes with the exposure that comes then.
+        // (A window nobody redirects is mapped by our own request, which
+        // the server carries out before this one.)
         w.owed.unite(area);
         return;
     }
