@@ -111,17 +111,24 @@ int listen_on(int number) {
     return fd;
 }
 
+// The server as the X libraries reach it: its abstract name first, then its file.
 int connect_to(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.data(), std::min(path.size(), sizeof addr.sun_path - 1));
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
+    for (const bool abstract : {true, false}) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::size_t offset = abstract ? 1 : 0;
+        const std::size_t n = std::min(path.size(), sizeof addr.sun_path - 1 - offset);
+        std::memcpy(addr.sun_path + offset, path.data(), n);
+        const auto len =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + n + (abstract ? 0 : 1));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0)
+            return fd;
+        ::close(fd);
     }
-    return fd;
+    return -1;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // exposures, and telling a resizing manager that a frame is drawn.
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "drivers/x11/x11_connection.h"
@@ -135,8 +136,16 @@ void X11Driver::on_superseded_configure(const xcb_configure_notify_event_t& e, s
     if (w == nullptr || e.event != e.window || (e.response_type & 0x80) != 0)
         return;
     if (e.width != w->server.width || e.height != w->server.height) {
-        // Puts the server carried out after this resize were placed for the old size.
-        if (w->surface && puts_.sent_after(w->id, sequence))
+        // Puts the server carried out after this resize were placed for the
+        // size it had before, unless the resize is our own request to a
+        // window nobody redirects, which puts after it already assumed.
+        const bool ours = std::any_of(w->pending.begin(), w->pending.end(),
+                                      [&](const PendingConfigure& p) {
+                                          return p.rect.width == e.width && p.rect.height == e.height;
+                                      }) ||
+                          (e.width == w->believed.width && e.height == w->believed.height);
+        const bool assumed = ours && !(manager_running_ && w->role != TopLevelRole::Popup);
+        if (w->surface && !assumed && puts_.sent_after(w->id, sequence))
             w->owed = gfx::Region(w->surface->framebuffer().bounds());
         w->server.width = e.width;
         w->server.height = e.height;
