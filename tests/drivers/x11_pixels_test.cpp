@@ -336,6 +336,10 @@ TEST_F(X11PixelsTest, MenusOpenInKeptWindowsWithoutRoundTrips) {
         for (int k = 0; k < 400 && whole(w, Size{r.cx, r.cy}) != expected; ++k)
             settle(*driver_, 1);
         EXPECT_EQ(whole(w, Size{r.cx, r.cy}), expected) << "open " << i;
+        // The test's own wait, one per open: the driver knows the server has
+        // read the menu, which it otherwise learns from an event that may
+        // not be here yet.
+        driver_->sync();
         TopLevelState closed = top_level(popup, TopLevelRole::Popup, r);
         closed.visible = false;
         driver_->top_level_changed(closed, change::Hidden | change::Destroyed);
@@ -348,7 +352,7 @@ TEST_F(X11PixelsTest, MenusOpenInKeptWindowsWithoutRoundTrips) {
     EXPECT_EQ(opens.of(after_first, "CreateWindow"), 0u) << opens.since(after_first);
     EXPECT_EQ(opens.of(after_first, "MIT-SHM.Attach"), 0u) << opens.since(after_first);
     EXPECT_EQ(opens.puts(after_first), 10u) << "each menu sent once: " << opens.since(after_first);
-    EXPECT_EQ(opens.waits(after_first), 0u) << opens.since(after_first);
+    EXPECT_EQ(opens.waits(after_first), 10u) << "only the test's own: " << opens.since(after_first);
     EXPECT_EQ(reader_->children_of_root(), windows_after_first);
 }
 

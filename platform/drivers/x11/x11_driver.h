@@ -109,6 +109,7 @@ class X11Driver final : public DisplayDriver {
         bool awaiting_paint = false;  // resized by the host in this batch: the core draws before we answer
         std::optional<unsigned int> translating;  // where a reparented window went, asked without waiting
         std::unique_ptr<X11SyncCounter> sync;     // _NET_WM_SYNC_REQUEST
+        std::optional<std::uint32_t> reused_at;   // a kept popup's first request in its new life
     };
 
     X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost);
@@ -153,6 +154,8 @@ class X11Driver final : public DisplayDriver {
     void on_expose(const xcb_expose_event_t& e, std::uint32_t sequence);
     void note_sequence(const xcb_generic_event_t& e);
     void on_superseded_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence);
+    // A notice a kept popup's window had from its last use, still on its way.
+    bool from_former_life(const xcb_generic_event_t& e);
     void read_translations(std::vector<InputEvent>& out);
     // An error about shared memory we expect; true when it was one.
     bool on_shm_error(const xcb_generic_error_t& e);

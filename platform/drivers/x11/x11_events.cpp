@@ -64,8 +64,10 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
     for (std::size_t i = 0; i < batch.size(); ++i) {
         xcb_generic_event_t* e = batch[i];
         const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-        if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
-            last_configure[{c->window, (c->response_type & 0x80) != 0}] != i) {
+        if (from_former_life(*e)) {
+            // Nothing of it is true of the window now.
+        } else if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
+                   last_configure[{c->window, (c->response_type & 0x80) != 0}] != i) {
             on_superseded_configure(*c, e->full_sequence);
         } else {
             handle(*e, out, first_new);

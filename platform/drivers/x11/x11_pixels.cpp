@@ -176,6 +176,28 @@ void X11Driver::read_translations(std::vector<InputEvent>& out) {
     }
 }
 
+bool X11Driver::from_former_life(const xcb_generic_event_t& e) {
+    xcb_window_t window = 0;
+    switch (e.response_type & 0x7F) {
+        case XCB_EXPOSE:
+            window = reinterpret_cast<const xcb_expose_event_t&>(e).window;
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            window = reinterpret_cast<const xcb_configure_notify_event_t&>(e).window;
+            break;
+        case XCB_MAP_NOTIFY:
+            window = reinterpret_cast<const xcb_map_notify_event_t&>(e).window;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            window = reinterpret_cast<const xcb_unmap_notify_event_t&>(e).window;
+            break;
+        default:
+            return false;
+    }
+    const Window* w = find_x(window);
+    return w != nullptr && w->reused_at && X11PutsInFlight::later(*w->reused_at, e.full_sequence);
+}
+
 bool X11Driver::on_shm_error(const xcb_generic_error_t& e) {
     if (shm_major_ == 0 || e.major_code != shm_major_)
         return false;

@@ -229,10 +229,11 @@ X11Driver::Window* X11Driver::reuse_popup(const TopLevelState& state) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y),
                                     static_cast<std::uint32_t>(at.width),
                                     static_cast<std::uint32_t>(at.height)};
-    xcb_configure_window(
-        c, w.id,
-        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-        values);
+    w.reused_at = xcb_configure_window(c, w.id,
+                                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                           XCB_CONFIG_WINDOW_HEIGHT,
+                                       values)
+                      .sequence;
     const auto cursor_index = static_cast<std::size_t>(cursor_);
     if (cursors_[cursor_index] != 0)
         xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursors_[cursor_index]);
