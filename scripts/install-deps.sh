@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libpng-dev nlohmann-json3-dev
-  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-sync-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb-cursor-dev
   libwayland-dev libwayland-bin wayland-protocols
   libsystemd-dev

@@ -127,7 +127,7 @@ if start_xvfb 1280x1024; then
     if [ -n "$have_fltk" ]; then
         a=(VWM_DRIVER=x11 DISPLAY="$display" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
         b=(DISPLAY="$display" YARDSTICK_EXIT_AFTER_FIRST_FRAME=1 "$probe" "$fltk")
-        pair "vantrel x11" "FLTK yardstick" 0.8 1.0
+        pair "vantrel x11" "FLTK yardstick" 0.8 0.9
         a=(VWM_DRIVER=sdl SDL_VIDEODRIVER=x11 DISPLAY="$display" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
         pair "vantrel sdl (a 1024x768 screen)" "FLTK yardstick" 0.8 1.0
     fi

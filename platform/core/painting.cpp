@@ -210,6 +210,7 @@ std::optional<gfx::Painter> Painting::painter(HPS hps) {
         return std::nullopt;
     gfx::Region clip = it->second.clip;
     clip.translate(-surface.origin.x, -surface.origin.y);
+    driver_.prepare_to_draw(hosted_ ? tree_.top_level_of(it->second.hwnd) : HWND_DESKTOP, clip);
     const Point origin = tree_.to_screen(it->second.hwnd, Point{0, 0});
     return gfx::Painter(*surface.fb, std::move(clip),
                         Point{origin.x - surface.origin.x, origin.y - surface.origin.y}, font_);

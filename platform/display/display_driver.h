@@ -125,6 +125,13 @@ class DisplayDriver {
     virtual gfx::Framebuffer* surface(HWND top_level) = 0;
     // Shows the damaged part (surface coordinates) of that surface.
     virtual void present(HWND top_level, const gfx::Region& damage) = 0;
+    // The core is about to draw into `area` (surface coordinates) of that
+    // surface: a driver whose host may still be reading pixels it presented
+    // there waits until the host has them.
+    virtual void prepare_to_draw(HWND top_level, const gfx::Region& area) {
+        (void)top_level;
+        (void)area;
+    }
 
     // Told by the core after each change of a top-level window; `changes`
     // holds top_level_change bits. Never called for changes the host reported.

@@ -173,6 +173,21 @@ TEST_F(HostedWindowsTest, SurfacesHoldWhatTheScreenShows) {
     EXPECT_EQ(wm().framebuffer().snapshot(below), surfaces[1]) << "the covered window, drawn whole";
 }
 
+// A host may still be reading what was presented: the core says where it
+// draws before it draws there.
+TEST_F(HostedWindowsTest, TheDriverHearsWhereTheCoreDrawsBeforeItDraws) {
+    HWND client = 0;
+    const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, &client);
+    pump();
+    ASSERT_FALSE(host().presented[frame].empty());
+    EXPECT_TRUE(host().unannounced[frame].empty());
+    host().presented.clear();
+    wm().invalidate_window(client);
+    pump();
+    EXPECT_FALSE(host().presented[frame].empty()) << "the client painted again";
+    EXPECT_TRUE(host().unannounced[frame].empty()) << "nothing was drawn where the driver was not told first";
+}
+
 // A host window moves with its pixels; only what a size change uncovers
 // (all of a client that repaints on sizing) is painted again.
 TEST_F(HostedWindowsTest, MovingAHostWindowRepaintsNothing) {

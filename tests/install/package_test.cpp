@@ -56,7 +56,7 @@ TEST(Package, HoldsTheInstallationDependsOnWhatTheProgramLinksAndRunsStripped) {
         const std::string depends = field(deb, "Depends");
         const std::set<std::string> names = package_names(depends);
         for (const char* library :
-             {"libc6", "libstdc++6", "libxcb1", "libxcb-shm0", "libxcb-randr0", "libxcb-xkb1",
+             {"libc6", "libstdc++6", "libxcb1", "libxcb-shm0", "libxcb-sync1", "libxcb-randr0", "libxcb-xkb1",
               "libxkbcommon0", "libxkbcommon-x11-0", "libwayland-client0", "libwayland-cursor0",
               "libpng16-16", "libfreetype6", "libfontconfig1", "libpixman-1-0", "fonts-dejavu-core"})
             EXPECT_TRUE(names.count(library)) << library << " in " << depends;

@@ -11,6 +11,10 @@ gfx::Framebuffer* FakeHostDriver::surface(HWND top_level) {
 
 void FakeHostDriver::present(HWND top_level, const gfx::Region& damage) {
     presented[top_level].unite(damage);
+    gfx::Region outside = damage;
+    outside.subtract(announced[top_level]);
+    unannounced[top_level].unite(outside);
+    announced[top_level].clear();
 }
 
 void FakeHostDriver::top_level_changed(const TopLevelState& state, std::uint32_t changes) {

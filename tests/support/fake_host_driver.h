@@ -29,6 +29,9 @@ class FakeHostDriver final : public DisplayDriver {
     Rect work_area() const override { return work_area_; }
     gfx::Framebuffer* surface(HWND top_level) override;
     void present(HWND top_level, const gfx::Region& damage) override;
+    void prepare_to_draw(HWND top_level, const gfx::Region& area) override {
+        announced[top_level].unite(area);
+    }
     void top_level_changed(const TopLevelState& state, std::uint32_t changes) override;
     void set_capture(HWND top_level) override { captures.push_back(top_level); }
     void set_cursor(CursorShape) override {}
@@ -50,6 +53,10 @@ class FakeHostDriver final : public DisplayDriver {
     // What was presented of each window, in its surface's coordinates.
     std::map<HWND, gfx::Region> presented;
     std::vector<HWND> captures;
+    // Where the core said it would draw before drawing, since its last
+    // present; and what it presented outside that (drawn unannounced).
+    std::map<HWND, gfx::Region> announced;
+    std::map<HWND, gfx::Region> unannounced;
 
   private:
     Size screen_;

@@ -1,5 +1,12 @@
 #include "drivers/x11/x11_connection.h"
 
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/sync.h>
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +67,10 @@ std::unique_ptr<X11Connection> X11Connection::open(const char* display, std::str
         return nullptr;
     }
     conn->screen_ = it.data;
+    // The extensions the driver asks about go out with the atoms, so that
+    // they all cost one round trip.
+    for (xcb_extension_t* ext : {&xcb_shm_id, &xcb_sync_id, &xcb_randr_id, &xcb_xkb_id})
+        xcb_prefetch_extension_data(conn->c_, ext);
 
     // One round trip for every atom: the requests go out together.
     struct Pending {

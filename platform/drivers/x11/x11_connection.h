@@ -43,7 +43,9 @@ namespace vwm {
     X(_NET_WORKAREA)                  \
     X(_NET_CURRENT_DESKTOP)           \
     X(_NET_SUPPORTING_WM_CHECK)       \
-    X(_MOTIF_WM_HINTS)
+    X(_MOTIF_WM_HINTS)                \
+    X(_NET_WM_SYNC_REQUEST)           \
+    X(_NET_WM_SYNC_REQUEST_COUNTER)
 
 struct X11Atoms {
 #define VWM_X11_ATOM_FIELD(name) xcb_atom_t name = XCB_ATOM_NONE;

@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/shm.h>
+#include <xcb/sync.h>
 
 #include <algorithm>
 #include <bit>
@@ -117,7 +118,14 @@ bool X11Driver::init(const Options& options, std::string* error) {
     if (options.shared_memory) {
         const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
         target_.shm = shm != nullptr && shm->present;
+        shm_major_ = target_.shm ? shm->major_opcode : 0;
     }
+    // SYNC lets a resizing manager wait for our frames; its version is
+    // asked as the extension wants, without waiting for the answer.
+    const xcb_query_extension_reply_t* sync = xcb_get_extension_data(c, &xcb_sync_id);
+    sync_extension_ = sync != nullptr && sync->present;
+    if (sync_extension_)
+        xcb_discard_reply(c, xcb_sync_initialize(c, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION).sequence);
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_fd_ < 0) {
         *error = "no event descriptor for waking up";
@@ -146,6 +154,13 @@ bool X11Driver::init(const Options& options, std::string* error) {
 X11Driver::~X11Driver() {
     while (!windows_.empty())
         destroy_window(windows_.begin()->first);
+    for (X11PopupPool::Entry& e : popups_.release_all()) {
+        e.surface.reset();
+        xcb_free_gc(conn_->get(), e.gc);
+        xcb_destroy_window(conn_->get(), e.id);
+    }
+    for (xcb_generic_event_t* e : deferred_)
+        std::free(e);
     if (conn_ && !conn_->broken()) {
         xcb_connection_t* c = conn_->get();
         cursor_theme_.reset();
@@ -213,21 +228,6 @@ Rect X11Driver::work_area() const {
     return *work_area_;
 }
 
-gfx::Framebuffer* X11Driver::surface(HWND top_level) {
-    Window* w = find(top_level);
-    return w != nullptr && w->surface ? &w->surface->framebuffer() : nullptr;
-}
-
-void X11Driver::present(HWND top_level, const gfx::Region& damage) {
-    Window* w = find(top_level);
-    if (w == nullptr || !w->surface || !w->want_mapped || lost_)
-        return;
-    const std::int32_t height = w->surface->framebuffer().height();
-    for (const Rect& r : damage.rects())
-        w->surface->put(w->id, w->gc, X11Geometry::surface_to_window(r, height));
-    xcb_flush(conn_->get());
-}
-
 void X11Driver::set_cursor(CursorShape shape) {
     if (static_cast<std::size_t>(shape) > static_cast<std::size_t>(CursorShape::SizeNESW) ||
         (shape == cursor_ && cursor_set_) || lost_)
@@ -274,6 +274,8 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
         drain(out);
         if (out.size() != first_new)
             break;
+        if (!deferred_.empty())
+            continue;  // read while waiting on the server during the drain
         xcb_flush(conn_->get());
         if (!check_connection())
             continue;
@@ -343,7 +345,11 @@ void X11Driver::wake() {
 
 void X11Driver::sync() {
     xcb_connection_t* c = conn_->get();
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+    if (xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, cookie, nullptr)) {
+        std::free(reply);
+        puts_.carried_out(cookie.sequence);
+    }
 }
 
 xcb_window_t X11Driver::x_window(HWND top_level) const {

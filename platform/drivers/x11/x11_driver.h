@@ -28,7 +28,11 @@
 #include "drivers/x11/x11_cursor_theme.h"
 #include "drivers/x11/x11_geometry.h"
 #include "drivers/x11/x11_monitor_layout.h"
+#include "drivers/x11/x11_popup_pool.h"
+#include "drivers/x11/x11_puts_in_flight.h"
 #include "drivers/x11/x11_surface.h"
+#include "drivers/x11/x11_sync_counter.h"
+#include "gfx/region.h"
 
 namespace vwm {
 
@@ -63,6 +67,7 @@ class X11Driver final : public DisplayDriver {
     int dpi() const override;
     gfx::Framebuffer* surface(HWND top_level) override;
     void present(HWND top_level, const gfx::Region& damage) override;
+    void prepare_to_draw(HWND top_level, const gfx::Region& area) override;
     void top_level_changed(const TopLevelState& state, std::uint32_t changes) override;
     void set_capture(HWND top_level) override;
     void set_cursor(CursorShape shape) override;
@@ -111,6 +116,15 @@ class X11Driver final : public DisplayDriver {
         bool maximized = false;       // as the core last said
         bool host_maximized = false;  // as _NET_WM_STATE last said
         std::optional<std::chrono::steady_clock::time_point> net_state_asked;  // our request in flight
+        // Pixels (surface coordinates) the server lost and no put has
+        // repaired yet; answered by the next present, or from the surface
+        // once the core has had its chance to draw.
+        gfx::Region owed;
+        bool presented = false;       // the core has presented a frame: the first one sends everything
+        bool awaiting_paint = false;  // resized by the host in this batch: the core draws before we answer
+        std::optional<unsigned int> translating;  // where a reparented window went, asked without waiting
+        std::unique_ptr<X11SyncCounter> sync;     // _NET_WM_SYNC_REQUEST
+        std::optional<std::uint32_t> reused_at;   // a kept popup's first request in its new life
     };
 
     X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost);
@@ -163,11 +177,34 @@ class X11Driver final : public DisplayDriver {
     void send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
     void send_to_root(const xcb_client_message_event_t& message);
     void resize_surface(Window& w, Size size);
+    Window* reuse_popup(const TopLevelState& state);
+    void keep_popup(Window& w);
+
+    // Pixels (x11_pixels.cpp).
+    // Waits until the server no longer reads the pixels of `window` in
+    // `area` (surface coordinates; all of them when null).
+    void wait_until_read(xcb_window_t window, const gfx::Region* area = nullptr);
+    // How tall the server has the window when a put sent now reaches it.
+    std::int32_t height_at_server(const Window& w) const;
+    void put_region(Window& w, const gfx::Region& area);
+    // Exposures and sync requests answered once the core has had its chance to draw.
+    void settle(Window& w);
+    void settle_all(bool waiting_ones_too);
+    void on_expose(const xcb_expose_event_t& e, std::uint32_t sequence);
+    void note_sequence(const xcb_generic_event_t& e);
+    void on_superseded_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence);
+    // A notice a kept popup's window had from its last use, still on its way.
+    bool from_former_life(const xcb_generic_event_t& e);
+    void read_translations(std::vector<InputEvent>& out);
+    // An error about shared memory we expect; true when it was one.
+    bool on_shm_error(const xcb_generic_error_t& e);
 
     // Events (x11_events.cpp).
     void drain(std::vector<InputEvent>& out);
     void handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out, std::size_t first_new);
-    void on_configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out);
+    void on_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence,
+                      std::vector<InputEvent>& out);
+    void report_configure(Window& w, XRect at, std::vector<InputEvent>& out);
     void on_property(const xcb_property_notify_event_t& e, std::vector<InputEvent>& out);
     void on_client_message(const xcb_client_message_event_t& e, std::vector<InputEvent>& out);
     void on_focus_in(const xcb_focus_in_event_t& e, std::vector<InputEvent>& out);
@@ -215,6 +252,12 @@ class X11Driver final : public DisplayDriver {
     bool manager_running_ = false;
     xcb_window_t manager_window_ = 0;  // its check window, watched for its end
     std::map<HWND, Window> windows_;
+    X11PutsInFlight puts_;
+    std::deque<xcb_generic_event_t*> deferred_;  // events read while waiting on the server
+    bool sync_extension_ = false;
+    std::uint8_t shm_major_ = 0;
+    bool shm_refused_ = false;
+    X11PopupPool popups_;
     std::map<xcb_window_t, HWND> by_id_;
     std::set<xcb_window_t> destroyed_ids_;  // our windows other clients destroyed
     std::chrono::steady_clock::time_point start_;

@@ -3,6 +3,8 @@
 // iconified, closed). Geometry the driver asked for itself is not reported.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
@@ -38,21 +40,55 @@ bool focus_detail_counts(std::uint8_t detail) {
 
 void X11Driver::drain(std::vector<InputEvent>& out) {
     const std::size_t first_new = out.size();
+    // What a previous batch left for the core to draw is answered now: the
+    // core has had its chance.
+    settle_all(/*waiting_ones_too=*/true);
+    std::vector<xcb_generic_event_t*> batch(deferred_.begin(), deferred_.end());
+    deferred_.clear();
     while (xcb_generic_event_t* e = xcb_poll_for_event(conn_->get())) {
-        handle(*e, out, first_new);
+        note_sequence(*e);
+        batch.push_back(e);
+    }
+    // Of a run of notices for one window only the last real one and the
+    // last synthetic one are acted on: a manager's resize is drawn once, at
+    // the size it ends at.
+    std::map<std::pair<xcb_window_t, bool>, std::size_t> last_configure;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if ((batch[i]->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+            const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(batch[i]);
+            last_configure[{c->window, (c->response_type & 0x80) != 0}] = i;
+        }
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        xcb_generic_event_t* e = batch[i];
+        const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+        if (from_former_life(*e)) {
+            // Nothing of it is true of the window now.
+        } else if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
+                   last_configure[{c->window, (c->response_type & 0x80) != 0}] != i) {
+            on_superseded_configure(*c, e->full_sequence);
+        } else {
+            handle(*e, out, first_new);
+        }
+        if ((e->response_type & 0x7F) != XCB_KEYMAP_NOTIFY)
+            puts_.handled(e->full_sequence);
         std::free(e);
     }
+    read_translations(out);
     check_grabs(out);
     if (screen_dirty_)
         follow_screen_changes(out);
     write_user_time();
     finish_batch(out);
+    settle_all(/*waiting_ones_too=*/false);
 }
 
 void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out, std::size_t first_new) {
     const std::uint8_t type = e.response_type & 0x7F;
     if (type == 0) {
         const auto& error = reinterpret_cast<const xcb_generic_error_t&>(e);
+        if (on_shm_error(error))
+            return;
         if (!destroyed_from_outside(error))
             conn_->report_error(error);
         return;
@@ -64,14 +100,11 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
     if (on_randr_event(e))
         return;
     switch (type) {
-        case XCB_EXPOSE: {
-            const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
-            if (Window* w = find_x(x.window); w != nullptr && w->surface)
-                w->surface->put(w->id, w->gc, XRect{x.x, x.y, x.width, x.height});
+        case XCB_EXPOSE:
+            on_expose(reinterpret_cast<const xcb_expose_event_t&>(e), e.full_sequence);
             return;
-        }
         case XCB_CONFIGURE_NOTIFY:
-            on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(e), out);
+            on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(e), e.full_sequence, out);
             return;
         case XCB_REPARENT_NOTIFY: {
             const auto& r = reinterpret_cast<const xcb_reparent_notify_event_t&>(e);
@@ -170,8 +203,11 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
 // root coordinates; a real one gives them relative to the parent, which is
 // the root unless a manager reparented the window. Then only its size is
 // the event's own: where the frame stands now may already be a later
-// request's place, so a size we asked for is taken as that request.
-void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out) {
+// request's place, so a size we asked for is taken as that request; any
+// other size is reported at once where the window was, and its place is
+// asked for without waiting (read_translations).
+void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence,
+                             std::vector<InputEvent>& out) {
     Window* w = find_x(e.window);
     if (w == nullptr || e.event != e.window)
         return;
@@ -190,18 +226,10 @@ void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::vector<
             at.height = w->server.height;
         }
     }
-    const bool resized = !synthetic && (at.width != w->server.width || at.height != w->server.height);
-    if (!synthetic) {
-        w->server.width = at.width;
-        w->server.height = at.height;
-    }
-    if (resized && manager_running_ && w->surface) {
-        // A manager applies our resize after we drew for it: what we sent
-        // landed in the old size, and the server kept it by the lower-left
-        // corner. The whole picture goes again once the size is real.
-        const gfx::Framebuffer& fb = w->surface->framebuffer();
-        w->surface->put(w->id, w->gc, XRect{0, 0, fb.width(), fb.height()});
-    }
+    if (!synthetic)
+        on_superseded_configure(e, sequence);  // the server's size, and what it did to our puts
+    else if (w->sync)
+        w->sync->configured();
     if (!synthetic && w->parent != conn_->root()) {
         const auto same_size =
             std::find_if(w->pending.begin(), w->pending.end(), [&](const PendingConfigure& p) {
@@ -210,31 +238,39 @@ void X11Driver::on_configure(const xcb_configure_notify_event_t& e, std::vector<
         if (same_size != w->pending.end()) {
             at = same_size->rect;
         } else {
+            if (at.width == w->believed.width && at.height == w->believed.height)
+                return;  // a move inside the manager's frame: its own notice tells where
             xcb_connection_t* c = conn_->get();
-            xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-                c, xcb_translate_coordinates(c, w->id, conn_->root(), 0, 0), nullptr);
-            if (reply == nullptr)
-                return;  // the window is gone; its DestroyNotify follows
-            at.x = reply->dst_x;
-            at.y = reply->dst_y;
-            std::free(reply);
+            if (w->translating)
+                xcb_discard_reply(c, *w->translating);
+            w->translating = xcb_translate_coordinates(c, w->id, conn_->root(), 0, 0).sequence;
+            // The top-left corner stays until the answer says otherwise.
+            at.x = w->believed.x;
+            at.y = w->believed.y;
         }
     }
+    report_configure(*w, at, out);
+}
+
+void X11Driver::report_configure(Window& w, XRect at, std::vector<InputEvent>& out) {
     if (at.width <= 0 || at.height <= 0)
         return;
     // A notice of a request of ours: that request and all before it are done.
-    const auto match = std::find_if(w->pending.begin(), w->pending.end(),
+    const auto match = std::find_if(w.pending.begin(), w.pending.end(),
                                     [&](const PendingConfigure& p) { return p.rect == at; });
-    const bool ours = match != w->pending.end();
+    const bool ours = match != w.pending.end();
     if (ours)
-        w->pending.erase(w->pending.begin(), match + 1);
-    if (at == w->believed || (ours && !w->pending.empty()))
+        w.pending.erase(w.pending.begin(), match + 1);
+    if (at == w.believed || (ours && !w.pending.empty()))
         return;  // already known, or a step on the way to a request still in flight
-    w->believed = at;
-    InputEvent ev = event(InputKind::HostConfigure, w->hwnd);
+    const bool resized = at.width != w.believed.width || at.height != w.believed.height;
+    w.believed = at;
+    InputEvent ev = event(InputKind::HostConfigure, w.hwnd);
     ev.rect = geometry_.to_platform(at);
-    resize_surface(*w, Size{std::min(ev.rect.cx, gfx::Framebuffer::kMaxSide),
-                            std::min(ev.rect.cy, gfx::Framebuffer::kMaxSide)});
+    resize_surface(w, Size{std::min(ev.rect.cx, gfx::Framebuffer::kMaxSide),
+                           std::min(ev.rect.cy, gfx::Framebuffer::kMaxSide)});
+    if (resized)
+        w.awaiting_paint = true;  // the core draws the new size before we answer exposures
     out.push_back(ev);
 }
 
@@ -296,6 +332,8 @@ void X11Driver::on_client_message(const xcb_client_message_event_t& e, std::vect
         out.push_back(event(InputKind::HostClose, w->hwnd));
     } else if (protocol == a.WM_TAKE_FOCUS) {
         on_take_focus(*w, e.data.data32[1]);
+    } else if (protocol == a._NET_WM_SYNC_REQUEST && w->sync) {
+        w->sync->requested(e.data.data32[2], e.data.data32[3]);
     }
 }
 

@@ -109,6 +109,10 @@ void X11Driver::top_level_changed(const TopLevelState& state, std::uint32_t chan
 }
 
 X11Driver::Window* X11Driver::create_window(const TopLevelState& state) {
+    if (state.role == TopLevelRole::Popup) {
+        if (Window* reused = reuse_popup(state))
+            return reused;
+    }
     Window w;
     w.hwnd = state.hwnd;
     w.role = state.role;
@@ -162,6 +166,8 @@ void X11Driver::make_x_window(Window& w, const TopLevelState& state) {
     w.gc = xcb_generate_id(c);
     const std::uint32_t no_exposures = 0;
     xcb_create_gc(c, w.gc, w.id, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+    if (sync_extension_ && state.role != TopLevelRole::Popup && !w.sync)
+        w.sync = std::make_unique<X11SyncCounter>(c);
 }
 
 void X11Driver::destroy_window(HWND hwnd) {
@@ -182,14 +188,78 @@ void X11Driver::destroy_window(HWND hwnd) {
         pending_deactivate_.reset();
     if (focused_ == w->id)
         focused_ = 0;
-    w->surface.reset();  // detaches the segment before the window goes
-    xcb_free_gc(c, w->gc);
-    if (!w->gone) {
-        xcb_destroy_window(c, w->id);
+    if (w->translating)
+        xcb_discard_reply(c, *w->translating);
+    if (w->gone) {
+        // Another client destroyed it: only what is ours alone is left.
+        puts_.forget(w->id);
+        w->surface.reset();
+        xcb_free_gc(c, w->gc);
+    } else if (w->role == TopLevelRole::Popup && !conn_->broken()) {
         by_id_.erase(w->id);
+        keep_popup(*w);  // what the server still reads of it is waited for when it is used again
+    } else {
+        by_id_.erase(w->id);
+        puts_.forget(w->id);
+        w->surface.reset();  // detaches the segment before the window goes
+        xcb_free_gc(c, w->gc);
+        xcb_destroy_window(c, w->id);
     }
     windows_.erase(hwnd);
     update_keyboard_grab();
+}
+
+// A closed popup is unmapped and kept, window, GC, pixels and all.
+void X11Driver::keep_popup(Window& w) {
+    xcb_connection_t* c = conn_->get();
+    if (w.want_mapped)
+        xcb_unmap_window(c, w.id);
+    X11PopupPool::Entry entry{w.id, w.gc, std::move(w.surface)};
+    if (!popups_.keep(entry)) {
+        entry.surface.reset();
+        xcb_free_gc(c, entry.gc);
+        xcb_destroy_window(c, entry.id);
+    }
+}
+
+// A new popup in a kept window: placed, named and owned anew; its pixels
+// take the new size in the memory they have when it is large enough.
+X11Driver::Window* X11Driver::reuse_popup(const TopLevelState& state) {
+    auto entry = popups_.take(surface_size(state.rect));
+    if (!entry)
+        return nullptr;
+    xcb_connection_t* c = conn_->get();
+    Window w;
+    w.hwnd = state.hwnd;
+    w.role = state.role;
+    w.owner = state.owner;
+    w.id = entry->id;
+    w.gc = entry->gc;
+    w.parent = conn_->root();
+    const XRect at = clamp_to_protocol(geometry_.to_root(state.rect), gfx::Framebuffer::kMaxSide);
+    w.believed = at;
+    w.server = at;
+    if (entry->surface) {
+        wait_until_read(entry->id);
+        if (entry->surface->reshape(surface_size(state.rect), /*keep_pixels=*/false))
+            w.surface = std::move(entry->surface);
+    }
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y),
+                                    static_cast<std::uint32_t>(at.width),
+                                    static_cast<std::uint32_t>(at.height)};
+    w.reused_at = xcb_configure_window(c, w.id,
+                                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                           XCB_CONFIG_WINDOW_HEIGHT,
+                                       values)
+                      .sequence;
+    if (const xcb_cursor_t cursor = cursor_theme_ ? cursor_theme_->made(cursor_) : 0; cursor != 0)
+        xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursor);
+    auto [it, inserted] = windows_.emplace(state.hwnd, std::move(w));
+    (void)inserted;
+    by_id_[it->second.id] = state.hwnd;
+    write_title(it->second, state.title);
+    write_owner(it->second, state.owner);
+    return &it->second;
 }
 
 // Everything a manager reads before the first map.
@@ -210,7 +280,12 @@ void X11Driver::write_identity(Window& w, const TopLevelState& state) {
         write_owner(w, state.owner);
         return;
     }
-    const std::array<xcb_atom_t, 3> protocols = {a.WM_DELETE_WINDOW, a._NET_WM_PING, a.WM_TAKE_FOCUS};
+    std::vector<xcb_atom_t> protocols = {a.WM_DELETE_WINDOW, a._NET_WM_PING, a.WM_TAKE_FOCUS};
+    if (w.sync) {
+        protocols.push_back(a._NET_WM_SYNC_REQUEST);
+        const std::uint32_t counter = w.sync->id();
+        set_property(c, w.id, a._NET_WM_SYNC_REQUEST_COUNTER, XCB_ATOM_CARDINAL, &counter, 1);
+    }
     set_property(c, w.id, a.WM_PROTOCOLS, XCB_ATOM_ATOM, protocols.data(), protocols.size());
     const auto motif = motif_hints_without_decorations();
     set_property(c, w.id, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS, motif.data(), motif.size());
@@ -267,8 +342,9 @@ void X11Driver::write_size_hints(Window& w) {
 void X11Driver::resize_surface(Window& w, Size size) {
     if (!w.surface || w.surface->framebuffer().size() == size)
         return;  // a window not shown yet gets its pixels when it is
-    if (auto next = w.surface->resized(size))
-        w.surface = std::move(next);
+    // The pixels move in their memory: the server must be done reading them.
+    wait_until_read(w.id);
+    w.surface->reshape(size);
     // Without memory for the new size the old surface stays: the core's
     // drawing is clipped to it, which beats drawing nowhere.
 }

@@ -35,6 +35,8 @@ void X11Driver::on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<In
         update_manager();  // the manager has ended
         return;
     }
+    // A kept popup window another client destroyed is not used again.
+    popups_.forget(conn_->get(), e.window);
     Window* w = find_x(e.window);
     if (w == nullptr)
         return;
@@ -42,6 +44,7 @@ void X11Driver::on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<In
     // stays known to the core and is made again if it is shown again.
     by_id_.erase(w->id);
     destroyed_ids_.insert(w->id);
+    puts_.forget(w->id);  // no completion will come for a window that is gone
     if (focused_ == w->id)
         focused_ = 0;
     if (capture_ == w->hwnd) {
@@ -82,6 +85,9 @@ bool X11Driver::destroyed_from_outside(const xcb_generic_error_t& error) const {
 void X11Driver::make_again(Window& w, const TopLevelState& state) {
     w.believed = clamp_to_protocol(geometry_.to_root(state.rect), gfx::Framebuffer::kMaxSide);
     w.server = w.believed;
+    // The new window has none of the old one's pixels.
+    w.presented = false;
+    w.owed.clear();
     make_x_window(w, state);
     by_id_[w.id] = w.hwnd;
     w.gone = false;
