@@ -137,6 +137,24 @@ TEST_F(ScreenReaderOnWaylandTest, SeesTheWindowsInTheirOwnCoordinatesAndActsOnTh
     }
     expect_window_relative(objects, kMain, *main_size);
 
+    // Help opens its pull-down, a popup of its own told where it stands in
+    // the main window: below the Help entry, inside the window.
+    const nlohmann::json* help = find_in(objects, {kMain, kBar, "menu:Help"});
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(act("menu", "Help"), "true");
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"menu:Help", "menu item:About..."}) != nullptr; }));
+    const Tree with_pull_down = tree();
+    const nlohmann::json* pull_down = find_in(with_pull_down, {"menu:Help"});
+    ASSERT_NE(pull_down, nullptr);
+    const std::vector<int> p = ints((*pull_down)["extents"]);
+    const std::vector<int> h = ints((*help)["extents"]);
+    EXPECT_EQ(ints((*pull_down)["window_extents"]), p);
+    EXPECT_GE(p[0], h[0] - 4) << pull_down->dump();
+    EXPECT_LE(p[0], h[0] + 4) << pull_down->dump();
+    EXPECT_GE(p[1], h[1] + h[3]) << pull_down->dump();
+    EXPECT_LE(p[0] + p[2], main_size->cx);
+    EXPECT_LE(p[1] + p[3], main_size->cy);
+
     // About... opens the About box, a window of its own with its own corner.
     EXPECT_EQ(act("menu item", "About..."), "true");
     const auto about_size = window_size("About");
