@@ -186,12 +186,22 @@ ScreenRect AccessibleTree::extents(ObjectRef ref, bool screen) const {
     const Rect r = platform_rect(ref);
     if (r.empty())
         return ScreenRect{};
-    if (screen) {
-        if (const std::optional<ScreenRect> on_screen = wm_.driver().host_screen_rect(r))
-            return *on_screen;
+    const std::optional<ScreenRect> on_screen = wm_.driver().host_screen_rect(r);
+    if (screen && on_screen)
+        return *on_screen;
+    HWND top = wm_.top_level_of(ref.hwnd);
+    // Where the host keeps windows' places to itself, a pull-down stands
+    // where we placed it against the window it belongs to, and is told in
+    // that window's coordinates, so that a menu keeps its place below its bar.
+    for (int depth = 0; !on_screen && depth < 16; ++depth) {
+        const Window* w = wm_.find(top);
+        const HWND owner = w && w->no_activate ? wm_.top_level_of(w->owner) : HWND{0};
+        if (!owner || owner == top)
+            break;
+        top = owner;
     }
-    const Rect top = wm_.screen_rect(wm_.top_level_of(ref.hwnd));
-    return ScreenRect{r.x - top.x, top.top() - r.top(), r.cx, r.cy};
+    const Rect window = wm_.screen_rect(top);
+    return ScreenRect{r.x - window.x, window.top() - r.top(), r.cx, r.cy};
 }
 
 std::vector<ObjectRef> AccessibleTree::all() const {

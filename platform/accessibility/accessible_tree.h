@@ -45,7 +45,8 @@ class AccessibleTree {
     // Where the keyboard is: the focus window, or its focused part.
     std::optional<ObjectRef> focused() const;
     // The object's rectangle: on the host's screen when `screen` is asked
-    // and the driver knows it, else relative to its top-level window.
+    // and the driver knows it, else relative to its top-level window (a
+    // pull-down's: the window it belongs to, where the driver cannot say).
     ScreenRect extents(ObjectRef ref, bool screen) const;
     // Every object under the root, parents first.
     std::vector<ObjectRef> all() const;

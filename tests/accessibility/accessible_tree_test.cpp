@@ -133,5 +133,35 @@ TEST_F(AccessibleTreeTest, TheFocusFollowsTheHighlightedMenuItem) {
     EXPECT_FALSE(tree.info(*on_bar)->states & a11y::state_bit(a11y::atspi_state::Focused));
 }
 
+// A host that keeps windows' places to itself (the headless driver, as a
+// compositor): an open pull-down is told where it stands in the frame it
+// belongs to, below its bar, not at a corner of its own.
+TEST_F(AccessibleTreeTest, APullDownIsToldInTheCoordinatesOfItsWindow) {
+    AccessibleTree tree(wm());
+    key("F10");
+    key("Down");
+    run();
+    std::vector<ObjectRef> top_levels = tree.children(ObjectRef{});
+    std::erase(top_levels, ObjectRef{frame_, -1});
+    ASSERT_EQ(top_levels.size(), 1u);
+    const HWND pull_down = top_levels.front().hwnd;
+    const Rect placed = wm().screen_rect(pull_down);
+    const ScreenRect seen = tree.extents(ObjectRef{pull_down, -1}, true);
+    EXPECT_EQ(seen.x, placed.x - 100);
+    EXPECT_EQ(seen.y, (120 + 420) - placed.top());
+    EXPECT_EQ(seen.width, placed.cx);
+    const HWND bar = wm().child_by_id(frame_, controls::FID_MENU);
+    const ScreenRect bar_seen = tree.extents(ObjectRef{bar, -1}, true);
+    EXPECT_GE(seen.y, bar_seen.y + bar_seen.height);
+    // Its items inside it, in the same coordinates, screen and window alike.
+    const std::vector<ObjectRef> items = tree.children(ObjectRef{pull_down, -1});
+    ASSERT_FALSE(items.empty());
+    const ScreenRect first = tree.extents(items.front(), false);
+    EXPECT_GE(first.x, seen.x);
+    EXPECT_GE(first.y, seen.y);
+    EXPECT_LE(first.y + first.height, seen.y + seen.height);
+    EXPECT_EQ(first.x, tree.extents(items.front(), true).x);
+}
+
 }  // namespace
 }  // namespace vwm::test

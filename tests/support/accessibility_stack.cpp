@@ -69,7 +69,8 @@ std::map<std::string, std::string> AccessibilityStack::environment() const {
     std::map<std::string, std::string> env;
     if (const char* path = std::getenv("PATH"))
         env["PATH"] = path;
-    env["DISPLAY"] = display_;
+    if (!display_.empty())  // none on a Wayland desktop
+        env["DISPLAY"] = display_;
     env["HOME"] = folder_;
     env["XDG_RUNTIME_DIR"] = folder_;
     env["GSETTINGS_BACKEND"] = "memory";

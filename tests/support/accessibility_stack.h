@@ -26,7 +26,8 @@ class AccessibilityStack {
     AccessibilityStack& operator=(const AccessibilityStack&) = delete;
 
     // Starts the session bus and, with `launcher`, the accessibility bus
-    // launcher for `display` (accessibility off until set_enabled).
+    // launcher for `display` (an X display; empty on a Wayland desktop)
+    // (accessibility off until set_enabled).
     bool start(const std::string& display, std::string* error, bool launcher = true);
     bool set_enabled(bool on, std::string* error);
     // Starts the launcher later (after start(..., false)), as a desktop that

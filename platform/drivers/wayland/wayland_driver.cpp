@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "drivers/wayland/wayland_buffers.h"
@@ -183,14 +184,27 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
         dispatch(out);
         if (out.size() != first_new || lost_)
             continue;
+        // Asked before the read is prepared, so that nothing they do can
+        // touch the display while it is.
+        const std::vector<WaitSource*> sources = wait_sources_;
+        for (WaitSource* source : sources)
+            source->prepare();
         if (wl_display_prepare_read(d) != 0)
             continue;  // events arrived meanwhile: dispatch them first
         // A full socket is written once the compositor has read some.
         const bool unsent = wl_display_flush(d) < 0 && errno == EAGAIN;
-        pollfd fds[3] = {{conn_->fd(), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0},
-                         {wake_fd_, POLLIN, 0},
-                         {keyboard_->timer_fd(), POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
+        std::vector<pollfd> fds = {{conn_->fd(), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0},
+                                   {wake_fd_, POLLIN, 0},
+                                   {keyboard_->timer_fd(), POLLIN, 0}};
+        // The sources join the same poll; the nearest of their timeouts bounds it.
+        int timeout = -1;
+        for (WaitSource* source : sources) {
+            fds.push_back(pollfd{source->fd(), source->events(), 0});
+            const int t = source->timeout_ms();
+            if (t >= 0 && (timeout < 0 || t < timeout))
+                timeout = t;
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
             wl_display_cancel_read(d);
             if (errno == EINTR)
                 continue;
@@ -204,15 +218,36 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
         }
         if (fds[2].revents & POLLIN)
             repeat_key();
-        if (fds[1].revents & POLLIN) {
-            std::uint64_t count = 0;
-            if (::read(wake_fd_, &count, sizeof count) < 0) {
-                // Nothing to do: the descriptor is non-blocking and only counts.
+        // The read is over: a source's work may use the display again.
+        bool sources_worked = false;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            // A source removed by another's dispatch is not called again.
+            if (std::find(wait_sources_.begin(), wait_sources_.end(), sources[i]) == wait_sources_.end())
+                continue;
+            if (fds[i + 3].revents != 0 || sources[i]->timeout_ms() == 0)
+                sources_worked = sources[i]->dispatch() || sources_worked;
+        }
+        if (sources_worked || (fds[1].revents & POLLIN)) {
+            if (fds[1].revents & POLLIN) {
+                std::uint64_t count = 0;
+                if (::read(wake_fd_, &count, sizeof count) < 0) {
+                    // Nothing to do: the descriptor is non-blocking and only counts.
+                }
             }
             dispatch(out);
             out.push_back(event(InputKind::Wake, 0));
         }
     }
+}
+
+bool WaylandDriver::add_wait_source(WaitSource* source) {
+    if (source && std::find(wait_sources_.begin(), wait_sources_.end(), source) == wait_sources_.end())
+        wait_sources_.push_back(source);
+    return source != nullptr;
+}
+
+void WaylandDriver::remove_wait_source(WaitSource* source) {
+    std::erase(wait_sources_, source);
 }
 
 void WaylandDriver::wake() {

@@ -73,6 +73,8 @@ class WaylandDriver final : public DisplayDriver {
     void wait_events(std::vector<InputEvent>& out) override;
     void wake() override;  // safe from any thread
     bool blocks() const override { return true; }
+    bool add_wait_source(WaitSource* source) override;
+    void remove_wait_source(WaitSource* source) override;
 
     // For tests and diagnostics.
     const WaylandGeometry& geometry() const { return geometry_; }
@@ -197,6 +199,7 @@ class WaylandDriver final : public DisplayDriver {
     DisplayLost on_lost_;
     bool lost_ = false;
     int wake_fd_ = -1;
+    std::vector<WaitSource*> wait_sources_;  // joined to the wait, in the order they came
     WaylandGeometry geometry_;
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> popups_;                         // shown popups, each the parent of the next
