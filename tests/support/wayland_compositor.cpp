@@ -204,6 +204,7 @@ bool WaylandCompositor::launch(std::string* error) {
                 "--height=" + std::to_string(options_.height / std::max(1, options_.scale)),
                 "--scale=" + std::to_string(options_.scale), "--use-pixman", "--idle-time=0",
                 "--config=" + config};
+        args.insert(args.end(), options_.weston_args.begin(), options_.weston_args.end());
     }
     std::vector<char*> argv, envp;
     for (auto& a : args)

@@ -23,8 +23,9 @@ class WaylandCompositor {
         Kind kind = Kind::Sway;
         int width = 1280;  // the output's mode, in pixels
         int height = 1024;
-        int scale = 1;                        // the output's integer scale
-        std::vector<std::string> sway_lines;  // more lines for sway's config (e.g. for_window rules)
+        int scale = 1;                         // the output's integer scale
+        std::vector<std::string> sway_lines;   // more lines for sway's config (e.g. for_window rules)
+        std::vector<std::string> weston_args;  // more arguments for weston, after the harness's own
     };
 
     static const char* name(Kind kind) { return kind == Kind::Sway ? "sway" : "weston"; }
