@@ -112,6 +112,9 @@ struct SwaySession {
         desktop = std::make_unique<SwayDesktop>(sway);
         if (!desktop->ready())
             return ::testing::AssertionFailure() << desktop->why();
+        // sway draws the pointer into the output: it waits in a corner no window covers.
+        if (!desktop->pointer().move_to(kWidth / scale - 1, kHeight / scale - 1))
+            return ::testing::AssertionFailure() << "cannot move the pointer aside";
         env.push_back("VWM_TRACE=" + (dir / "trace.txt").string());
         if (!vantrel.start({VANTREL_BINARY}, sway.environment_for_client(env), (dir / "stderr.txt").string()))
             return ::testing::AssertionFailure() << "cannot start vantrel";
@@ -243,6 +246,45 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
     const auto status = s_.vantrel.wait_for_exit(20);
     ASSERT_TRUE(status) << "VANTREL did not end after Yes";
     EXPECT_EQ(*status, 1) << s_.stderr_text();
+}
+
+// The compositor moves the main window: a click on the File menu where it
+// now stands opens the pull-down, under the menu bar there, exactly as the
+// headless driver draws it beside the main window.
+TEST_F(WaylandWindowTest, AfterTheCompositorsMoveClicksAndPopupsFollowTheWindow) {
+    const Reference probe = headless({"shot probe"});
+    const auto bar = find_window(probe.dump("probe")["desktop"], "WC_MENU");
+    ASSERT_TRUE(bar) << probe.run.standard_error;
+    const Rect bar_r = image_rect(*bar, kHeight);
+    const Point file{bar_r.x + 12, bar_r.y + bar_r.cy / 2};
+    const Reference ref = headless(
+        {"wait", "shot main", "click " + std::to_string(file.x) + " " + std::to_string(kHeight - 1 - file.y),
+         "move " + std::to_string(kWidth - 1) + " 0", "shot file_menu"});
+    const Rect main_ref =
+        image_rect(*find_window(ref.dump("file_menu")["desktop"], "WC_FRAME", kTitle), kHeight);
+
+    ASSERT_TRUE(s_.start("moved")) << s_.stderr_text();
+    ASSERT_TRUE(s_.desktop->command("[con_id=" + std::to_string(s_.main.id) + "] move position 100 60"));
+    const auto moved = s_.desktop->wait_for("vantrel", [](const auto& list) {
+        return list.size() == 1 && list[0].rect.x == 100 && list[0].rect.y == 60;
+    });
+    ASSERT_TRUE(moved) << s_.desktop->describe();
+    const Rect here = (*moved)[0].rect;
+    const Point shift{here.x - main_ref.x, here.y - main_ref.y};
+    std::string error;
+    // The tree has the move at once; the output and the pointer once sway
+    // has carried it out.
+    ASSERT_TRUE(s_.shows(here, crop(*gfx::read_png(ref.png("main"), &error), main_ref), "moved_main"));
+    ASSERT_TRUE(s_.desktop->click_at(Point{file.x + shift.x, file.y + shift.y}));
+    ASSERT_TRUE(s_.desktop->pointer().move_to(kWidth - 1, kHeight - 1));
+    const gfx::Image picture = *gfx::read_png(ref.png("file_menu"), &error);
+    const nlohmann::json dump = ref.dump("file_menu");
+    const auto popup = std::find_if(dump["desktop"]["children"].begin(), dump["desktop"]["children"].end(),
+                                    [](const auto& w) { return w["class"] == "WC_MENU"; });
+    ASSERT_NE(popup, dump["desktop"]["children"].end()) << "the headless run shows a pull-down";
+    const Rect popup_ref = image_rect(*popup, kHeight);
+    EXPECT_TRUE(s_.shows(Rect{popup_ref.x + shift.x, popup_ref.y + shift.y, popup_ref.cx, popup_ref.cy},
+                         crop(picture, popup_ref), "moved_file_menu"));
 }
 
 // A dialog's parent is the main window: with the main window fullscreen,
