@@ -92,7 +92,8 @@ FakeCompositor::FakeCompositor(Mode mode) {
     if (mode == Mode::RefusesSurfaces)
         wl_global_create(display_, &xdg_wm_base_interface, 2, nullptr, bind_wm_base);
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC);
-    wl_event_loop_add_fd(wl_display_get_event_loop(display_), stop_fd_, WL_EVENT_READABLE, stop, display_);
+    stop_source_ = wl_event_loop_add_fd(wl_display_get_event_loop(display_), stop_fd_, WL_EVENT_READABLE,
+                                        stop, display_);
     socket_ = path;
     thread_ = std::thread([d = display_] { wl_display_run(d); });
 }
@@ -105,6 +106,8 @@ FakeCompositor::~FakeCompositor() {
         }
         thread_.join();
     }
+    if (stop_source_ != nullptr)
+        wl_event_source_remove(stop_source_);
     if (display_ != nullptr) {
         wl_display_destroy_clients(display_);
         wl_display_destroy(display_);

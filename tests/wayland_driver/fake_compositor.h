@@ -8,6 +8,7 @@
 #include <thread>
 
 struct wl_display;
+struct wl_event_source;
 
 namespace vwm::testing {
 
@@ -31,6 +32,7 @@ class FakeCompositor {
   private:
     wl_display* display_ = nullptr;
     int stop_fd_ = -1;
+    wl_event_source* stop_source_ = nullptr;
     std::string dir_;
     std::string socket_;
     std::thread thread_;

@@ -228,6 +228,54 @@ TEST_F(WaylandDriverTest, APopupStandsWhereTheCoreDrewIt) {
     EXPECT_FALSE(driver_->is_popup_shown(kMenu));
 }
 
+// A drag the core hands over (a title-bar press) is the compositor's move,
+// once the pointer moves; a border drag is its resize, whose sizes come
+// back as the host's configure.
+TEST_F(WaylandDriverTest, DragsAreTheCompositorsMovesAndResizes) {
+    START_OR_SKIP();
+    show(kFrame, TopLevelRole::Frame, Rect{100, 200, 400, 300}, "Dragged");
+    const auto t = toplevel("Dragged");
+    ASSERT_TRUE(t) << desktop_->describe();
+    testing::VirtualPointer& p = desktop_->pointer();
+    ASSERT_TRUE(p.move_to(t->rect.x + 50, t->rect.y + 10));
+    ASSERT_TRUE(wait_for([](const InputEvent& e) { return e.kind == InputKind::MouseMove; }));
+    ASSERT_TRUE(p.press());
+    ASSERT_TRUE(wait_for([](const InputEvent& e) { return e.kind == InputKind::ButtonDown; }));
+    EXPECT_TRUE(driver_->begin_host_move(kFrame));
+    // The first step is past a click's reach: the driver asks for the move.
+    ASSERT_TRUE(p.move_to(t->rect.x + 60, t->rect.y + 15));
+    ASSERT_TRUE(wait_for([](const InputEvent& e) { return e.kind == InputKind::MouseMove; }));
+    driver_->sync();
+    for (int step = 2; step <= 10; ++step)
+        ASSERT_TRUE(p.move_to(t->rect.x + 50 + 10 * step, t->rect.y + 10 + 5 * step));
+    ASSERT_TRUE(p.release());
+    const auto moved = desktop_->wait_for("vantrel", [&](const auto& list) {
+        std::vector<InputEvent> batch;
+        driver_->poll_events(batch);
+        return list.size() == 1 && list[0].rect.x != t->rect.x;
+    });
+    ASSERT_TRUE(moved) << desktop_->describe();
+    EXPECT_GT((*moved)[0].rect.x, t->rect.x + 50);
+    EXPECT_EQ((*moved)[0].rect.cx, 400);
+
+    const Rect now = (*moved)[0].rect;
+    ASSERT_TRUE(p.move_to(now.x + now.cx - 2, now.y + now.cy - 2));
+    ASSERT_TRUE(wait_for([](const InputEvent& e) { return e.kind == InputKind::MouseMove; }));
+    ASSERT_TRUE(p.press());
+    ASSERT_TRUE(wait_for([](const InputEvent& e) { return e.kind == InputKind::ButtonDown; }));
+    EXPECT_TRUE(driver_->begin_host_resize(kFrame, HostEdge::BottomRight));
+    driver_->sync();
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_TRUE(p.move_to(now.x + now.cx - 2 + 5 * step, now.y + now.cy - 2 + 4 * step));
+    ASSERT_TRUE(p.release());
+    const auto sized = wait_for([](const InputEvent& e) { return e.kind == InputKind::HostConfigure; });
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->window, kFrame);
+    EXPECT_GT(sized->rect.cx, 400);
+    EXPECT_GT(sized->rect.cy, 300);
+    EXPECT_EQ(sized->rect.top(), 500) << "its top-left corner stays where the core has it";
+}
+
 // The compositor's close is the host's close of that window.
 TEST_F(WaylandDriverTest, TheCompositorsCloseIsTheHostsClose) {
     START_OR_SKIP();

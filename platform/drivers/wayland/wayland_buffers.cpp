@@ -10,14 +10,21 @@
 namespace vwm {
 
 WaylandBuffers::~WaylandBuffers() {
-    clear();
+    // The compositor keeps what it shows of a buffer destroyed while held.
+    for (Buffer* b : buffers_)
+        destroy(b);
+    for (Buffer* b : orphans_)
+        destroy(b);
 }
 
 void WaylandBuffers::on_release(void* data, wl_buffer*) {
     auto* b = static_cast<Buffer*>(data);
     b->held = false;
-    if (b->orphaned)
-        destroy(b);
+    if (!b->orphaned)
+        return;
+    auto& orphans = b->owner->orphans_;
+    orphans.erase(std::remove(orphans.begin(), orphans.end(), b), orphans.end());
+    destroy(b);
 }
 
 void WaylandBuffers::destroy(Buffer* b) {
@@ -30,6 +37,7 @@ void WaylandBuffers::clear() {
     for (Buffer* b : buffers_) {
         if (b->held) {
             b->orphaned = true;
+            orphans_.push_back(b);
         } else {
             destroy(b);
         }

@@ -55,6 +55,7 @@ class WaylandBuffers {
 
     wl_shm* shm_;
     std::vector<Buffer*> buffers_;
+    std::vector<Buffer*> orphans_;  // of an older size, still held
 };
 
 }  // namespace vwm

@@ -33,10 +33,7 @@ int theme_size() {
 }  // namespace
 
 WaylandCursor::WaylandCursor(wl_compositor* compositor, wl_shm* shm, std::int32_t scale)
-    : shm_(shm), scale_(std::max(1, scale)) {
-    theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), theme_size() * scale_, shm_);
-    surface_ = wl_compositor_create_surface(compositor);
-}
+    : compositor_(compositor), shm_(shm), scale_(std::max(1, scale)) {}
 
 WaylandCursor::~WaylandCursor() {
     if (surface_ != nullptr)
@@ -47,6 +44,12 @@ WaylandCursor::~WaylandCursor() {
 
 wl_cursor* WaylandCursor::load(CursorShape shape) {
     const auto index = static_cast<std::size_t>(shape);
+    if (!loaded_) {
+        // The theme is read whole, every cursor into shared memory: only
+        // once the pointer first comes to one of our windows.
+        loaded_ = true;
+        theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), theme_size() * scale_, shm_);
+    }
     if (index >= cursors_.size() || theme_ == nullptr)
         return nullptr;
     if (cursors_[index] == nullptr) {
@@ -62,8 +65,10 @@ wl_cursor* WaylandCursor::load(CursorShape shape) {
 }
 
 void WaylandCursor::show(wl_pointer* pointer, std::uint32_t serial, CursorShape shape) {
-    if (pointer == nullptr || surface_ == nullptr)
+    if (pointer == nullptr || compositor_ == nullptr)
         return;
+    if (surface_ == nullptr)
+        surface_ = wl_compositor_create_surface(compositor_);
     wl_cursor* cursor = load(shape);
     if (cursor == nullptr || cursor->image_count == 0) {
         wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);

@@ -1,6 +1,7 @@
 // The pointer's shape from the desktop's cursor theme (XCURSOR_THEME,
 // XCURSOR_SIZE), through libwayland-cursor, shown on a surface of its own
 // whenever the pointer enters one of our windows or the shape changes.
+// Nothing is loaded before the pointer first comes.
 #pragma once
 
 #include <wayland-client.h>
@@ -28,8 +29,10 @@ class WaylandCursor {
   private:
     wl_cursor* load(CursorShape shape);
 
+    wl_compositor* compositor_;
     wl_shm* shm_;
     std::int32_t scale_;
+    bool loaded_ = false;
     wl_cursor_theme* theme_ = nullptr;
     wl_surface* surface_ = nullptr;
     std::array<wl_cursor*, 6> cursors_{};

@@ -14,6 +14,7 @@
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_cursor.h"
 #include "drivers/wayland/wayland_keyboard.h"
+#include "drivers/wayland/xdg-activation-v1-client-protocol.h"
 #include "drivers/wayland/xdg-shell-client-protocol.h"
 
 namespace vwm {
@@ -72,6 +73,8 @@ bool WaylandDriver::init(std::string* error) {
 WaylandDriver::~WaylandDriver() {
     while (!windows_.empty())
         destroy_window(windows_.begin()->first);
+    for (const auto& [token, hwnd] : tokens_)
+        xdg_activation_token_v1_destroy(token);
     cursor_.reset();
     if (pointer_ != nullptr)
         wl_pointer_destroy(pointer_);
@@ -109,16 +112,18 @@ void WaylandDriver::set_cursor(CursorShape shape) {
 
 bool WaylandDriver::begin_host_move(HWND top_level) {
     Window* w = find(top_level);
-    if (w == nullptr || w->toplevel == nullptr || conn_->seat == nullptr || button_serial_ == 0 || lost_)
+    if (w == nullptr || w->toplevel == nullptr || conn_->seat == nullptr || button_serial_ == 0 ||
+        !button_held_ || lost_)
         return false;
-    xdg_toplevel_move(w->toplevel, conn_->seat, button_serial_);
-    wl_display_flush(conn_->display());
+    move_pending_ = top_level;
+    move_from_ = geometry_.to_platform(w->rect, pointer_x_, pointer_y_);
     return true;
 }
 
 bool WaylandDriver::begin_host_resize(HWND top_level, HostEdge edge) {
     Window* w = find(top_level);
-    if (w == nullptr || w->toplevel == nullptr || conn_->seat == nullptr || button_serial_ == 0 || lost_)
+    if (w == nullptr || w->toplevel == nullptr || conn_->seat == nullptr || button_serial_ == 0 ||
+        !button_held_ || lost_)
         return false;
     xdg_toplevel_resize(w->toplevel, conn_->seat, button_serial_, xdg_resize_edge(edge));
     wl_display_flush(conn_->display());

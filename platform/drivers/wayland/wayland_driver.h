@@ -38,6 +38,7 @@ struct xdg_popup;
 struct zxdg_toplevel_decoration_v1;
 struct wp_viewport;
 struct wp_fractional_scale_v1;
+struct xdg_activation_token_v1;
 
 namespace vwm {
 
@@ -138,6 +139,7 @@ class WaylandDriver final : public DisplayDriver {
     static void on_popup_configure(void* data, xdg_popup* popup, std::int32_t x, std::int32_t y,
                                    std::int32_t width, std::int32_t height);
     static void on_popup_done(void* data, xdg_popup* popup);
+    static void on_activation_token(void* data, xdg_activation_token_v1* token, const char* text);
     static void on_frame_done(void* data, wl_callback* callback, std::uint32_t time);
 
     // The seat: pointer and keyboard (wayland_input.cpp).
@@ -192,8 +194,9 @@ class WaylandDriver final : public DisplayDriver {
     int wake_fd_ = -1;
     WaylandGeometry geometry_;
     std::map<HWND, std::unique_ptr<Window>> windows_;
-    std::vector<HWND> popups_;        // shown popups, each the parent of the next
-    std::vector<InputEvent> events_;  // what the listeners reported, not yet handed out
+    std::vector<HWND> popups_;                         // shown popups, each the parent of the next
+    std::vector<InputEvent> events_;                   // what the listeners reported, not yet handed out
+    std::map<xdg_activation_token_v1*, HWND> tokens_;  // activations the compositor has not answered
     std::chrono::steady_clock::time_point start_;
 
     wl_pointer* pointer_ = nullptr;
@@ -203,8 +206,13 @@ class WaylandDriver final : public DisplayDriver {
     std::int32_t pointer_y_ = 0;
     std::uint32_t enter_serial_ = 0;
     std::uint32_t button_serial_ = 0;  // the last press: for moves, resizes and popup grabs
-    std::uint32_t input_serial_ = 0;   // the last press of a button or a key
-    bool popup_dismissed_ = false;     // a click outside was reported in this batch
+    bool button_held_ = false;
+    // A title-bar press waits for the pointer to move before the compositor
+    // moves the window, so that a double click still reaches the core.
+    HWND move_pending_ = 0;
+    Point move_from_;
+    std::uint32_t input_serial_ = 0;  // the last press of a button or a key
+    bool popup_dismissed_ = false;    // a click outside was reported in this batch
     CursorShape cursor_shape_ = CursorShape::Arrow;
 
     HWND keyboard_window_ = 0;  // the surface with the keyboard focus (may be a popup)

@@ -5,11 +5,13 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_cursor.h"
 #include "drivers/wayland/wayland_driver.h"
 #include "drivers/wayland/wayland_keyboard.h"
+#include "drivers/wayland/xdg-shell-client-protocol.h"
 #include "drivers/x11/x11_keymap.h"
 
 namespace vwm {
@@ -74,6 +76,13 @@ void WaylandDriver::pointer_moved() {
         return;
     InputEvent ev = event(InputKind::MouseMove, w->hwnd);
     ev.pos = geometry_.to_platform(w->rect, pointer_x_, pointer_y_);
+    if (move_pending_ != 0 && move_pending_ == w->hwnd && w->toplevel != nullptr && conn_->seat != nullptr &&
+        (std::abs(ev.pos.x - move_from_.x) > ClickCounter::kMaxDistance ||
+         std::abs(ev.pos.y - move_from_.y) > ClickCounter::kMaxDistance)) {
+        // A drag, not a click: the compositor moves the window from here.
+        move_pending_ = 0;
+        xdg_toplevel_move(w->toplevel, conn_->seat, button_serial_);
+    }
     // Only the latest position of a burst of motion matters.
     if (!events_.empty() && events_.back().kind == InputKind::MouseMove) {
         events_.back() = ev;
@@ -99,6 +108,7 @@ void WaylandDriver::on_pointer_enter(void* data, wl_pointer*, std::uint32_t seri
 void WaylandDriver::on_pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
     WaylandDriver& drv = *static_cast<WaylandDriver*>(data);
     drv.pointer_window_ = 0;
+    drv.move_pending_ = 0;
     drv.clicks_.reset();
 }
 
@@ -114,9 +124,16 @@ void WaylandDriver::on_pointer_button(void* data, wl_pointer*, std::uint32_t ser
     WaylandDriver& drv = *static_cast<WaylandDriver*>(data);
     const Window* w = drv.find(drv.pointer_window_);
     const bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    drv.button_held_ = press;
+    drv.move_pending_ = 0;
     if (press) {
         drv.button_serial_ = serial;
         drv.input_serial_ = serial;
+    }
+    if (press && w != nullptr && w->want_iconic) {
+        // Still shown by a compositor that keeps no minimised windows.
+        drv.find(w->hwnd)->want_iconic = false;
+        drv.events_.push_back(drv.event(InputKind::HostRestore, w->hwnd));
     }
     const auto b = wm_button(button);
     if (w == nullptr || !b)
@@ -181,6 +198,10 @@ void WaylandDriver::on_key(void* data, wl_keyboard*, std::uint32_t serial, std::
     if (press) {
         drv.input_serial_ = serial;
         drv.keyboard_->key_down(key);
+        if (Window* w = drv.find(drv.keyboard_window_); w != nullptr && w->want_iconic) {
+            w->want_iconic = false;
+            drv.events_.push_back(drv.event(InputKind::HostRestore, w->hwnd));
+        }
     } else {
         drv.keyboard_->key_up(key);
     }

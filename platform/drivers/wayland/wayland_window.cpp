@@ -1,6 +1,6 @@
 // What the core tells of its top-level windows, carried out on surfaces:
-// toplevels for frames and dialogs, popups for menus, their configures
-// brought back to the core, and committing what the core drew.
+// toplevels for frames and dialogs (popups are in wayland_popup.cpp), and
+// the compositor's configures brought back to the core.
 #include <algorithm>
 #include <cstring>
 
@@ -32,19 +32,6 @@ void preferred_scale(void*, wp_fractional_scale_v1*, std::uint32_t) {
     // is made for it then. Surfaces keep it; the viewport fits them.
 }
 const wp_fractional_scale_v1_listener kFractionalListener = {preferred_scale};
-
-struct ActivationRequest {
-    xdg_activation_v1* activation;
-    wl_surface* surface;
-};
-
-void activation_done(void* data, xdg_activation_token_v1* token, const char* text) {
-    auto* request = static_cast<ActivationRequest*>(data);
-    xdg_activation_v1_activate(request->activation, text, request->surface);
-    xdg_activation_token_v1_destroy(token);
-    delete request;
-}
-const xdg_activation_token_v1_listener kActivationListener = {activation_done};
 
 }  // namespace
 
@@ -236,47 +223,6 @@ void WaylandDriver::show_toplevel(Window& w) {
         xdg_toplevel_set_maximized(w.toplevel);
 }
 
-void WaylandDriver::show_popup(Window& w) {
-    // Each popup is the child of the one shown before it (a submenu of its
-    // menu); the first, of the window that owns it.
-    HWND parent = !popups_.empty() ? popups_.back() : w.owner;
-    const Window* p = find(parent);
-    if (p == nullptr || p->xdg == nullptr) {
-        p = find(active_);
-        if (p == nullptr || p->xdg == nullptr) {
-            p = nullptr;
-            for (const auto& [hwnd, o] : windows_) {
-                if (o->toplevel != nullptr && o->configured)
-                    p = o.get();
-            }
-        }
-    }
-    if (p == nullptr) {
-        // Nothing to place it against: a popup cannot be shown alone.
-        xdg_surface_destroy(w.xdg);
-        w.xdg = nullptr;
-        return;
-    }
-    w.parent = p->hwnd;
-    const PopupPlacement at = geometry_.popup_placement(p->rect, w.rect);
-    xdg_positioner* positioner = xdg_wm_base_create_positioner(conn_->wm_base);
-    xdg_positioner_set_size(positioner, at.width, at.height);
-    xdg_positioner_set_anchor_rect(positioner, at.x, at.y, 1, 1);
-    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
-    xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
-    // Where the core put it, unless the output's edge is in the way.
-    xdg_positioner_set_constraint_adjustment(positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
-                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
-    w.popup = xdg_surface_get_popup(w.xdg, p->xdg, positioner);
-    xdg_positioner_destroy(positioner);
-    static const xdg_popup_listener listener = {on_popup_configure, on_popup_done, nullptr};
-    xdg_popup_add_listener(w.popup, &listener, &w);
-    // Clicks outside our popups end them: the compositor says so (popup_done).
-    if (conn_->seat != nullptr && input_serial_ != 0)
-        xdg_popup_grab(w.popup, conn_->seat, input_serial_);
-    popups_.push_back(w.hwnd);
-}
-
 void WaylandDriver::hide(Window& w) {
     w.shown = false;
     unmap(w);
@@ -346,57 +292,22 @@ void WaylandDriver::ask_activation(Window& w) {
     if (const Window* focused = find(keyboard_window_); focused != nullptr && focused->surface != nullptr)
         xdg_activation_token_v1_set_surface(token, focused->surface);
     xdg_activation_token_v1_set_app_id(token, kAppId);
-    xdg_activation_token_v1_add_listener(token, &kActivationListener,
-                                         new ActivationRequest{conn_->activation, w.surface});
+    static const xdg_activation_token_v1_listener listener = {on_activation_token};
+    xdg_activation_token_v1_add_listener(token, &listener, this);
     xdg_activation_token_v1_commit(token);
+    tokens_[token] = w.hwnd;
 }
 
-// Hands the compositor what changed, paced by its frame callbacks and held
-// back while every buffer is the compositor's.
-void WaylandDriver::commit(Window& w) {
-    if (!w.configured || w.frame != nullptr || w.pending.empty() || !w.fb || lost_)
-        return;
-    wl_buffer* buffer = w.buffers->fill(*w.fb, w.pending);
-    if (buffer == nullptr)
-        return;  // tried again once a buffer is released
-    const Size size = w.fb->size();
-    const Size logical = geometry_.to_logical(size);
-    if (w.viewport != nullptr && logical != w.viewport_size) {
-        w.viewport_size = logical;
-        wp_viewport_set_destination(w.viewport, logical.cx, logical.cy);
-    } else if (w.viewport == nullptr && w.viewport_size != logical) {
-        w.viewport_size = logical;
-        wl_surface_set_buffer_scale(w.surface, geometry_.scale().ceiling());
-    }
-    xdg_surface_set_window_geometry(w.xdg, 0, 0, logical.cx, logical.cy);
-    wl_surface_attach(w.surface, buffer, 0, 0);
-    for (const Rect& r : w.pending.rects()) {
-        if (conn_->compositor_version >= 4) {
-            wl_surface_damage_buffer(w.surface, r.x, size.cy - (r.y + r.cy), r.cx, r.cy);
-        } else {
-            wl_surface_damage(w.surface, 0, 0, logical.cx, logical.cy);
-        }
-    }
-    w.pending.clear();
-    w.frame = wl_surface_frame(w.surface);
-    static const wl_callback_listener listener = {on_frame_done};
-    wl_callback_add_listener(w.frame, &listener, &w);
-    wl_surface_commit(w.surface);
-}
-
-void WaylandDriver::flush_presents() {
-    for (auto& [hwnd, w] : windows_) {
-        if (!w->pending.empty())
-            commit(*w);
-    }
-}
-
-void WaylandDriver::on_frame_done(void* data, wl_callback* callback, std::uint32_t) {
-    auto* w = static_cast<Window*>(data);
-    wl_callback_destroy(callback);
-    if (w->frame == callback)
-        w->frame = nullptr;
-    // Drawing that waited for this frame is committed when the batch ends.
+void WaylandDriver::on_activation_token(void* data, xdg_activation_token_v1* token, const char* text) {
+    auto* drv = static_cast<WaylandDriver*>(data);
+    const auto it = drv->tokens_.find(token);
+    const HWND hwnd = it != drv->tokens_.end() ? it->second : 0;
+    if (it != drv->tokens_.end())
+        drv->tokens_.erase(it);
+    xdg_activation_token_v1_destroy(token);
+    // The window may have gone while the compositor made the token.
+    if (const Window* w = drv->find(hwnd); w != nullptr && w->xdg != nullptr && text != nullptr)
+        xdg_activation_v1_activate(drv->conn_->activation, text, w->surface);
 }
 
 void WaylandDriver::on_toplevel_configure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
@@ -414,36 +325,6 @@ void WaylandDriver::on_toplevel_configure(void* data, xdg_toplevel*, std::int32_
 void WaylandDriver::on_toplevel_close(void* data, xdg_toplevel*) {
     auto* w = static_cast<Window*>(data);
     w->driver->events_.push_back(w->driver->event(InputKind::HostClose, w->hwnd));
-}
-
-void WaylandDriver::on_popup_configure(void* data, xdg_popup*, std::int32_t x, std::int32_t y,
-                                       std::int32_t width, std::int32_t height) {
-    auto* w = static_cast<Window*>(data);
-    if (width > 0 && height > 0)
-        w->placed = PopupPlacement{x, y, width, height};
-}
-
-void WaylandDriver::on_popup_done(void* data, xdg_popup*) {
-    auto* w = static_cast<Window*>(data);
-    w->driver->popup_done(*w);
-}
-
-void WaylandDriver::popup_done(Window& w) {
-    // The compositor ended the grab (a click outside, another client's
-    // window): for the core that is a click outside every window of ours.
-    unmap(w);
-    if (popup_dismissed_)
-        return;
-    popup_dismissed_ = true;
-    std::int32_t left = 0;
-    for (const auto& [hwnd, o] : windows_)
-        left = std::min(left, o->rect.x);
-    InputEvent down = event(InputKind::ButtonDown, w.hwnd);
-    down.pos = Point{left - 64, -64};
-    InputEvent up = down;
-    up.kind = InputKind::ButtonUp;
-    events_.push_back(down);
-    events_.push_back(up);
 }
 
 void WaylandDriver::on_xdg_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
