@@ -288,8 +288,8 @@ TEST_F(WaylandWindowTest, AfterTheCompositorsMoveClicksAndPopupsFollowTheWindow)
 }
 
 // A dialog's parent is the main window: with the main window fullscreen,
-// sway shows a toplevel above it only when it is the main window's child
-// (otherwise it takes the main window out of fullscreen).
+// sway shows a new toplevel above it only when it is the main window's
+// child (another program's window stays hidden behind it).
 TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
     ASSERT_TRUE(s_.start("parent")) << s_.stderr_text();
     ASSERT_TRUE(s_.desktop->command("[con_id=" + std::to_string(s_.main.id) + "] fullscreen enable"));
@@ -311,7 +311,7 @@ TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
         ASSERT_TRUE(open) << s_.desktop->describe();
         const Toplevel* dialog = find_titled(*open, c.title);
         ASSERT_NE(dialog, nullptr) << s_.desktop->describe();
-        EXPECT_TRUE(dialog->visible) << s_.desktop->describe();
+        EXPECT_TRUE(dialog->visible) << "shown above its fullscreen parent\n" << s_.desktop->describe();
         const auto main = std::find_if(open->begin(), open->end(), is_main);
         ASSERT_NE(main, open->end());
         EXPECT_TRUE(main->fullscreen) << "the main window stayed fullscreen: the dialog is its child\n"
@@ -319,6 +319,12 @@ TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
         ASSERT_TRUE(s_.desktop->keys({c.dismiss}));
         ASSERT_TRUE(s_.wait_count(1)) << s_.desktop->describe();
     }
+    // The same for another program's window, which is no child of it.
+    ClientProcess other;
+    ASSERT_TRUE(other.start({YARDSTICK_BINARY, "--stay"}, s_.sway.environment_for_client()));
+    const auto shown = s_.desktop->wait_for("yardstick", [](const auto& list) { return list.size() == 1; });
+    ASSERT_TRUE(shown) << s_.desktop->describe();
+    EXPECT_FALSE((*shown)[0].visible) << s_.desktop->describe();
 }
 
 // The compositor's close on the main window is its Close: the exit
