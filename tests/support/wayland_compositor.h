@@ -5,7 +5,8 @@
 //    run as root: under root it runs as the unprivileged user `vantrel-test`
 //    (made here when missing), owning its runtime directory, which root can
 //    still reach; its IPC socket is there too, for swaymsg;
-//  - weston (its headless backend, pixman renderer, desktop shell).
+//  - weston (its headless backend, pixman renderer, desktop shell, debug
+//    interface on for weston-debug).
 // It counts as started once a client can connect and sees an output.
 #pragma once
 

@@ -67,8 +67,8 @@ TEST(CompositorHarness, OneThatDoesNotComeUpIsAnErrorWithItsLog) {
         weston.start({.kind = Kind::Weston, .weston_args = {"--backend=no-such-backend.so"}}, &error));
     EXPECT_FALSE(weston.running());
     EXPECT_NE(error.find("weston ended while starting"), std::string::npos) << error;
-    EXPECT_NE(error.find("no-such-backend"), std::string::npos)
-        << "the log's end is in the message: " << error;
+    EXPECT_NE(error.find("backend", error.find("weston's log ends:")), std::string::npos)
+        << "the end of its log, in its own words, is in the message: " << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, CompositorHarnessTest, ::testing::Values(Kind::Sway, Kind::Weston),

@@ -15,6 +15,7 @@
 #include "support/image_compare.h"
 #include "support/sway_desktop.h"
 #include "support/wayland_compositor.h"
+#include "support/weston_desktop.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
@@ -25,6 +26,7 @@ using testing::SwayDesktop;
 using testing::WaylandCompositor;
 using Kind = WaylandCompositor::Kind;
 using Toplevel = SwayDesktop::Toplevel;
+using testing::WestonDesktop;
 
 const std::string kTitle = "VANTREL Version 1.0  ";
 const std::string kFloating = "for_window [app_id=vantrel] floating enable";
@@ -427,6 +429,44 @@ TEST(WaylandOnWeston, AScriptGivesTheHeadlessPicturesAndDumps) {
             ASSERT_FALSE(dump.is_discarded());
             EXPECT_EQ(dump["desktop"]["children"], ref.dump(picture)["desktop"]["children"]);
         }
+    }
+}
+
+// On weston the main window says who it is and keeps its asked size, at
+// output scale 1 and at 2 (there in twice the pixels, so half the layout
+// size); the compositor killed under it ends VANTREL with the status of a
+// lost display.
+TEST(WaylandOnWeston, TheMainWindowSaysWhoItIsAndEndsWithItsCompositor) {
+    if (!WaylandCompositor::available(Kind::Weston) || !WestonDesktop::tools_available())
+        GTEST_SKIP() << "weston or weston-debug is not installed";
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        WaylandCompositor weston;
+        std::string error;
+        ASSERT_TRUE(
+            weston.start({.kind = Kind::Weston, .width = kWidth, .height = kHeight, .scale = scale}, &error))
+            << error;
+        WestonDesktop desktop(weston);
+        const auto dir = scratch("weston_main_scale" + std::to_string(scale));
+        ClientProcess vantrel;
+        ASSERT_TRUE(
+            vantrel.start({VANTREL_BINARY}, weston.environment_for_client(), (dir / "stderr.txt").string()));
+        const auto shown = desktop.wait_for([](const auto& list) {
+            return std::any_of(list.begin(), list.end(), [](const auto& t) { return t.title == kTitle; });
+        });
+        ASSERT_TRUE(shown) << desktop.scene_graph() << read_file(dir / "stderr.txt");
+        const WestonDesktop::Toplevel main = (*shown)[0];
+        EXPECT_EQ(main.app_id, "vantrel");
+        EXPECT_EQ(main.pid, vantrel.pid());
+        EXPECT_EQ((Size{main.rect.cx * scale, main.rect.cy * scale}), (Size{768, 512}))
+            << desktop.scene_graph();
+
+        weston.kill();
+        const auto status = vantrel.wait_for_exit(3);
+        ASSERT_TRUE(status) << "VANTREL is still running without its compositor";
+        EXPECT_EQ(*status, 4);
+        const std::string err = read_file(dir / "stderr.txt");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
 
