@@ -18,7 +18,7 @@ struct HelpRow {
 
 // Every setting the platform reads from the environment, one line each.
 constexpr HelpRow kSettings[] = {
-    {"VWM_DRIVER", "x11 (your X display; the default), sdl (a host window), headless"},
+    {"VWM_DRIVER", "x11 (your X display), wayland (your compositor), sdl, headless"},
     {"VWM_SCREEN", "the emulated screen's size, WIDTHxHEIGHT, default 1024x768"},
     {"VWM_SCALE", "the sdl host window's zoom, a whole factor from 1 to 8"},
     {"VWM_FONT", "the system font, a fontconfig pattern; default DejaVu Sans, 12 px"},

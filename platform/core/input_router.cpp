@@ -44,6 +44,8 @@ void InputRouter::handle(const InputEvent& e) {
         case InputKind::HostDeactivate:
         case InputKind::HostMinimize:
         case InputKind::HostRestore:
+        case InputKind::HostMaximize:
+        case InputKind::HostUnmaximize:
             handle_host_event(e);
             break;
         case InputKind::Wake:
@@ -95,6 +97,14 @@ void InputRouter::handle_host_event(const InputEvent& e) {
             break;
         case InputKind::HostRestore:
             if (w->style & WS_MINIMIZED)
+                wm_.post(target, WM_SYSCOMMAND, SC_RESTORE, CMDSRC_OTHER);
+            break;
+        case InputKind::HostMaximize:
+            if (!(w->style & (WS_MAXIMIZED | WS_MINIMIZED)))
+                wm_.post(target, WM_SYSCOMMAND, SC_MAXIMIZE, CMDSRC_OTHER);
+            break;
+        case InputKind::HostUnmaximize:
+            if ((w->style & WS_MAXIMIZED) && !(w->style & WS_MINIMIZED))
                 wm_.post(target, WM_SYSCOMMAND, SC_RESTORE, CMDSRC_OTHER);
             break;
         default:

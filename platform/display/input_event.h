@@ -23,6 +23,8 @@ enum class InputKind : std::uint8_t {
     HostDeactivate,  // the focus went to a window that is not ours
     HostMinimize,    // the host iconified `window`
     HostRestore,     // the host brought `window` back from its icon
+    HostMaximize,    // the host maximised `window` (its size comes as HostConfigure)
+    HostUnmaximize,  // the host gave `window` its normal state back (or refused to maximise it)
     Wake,            // nothing happened; the wait was interrupted on purpose
 };
 

@@ -294,6 +294,24 @@ TEST_F(HostedWindowsTest, MaximiseFillsTheWorkArea) {
     EXPECT_TRUE(host().state(frame)->maximized);
 }
 
+// The host's maximise and its way back (a compositor's configure states)
+// are the frame's own commands.
+TEST_F(HostedWindowsTest, MaximiseAndBackThroughTheHost) {
+    const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, nullptr);
+    pump();
+    input(host_event(InputKind::HostUnmaximize, frame));
+    run();
+    EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300})) << "a normal frame stays as it is";
+    input(host_event(InputKind::HostMaximize, frame));
+    run();
+    EXPECT_EQ(screen_rect(frame), kWorkArea);
+    EXPECT_TRUE(host().state(frame)->maximized);
+    input(host_event(InputKind::HostUnmaximize, frame));
+    run();
+    EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300}));
+    EXPECT_FALSE(host().state(frame)->maximized);
+}
+
 // A press that the window tracks (the title bar, a button) grabs the
 // host's pointer for that top-level until the release.
 TEST_F(HostedWindowsTest, CaptureGrabsTheHostsPointer) {

@@ -55,9 +55,10 @@ TEST(Package, HoldsTheInstallationDependsOnWhatTheProgramLinksAndRunsStripped) {
         EXPECT_NE(field(deb, "Description").find("\n "), std::string::npos) << "a long description too";
         const std::string depends = field(deb, "Depends");
         const std::set<std::string> names = package_names(depends);
-        for (const char* library : {"libc6", "libstdc++6", "libxcb1", "libxcb-shm0", "libxcb-randr0",
-                                    "libxcb-xkb1", "libxkbcommon0", "libxkbcommon-x11-0", "libpng16-16",
-                                    "libfreetype6", "libfontconfig1", "libpixman-1-0", "fonts-dejavu-core"})
+        for (const char* library :
+             {"libc6", "libstdc++6", "libxcb1", "libxcb-shm0", "libxcb-randr0", "libxcb-xkb1",
+              "libxkbcommon0", "libxkbcommon-x11-0", "libwayland-client0", "libwayland-cursor0",
+              "libpng16-16", "libfreetype6", "libfontconfig1", "libpixman-1-0", "fonts-dejavu-core"})
             EXPECT_TRUE(names.count(library)) << library << " in " << depends;
         // Read from the program's symbols, so with the versions they need.
         EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;

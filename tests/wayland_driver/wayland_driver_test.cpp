@@ -33,13 +33,15 @@ constexpr HWND kMenu = 12;
 class WaylandDriverTest : public ::testing::Test {
   protected:
     // Floating: the window keeps the size it asks for.
-    bool start(int scale = 1, bool floating = true) {
-        if (!WaylandCompositor::available(WaylandCompositor::Kind::Sway) || !SwayDesktop::tools_available()) {
+    bool start(int scale = 1, bool floating = true,
+               WaylandCompositor::Kind kind = WaylandCompositor::Kind::Sway) {
+        const bool sway = kind == WaylandCompositor::Kind::Sway;
+        if (!WaylandCompositor::available(kind) || (sway && !SwayDesktop::tools_available())) {
             skip_ = true;
             return false;
         }
         WaylandCompositor::Options o;
-        o.kind = WaylandCompositor::Kind::Sway;
+        o.kind = kind;
         o.width = 1280;
         o.height = 1024;
         o.scale = scale;
@@ -47,13 +49,15 @@ class WaylandDriverTest : public ::testing::Test {
             o.sway_lines = {"for_window [app_id=vantrel] floating enable"};
         std::string error;
         EXPECT_TRUE(sway_.start(o, &error)) << error;
-        desktop_ = std::make_unique<SwayDesktop>(sway_);
-        EXPECT_TRUE(desktop_->ready()) << desktop_->why();
+        if (sway) {
+            desktop_ = std::make_unique<SwayDesktop>(sway_);
+            EXPECT_TRUE(desktop_->ready()) << desktop_->why();
+        }
         const std::string socket = sway_.runtime_dir() + "/" + sway_.socket();
         driver_ = WaylandDriver::open(
             socket.c_str(), [this](const std::string& why) { lost_.push_back(why); }, &error);
         EXPECT_TRUE(driver_) << error;
-        return driver_ != nullptr && desktop_->ready();
+        return driver_ != nullptr && (!sway || desktop_->ready());
     }
 
     void show(HWND hwnd, TopLevelRole role, Rect rect, const std::string& title, HWND owner = 0,
@@ -128,13 +132,13 @@ class WaylandDriverTest : public ::testing::Test {
     std::deque<InputEvent> queue_;
 };
 
-#define START_OR_SKIP(...)                                       \
-    do {                                                         \
-        if (!start(__VA_ARGS__)) {                               \
-            if (skip_)                                           \
-                GTEST_SKIP() << "sway or its tools are missing"; \
-            return;                                              \
-        }                                                        \
+#define START_OR_SKIP(...)                                                 \
+    do {                                                                   \
+        if (!start(__VA_ARGS__)) {                                         \
+            if (skip_)                                                     \
+                GTEST_SKIP() << "the compositor or its tools are missing"; \
+            return;                                                        \
+        }                                                                  \
     } while (0)
 
 // The screen is the output; a frame is a toplevel named for the launcher
@@ -274,6 +278,45 @@ TEST_F(WaylandDriverTest, DragsAreTheCompositorsMovesAndResizes) {
     EXPECT_GT(sized->rect.cx, 400);
     EXPECT_GT(sized->rect.cy, 300);
     EXPECT_EQ(sized->rect.top(), 500) << "its top-left corner stays where the core has it";
+}
+
+// Maximising asks the compositor, whose size and state come back: weston
+// maximises (to its output, no panel here); a floating window on sway stays
+// as it was, and the core hears that it is not maximised.
+TEST_F(WaylandDriverTest, MaximisingAsksTheCompositor) {
+    START_OR_SKIP(1, true, WaylandCompositor::Kind::Weston);
+    show(kFrame, TopLevelRole::Frame, Rect{100, 200, 400, 300}, "Maximised");
+    TopLevelState s;
+    s.hwnd = kFrame;
+    s.rect = Rect{100, 200, 400, 300};
+    s.visible = true;
+    s.maximized = true;
+    driver_->top_level_changed(s, change::State);
+    const auto sized = wait_for([](const InputEvent& e) { return e.kind == InputKind::HostConfigure; });
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->rect.size(), (Size{1280, 1024}));
+    // The core giving it another size is told the compositor's again.
+    s.rect = Rect{0, 0, 640, 480};
+    driver_->top_level_changed(s, change::Sized);
+    const auto again = wait_for([](const InputEvent& e) { return e.kind == InputKind::HostConfigure; });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rect.size(), (Size{1280, 1024}));
+    EXPECT_EQ(driver_->surface(kFrame)->size(), (Size{1280, 1024}));
+}
+
+TEST_F(WaylandDriverTest, AMaximiseTheCompositorRefusesIsUndone) {
+    START_OR_SKIP();
+    show(kFrame, TopLevelRole::Frame, Rect{100, 200, 400, 300}, "Refused");
+    ASSERT_TRUE(toplevel("Refused")) << desktop_->describe();
+    TopLevelState s;
+    s.hwnd = kFrame;
+    s.rect = Rect{0, 0, 1280, 1024};
+    s.visible = true;
+    s.maximized = true;
+    driver_->top_level_changed(s, change::State | change::Sized);
+    const auto back = wait_for([](const InputEvent& e) { return e.kind == InputKind::HostUnmaximize; });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->window, kFrame);
 }
 
 // The compositor's close is the host's close of that window.

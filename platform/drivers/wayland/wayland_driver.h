@@ -99,17 +99,20 @@ class WaylandDriver final : public DisplayDriver {
         xdg_toplevel* toplevel = nullptr;
         xdg_popup* popup = nullptr;
         zxdg_toplevel_decoration_v1* decoration = nullptr;
-        wl_callback* frame = nullptr;  // a frame callback in flight
-        HWND parent = 0;               // a popup's: the surface it is placed against
-        gfx::Region pending;           // drawn but not yet committed
-        Size viewport_size;            // the logical size last given
-        bool shown = false;            // the core shows it
-        bool configured = false;       // the first configure came: buffers may be attached
-        bool want_iconic = false;      // minimised at the core's request
-        bool maximized = false;        // what we last asked the compositor
+        wl_callback* frame = nullptr;       // a frame callback in flight
+        HWND parent = 0;                    // a popup's: the surface it is placed against
+        gfx::Region pending;                // drawn but not yet committed
+        Size viewport_size;                 // the logical size last given
+        bool shown = false;                 // the core shows it
+        bool configured = false;            // the first configure came: buffers may be attached
+        bool want_iconic = false;           // minimised at the core's request
+        bool maximized = false;             // what we last asked the compositor, or it said
+        wl_callback* state_sync = nullptr;  // configures before its answer predate our last ask
+        bool host_maximized = false;        // the last configure's state
         // A toplevel's configure, applied with the xdg_surface's.
         Size configure_size;
         bool configure_activated = false;
+        bool configure_maximized = false;
         // A popup's, in its parent's logical units.
         std::optional<PopupPlacement> placed;
     };
@@ -128,6 +131,7 @@ class WaylandDriver final : public DisplayDriver {
     void resize(Window& w, Size size);
     void write_parent(Window& w);
     void ask_activation(Window& w);
+    void ask_maximized(Window& w, bool maximized);
     void commit(Window& w);
     void flush_presents();
     void apply_configure(Window& w);
@@ -140,6 +144,7 @@ class WaylandDriver final : public DisplayDriver {
                                    std::int32_t width, std::int32_t height);
     static void on_popup_done(void* data, xdg_popup* popup);
     static void on_activation_token(void* data, xdg_activation_token_v1* token, const char* text);
+    static void on_state_sync(void* data, wl_callback* callback, std::uint32_t serial);
     static void on_frame_done(void* data, wl_callback* callback, std::uint32_t time);
 
     // The seat: pointer and keyboard (wayland_input.cpp).

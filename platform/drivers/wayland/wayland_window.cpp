@@ -51,7 +51,17 @@ void WaylandDriver::top_level_changed(const TopLevelState& state, std::uint32_t 
     if (changes & (change::Moved | change::Sized)) {
         const bool moved = state.rect.origin() != w->rect.origin();
         w->rect = state.rect;
-        resize(*w, surface_size(state.rect));
+        const Size host_size = geometry_.to_pixels(w->configure_size);
+        if (w->host_maximized && w->configure_size.cx > 0 && w->configure_size.cy > 0 &&
+            surface_size(state.rect) != host_size) {
+            // A maximised toplevel has the compositor's size, exactly: the
+            // core hears it again rather than a buffer of another size going out.
+            InputEvent ev = event(InputKind::HostConfigure, w->hwnd);
+            ev.rect = Rect{state.rect.x, sat_sub(state.rect.top(), host_size.cy), host_size.cx, host_size.cy};
+            events_.push_back(ev);
+        } else {
+            resize(*w, surface_size(state.rect));
+        }
         // A popup's place is its positioner's: it goes up again there.
         if (moved && w->popup != nullptr && state.visible) {
             unmap(*w);
@@ -69,15 +79,14 @@ void WaylandDriver::top_level_changed(const TopLevelState& state, std::uint32_t 
         w->owner = state.owner;
         write_parent(*w);
     }
-    if ((changes & change::State) && w->toplevel != nullptr && state.maximized != w->maximized) {
-        w->maximized = state.maximized;
-        if (w->maximized) {
-            xdg_toplevel_set_maximized(w->toplevel);
+    // Only a change of the core's own: one the compositor made is known already.
+    if ((changes & change::State) && state.maximized != w->maximized) {
+        if (w->toplevel != nullptr) {
+            ask_maximized(*w, state.maximized);
         } else {
-            xdg_toplevel_unset_maximized(w->toplevel);
+            w->maximized = state.maximized;  // asked for when it is shown
         }
     }
-    w->maximized = state.maximized;
     if (changes & (change::Shown | change::Hidden)) {
         if (state.visible) {
             w->want_iconic = false;
@@ -248,6 +257,11 @@ void WaylandDriver::unmap(Window& w) {
         wl_callback_destroy(w.frame);
         w.frame = nullptr;
     }
+    if (w.state_sync != nullptr) {
+        wl_callback_destroy(w.state_sync);
+        w.state_sync = nullptr;
+    }
+    w.host_maximized = false;
     if (w.decoration != nullptr) {
         zxdg_toplevel_decoration_v1_destroy(w.decoration);
         w.decoration = nullptr;
@@ -272,6 +286,28 @@ void WaylandDriver::unmap(Window& w) {
         w.pending = gfx::Region(w.fb->bounds());  // shown again, it shows everything
     if (w.buffers)
         w.buffers->clear();
+}
+
+void WaylandDriver::ask_maximized(Window& w, bool maximized) {
+    w.maximized = maximized;
+    if (maximized) {
+        xdg_toplevel_set_maximized(w.toplevel);
+    } else {
+        xdg_toplevel_unset_maximized(w.toplevel);
+    }
+    // Configures already on their way say nothing of this request.
+    if (w.state_sync != nullptr)
+        wl_callback_destroy(w.state_sync);
+    w.state_sync = wl_display_sync(conn_->display());
+    static const wl_callback_listener listener = {on_state_sync};
+    wl_callback_add_listener(w.state_sync, &listener, &w);
+}
+
+void WaylandDriver::on_state_sync(void* data, wl_callback* callback, std::uint32_t) {
+    auto* w = static_cast<Window*>(data);
+    wl_callback_destroy(callback);
+    if (w->state_sync == callback)
+        w->state_sync = nullptr;
 }
 
 void WaylandDriver::write_parent(Window& w) {
@@ -315,10 +351,13 @@ void WaylandDriver::on_toplevel_configure(void* data, xdg_toplevel*, std::int32_
     auto* w = static_cast<Window*>(data);
     w->configure_size = Size{width, height};
     w->configure_activated = false;
+    w->configure_maximized = false;
     const auto* state = static_cast<const std::uint32_t*>(states->data);
     for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
         if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED)
             w->configure_activated = true;
+        if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED)
+            w->configure_maximized = true;
     }
 }
 
@@ -348,6 +387,16 @@ void WaylandDriver::apply_configure(Window& w) {
             // Moved off the output's edge. The size stays ours.
             const Rect placed = geometry_.popup_rect(p->rect, *w.placed);
             next = Rect{placed.x, sat_sub(placed.top(), w.rect.cy), w.rect.cx, w.rect.cy};
+        }
+    }
+    if (w.toplevel != nullptr) {
+        w.host_maximized = w.configure_maximized;
+        // The compositor maximised it, or gave it back (or would not
+        // maximise it): the core's frame follows.
+        if (w.state_sync == nullptr && w.configure_maximized != w.maximized) {
+            w.maximized = w.configure_maximized;
+            events_.push_back(
+                event(w.maximized ? InputKind::HostMaximize : InputKind::HostUnmaximize, w.hwnd));
         }
     }
     if (w.toplevel != nullptr && w.configure_activated && w.want_iconic) {
