@@ -190,8 +190,8 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
     const Point file{bar_r.x + 12, bar_r.y + bar_r.cy / 2};  // image coordinates on the headless screen
     const Reference ref = headless(
         {"wait", "shot main", "click " + std::to_string(file.x) + " " + std::to_string(kHeight - 1 - file.y),
-         "shot file_menu", "key Escape", "key Escape", "key Alt+H", "key a", "shot about", "key Enter",
-         "key Alt+F4", "shot exit_question", "key y"});
+         "move " + std::to_string(kWidth - 1) + " 0", "shot file_menu", "key Escape", "key Escape",
+         "key Alt+H", "key a", "shot about", "key Enter", "key Alt+F4", "shot exit_question", "key y"});
     ASSERT_EQ(ref.run.exit_status, 1) << ref.run.standard_error;
 
     ASSERT_TRUE(s_.start("session")) << s_.stderr_text();
@@ -205,6 +205,7 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
 
     EXPECT_TRUE(s_.shows(s_.main.rect, crop(picture("main"), main_ref), "main"));
 
+    // Then the pointer goes aside, in both runs: sway draws it into the output.
     ASSERT_TRUE(s_.desktop->click_at(Point{file.x + shift.x, file.y + shift.y}));
     ASSERT_TRUE(s_.desktop->pointer().move_to(kWidth - 1, kHeight - 1));
     std::vector<nlohmann::json> popups;
