@@ -3,9 +3,8 @@
 #include <new>
 
 #include "drivers/headless_driver.h"
+#include "drivers/native_module_loader.h"
 #include "drivers/sdl_driver.h"
-#include "drivers/wayland/wayland_driver.h"
-#include "drivers/x11/x11_driver.h"
 #include "drivers/xlib_connection_loss.h"
 
 namespace vwm {
@@ -15,9 +14,9 @@ std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayLost
                                            std::string* error) {
     switch (settings.driver) {
         case DriverKind::X11:
-            return X11Driver::open(X11Driver::Options{}, std::move(on_display_lost), error);
+            return open_native_driver("x11", on_display_lost, error);
         case DriverKind::Wayland:
-            return WaylandDriver::open(nullptr, std::move(on_display_lost), error);
+            return open_native_driver("wayland", on_display_lost, error);
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
         case DriverKind::Sdl: {
