@@ -87,3 +87,27 @@ wait_toplevel() {
 wakeups() {
     cat /proc/"$1"/task/*/status 2> /dev/null | awk '/^voluntary_ctxt_switches:/ { s += $2; n++ } END { if (n) print s }'
 }
+
+# frame_ms CMD...: from spawn to the first frame callback of the program's
+# first surface commit, in ms, read from libwayland's own debug clock
+# (WAYLAND_DEBUG=1 stamps each message with the wall clock's microseconds
+# modulo 2^32, printed as milliseconds); the program is ended once it is
+# back. Prints nothing when none comes within 5 s. The caller sets `work`.
+frame_ms() {
+    local log=$work/frame.log start pid id="" t=""
+    : > "$log"
+    start=$(date +%s%6N)
+    WAYLAND_DEBUG=1 "$@" > /dev/null 2> "$log" < /dev/null &
+    pid=$!
+    for _ in $(seq 500); do
+        [ -n "$id" ] || id=$(grep -m1 -oE 'wl_surface@[0-9]+\.frame\(new id wl_callback@[0-9]+\)' "$log" |
+            grep -oE '[0-9]+\)$' | tr -d ')')
+        [ -n "$id" ] && t=$(grep -m1 -F "wl_callback@$id.done(" "$log" | grep -oE '^\[ *[0-9]+\.[0-9]+' | tr -d '[ ')
+        [ -n "$t" ] && break
+        sleep 0.01
+    done
+    kill "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+    [ -n "$t" ] && awk -v t="$t" -v s="$start" 'BEGIN { m = 4294967296; d = t * 1000 - (s % m); if (d < 0) d += m;
+        printf "%.2f\n", d / 1000 }'
+}

@@ -14,6 +14,11 @@
 #    Median wall time and peak resident memory through startup_probe, paired
 #    (A, B, A, B, ...); the ratio of times is the median of the per-pair
 #    ratios, the ratio of memory that of the medians.
+#    The script's first idle comes once VANTREL's first frame is committed,
+#    before the compositor's frame callback for it is back; so both programs
+#    are also timed from spawn to that callback (medians of the same number
+#    of runs, alternating), read from libwayland's debug clock
+#    (WAYLAND_DEBUG=1, which costs both the same printing).
 # 2. Beside it, the x11 driver's peak memory on an Xvfb of the same size.
 # 3. Idle wakeups on sway: VANTREL without a script, left alone for
 #    IDLE_SECONDS (default 3) once its main window is in sway's tree, then
@@ -127,6 +132,18 @@ for kind in sway weston; do
         summary "wl_shm yardstick 768x512" "$work/b.txt"
     fi
     wayland_rss=$( [ -s "$work/a.txt" ] && cut -d' ' -f2 "$work/a.txt" | median)
+    # The script's first idle comes once the first frame is committed, not
+    # once its callback is back: that, for both, from libwayland's clock.
+    : > "$work/fa.txt"
+    : > "$work/fb.txt"
+    for _ in $(seq "$runs"); do
+        frame_ms "${clean[@]}" "${wl_env[@]}" VWM_DRIVER=wayland "$vantrel" >> "$work/fa.txt"
+        frame_ms "${clean[@]}" "${wl_env[@]}" "$yardstick" 768x512 >> "$work/fb.txt"
+    done
+    fa=$(median < "$work/fa.txt")
+    fb=$(median < "$work/fb.txt")
+    printf '  %-34s vantrel wayland %s ms, yardstick %s ms (%s of %s runs back); ratio %s (aim <= 1.3)\n' \
+        "spawn to first frame callback:" "$fa" "$fb" "$(wc -l < "$work/fa.txt")" "$runs" "$(ratio "$fa" "$fb")"
     if [ "$kind" = sway ] && command -v jq > /dev/null && command -v wtype > /dev/null; then
         idle_on_sway
     fi

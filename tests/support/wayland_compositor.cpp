@@ -203,7 +203,10 @@ bool WaylandCompositor::launch(std::string* error) {
                 "--width=" + std::to_string(options_.width / std::max(1, options_.scale)),
                 "--height=" + std::to_string(options_.height / std::max(1, options_.scale)),
                 "--scale=" + std::to_string(options_.scale), "--use-pixman", "--idle-time=0",
-                "--config=" + config};
+                "--config=" + config,
+                // Its debug interface: the scene graph for the tests.
+                "--debug"};
+        args.insert(args.end(), options_.weston_args.begin(), options_.weston_args.end());
     }
     std::vector<char*> argv, envp;
     for (auto& a : args)

@@ -5,7 +5,8 @@
 //    run as root: under root it runs as the unprivileged user `vantrel-test`
 //    (made here when missing), owning its runtime directory, which root can
 //    still reach; its IPC socket is there too, for swaymsg;
-//  - weston (its headless backend, pixman renderer, desktop shell).
+//  - weston (its headless backend, pixman renderer, desktop shell, debug
+//    interface on for weston-debug).
 // It counts as started once a client can connect and sees an output.
 #pragma once
 
@@ -23,8 +24,9 @@ class WaylandCompositor {
         Kind kind = Kind::Sway;
         int width = 1280;  // the output's mode, in pixels
         int height = 1024;
-        int scale = 1;                        // the output's integer scale
-        std::vector<std::string> sway_lines;  // more lines for sway's config (e.g. for_window rules)
+        int scale = 1;                         // the output's integer scale
+        std::vector<std::string> sway_lines;   // more lines for sway's config (e.g. for_window rules)
+        std::vector<std::string> weston_args;  // more arguments for weston, after the harness's own
     };
 
     static const char* name(Kind kind) { return kind == Kind::Sway ? "sway" : "weston"; }

@@ -56,6 +56,21 @@ TEST_P(CompositorHarnessTest, SideBySideAndKilled) {
     EXPECT_EQ(staying.wait_for_exit(10), 4);
 }
 
+// One that is installed but does not come up is a failure with its reason
+// and its own words, not a skip and not a hang.
+TEST(CompositorHarness, OneThatDoesNotComeUpIsAnErrorWithItsLog) {
+    if (!WaylandCompositor::available(Kind::Weston))
+        GTEST_SKIP() << "weston is not installed";
+    WaylandCompositor weston;
+    std::string error;
+    EXPECT_FALSE(
+        weston.start({.kind = Kind::Weston, .weston_args = {"--backend=no-such-backend.so"}}, &error));
+    EXPECT_FALSE(weston.running());
+    EXPECT_NE(error.find("weston ended while starting"), std::string::npos) << error;
+    EXPECT_NE(error.find("backend", error.find("weston's log ends:")), std::string::npos)
+        << "the end of its log, in its own words, is in the message: " << error;
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, CompositorHarnessTest, ::testing::Values(Kind::Sway, Kind::Weston),
                          [](const auto& info) { return std::string(WaylandCompositor::name(info.param)); });
 

@@ -15,6 +15,7 @@
 #include "support/image_compare.h"
 #include "support/sway_desktop.h"
 #include "support/wayland_compositor.h"
+#include "support/weston_desktop.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
@@ -25,6 +26,7 @@ using testing::SwayDesktop;
 using testing::WaylandCompositor;
 using Kind = WaylandCompositor::Kind;
 using Toplevel = SwayDesktop::Toplevel;
+using testing::WestonDesktop;
 
 const std::string kTitle = "VANTREL Version 1.0  ";
 const std::string kFloating = "for_window [app_id=vantrel] floating enable";
@@ -112,6 +114,9 @@ struct SwaySession {
         desktop = std::make_unique<SwayDesktop>(sway);
         if (!desktop->ready())
             return ::testing::AssertionFailure() << desktop->why();
+        // sway draws the pointer into the output: it waits in a corner no window covers.
+        if (!desktop->pointer().move_to(kWidth / scale - 1, kHeight / scale - 1))
+            return ::testing::AssertionFailure() << "cannot move the pointer aside";
         env.push_back("VWM_TRACE=" + (dir / "trace.txt").string());
         if (!vantrel.start({VANTREL_BINARY}, sway.environment_for_client(env), (dir / "stderr.txt").string()))
             return ::testing::AssertionFailure() << "cannot start vantrel";
@@ -185,8 +190,8 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
     const Point file{bar_r.x + 12, bar_r.y + bar_r.cy / 2};  // image coordinates on the headless screen
     const Reference ref = headless(
         {"wait", "shot main", "click " + std::to_string(file.x) + " " + std::to_string(kHeight - 1 - file.y),
-         "shot file_menu", "key Escape", "key Escape", "key Alt+H", "key a", "shot about", "key Enter",
-         "key Alt+F4", "shot exit_question", "key y"});
+         "move " + std::to_string(kWidth - 1) + " 0", "shot file_menu", "key Escape", "key Escape",
+         "key Alt+H", "key a", "shot about", "key Enter", "key Alt+F4", "shot exit_question", "key y"});
     ASSERT_EQ(ref.run.exit_status, 1) << ref.run.standard_error;
 
     ASSERT_TRUE(s_.start("session")) << s_.stderr_text();
@@ -200,6 +205,7 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
 
     EXPECT_TRUE(s_.shows(s_.main.rect, crop(picture("main"), main_ref), "main"));
 
+    // Then the pointer goes aside, in both runs: sway draws it into the output.
     ASSERT_TRUE(s_.desktop->click_at(Point{file.x + shift.x, file.y + shift.y}));
     ASSERT_TRUE(s_.desktop->pointer().move_to(kWidth - 1, kHeight - 1));
     std::vector<nlohmann::json> popups;
@@ -245,9 +251,48 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
     EXPECT_EQ(*status, 1) << s_.stderr_text();
 }
 
+// The compositor moves the main window: a click on the File menu where it
+// now stands opens the pull-down, under the menu bar there, exactly as the
+// headless driver draws it beside the main window.
+TEST_F(WaylandWindowTest, AfterTheCompositorsMoveClicksAndPopupsFollowTheWindow) {
+    const Reference probe = headless({"shot probe"});
+    const auto bar = find_window(probe.dump("probe")["desktop"], "WC_MENU");
+    ASSERT_TRUE(bar) << probe.run.standard_error;
+    const Rect bar_r = image_rect(*bar, kHeight);
+    const Point file{bar_r.x + 12, bar_r.y + bar_r.cy / 2};
+    const Reference ref = headless(
+        {"wait", "shot main", "click " + std::to_string(file.x) + " " + std::to_string(kHeight - 1 - file.y),
+         "move " + std::to_string(kWidth - 1) + " 0", "shot file_menu"});
+    const Rect main_ref =
+        image_rect(*find_window(ref.dump("file_menu")["desktop"], "WC_FRAME", kTitle), kHeight);
+
+    ASSERT_TRUE(s_.start("moved")) << s_.stderr_text();
+    ASSERT_TRUE(s_.desktop->command("[con_id=" + std::to_string(s_.main.id) + "] move position 100 60"));
+    const auto moved = s_.desktop->wait_for("vantrel", [](const auto& list) {
+        return list.size() == 1 && list[0].rect.x == 100 && list[0].rect.y == 60;
+    });
+    ASSERT_TRUE(moved) << s_.desktop->describe();
+    const Rect here = (*moved)[0].rect;
+    const Point shift{here.x - main_ref.x, here.y - main_ref.y};
+    std::string error;
+    // The tree has the move at once; the output and the pointer once sway
+    // has carried it out.
+    ASSERT_TRUE(s_.shows(here, crop(*gfx::read_png(ref.png("main"), &error), main_ref), "moved_main"));
+    ASSERT_TRUE(s_.desktop->click_at(Point{file.x + shift.x, file.y + shift.y}));
+    ASSERT_TRUE(s_.desktop->pointer().move_to(kWidth - 1, kHeight - 1));
+    const gfx::Image picture = *gfx::read_png(ref.png("file_menu"), &error);
+    const nlohmann::json dump = ref.dump("file_menu");
+    const auto popup = std::find_if(dump["desktop"]["children"].begin(), dump["desktop"]["children"].end(),
+                                    [](const auto& w) { return w["class"] == "WC_MENU"; });
+    ASSERT_NE(popup, dump["desktop"]["children"].end()) << "the headless run shows a pull-down";
+    const Rect popup_ref = image_rect(*popup, kHeight);
+    EXPECT_TRUE(s_.shows(Rect{popup_ref.x + shift.x, popup_ref.y + shift.y, popup_ref.cx, popup_ref.cy},
+                         crop(picture, popup_ref), "moved_file_menu"));
+}
+
 // A dialog's parent is the main window: with the main window fullscreen,
-// sway shows a toplevel above it only when it is the main window's child
-// (otherwise it takes the main window out of fullscreen).
+// sway shows a new toplevel above it only when it is the main window's
+// child (another program's window stays hidden behind it).
 TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
     ASSERT_TRUE(s_.start("parent")) << s_.stderr_text();
     ASSERT_TRUE(s_.desktop->command("[con_id=" + std::to_string(s_.main.id) + "] fullscreen enable"));
@@ -269,7 +314,7 @@ TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
         ASSERT_TRUE(open) << s_.desktop->describe();
         const Toplevel* dialog = find_titled(*open, c.title);
         ASSERT_NE(dialog, nullptr) << s_.desktop->describe();
-        EXPECT_TRUE(dialog->visible) << s_.desktop->describe();
+        EXPECT_TRUE(dialog->visible) << "shown above its fullscreen parent\n" << s_.desktop->describe();
         const auto main = std::find_if(open->begin(), open->end(), is_main);
         ASSERT_NE(main, open->end());
         EXPECT_TRUE(main->fullscreen) << "the main window stayed fullscreen: the dialog is its child\n"
@@ -277,6 +322,12 @@ TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
         ASSERT_TRUE(s_.desktop->keys({c.dismiss}));
         ASSERT_TRUE(s_.wait_count(1)) << s_.desktop->describe();
     }
+    // The same for another program's window, which is no child of it.
+    ClientProcess other;
+    ASSERT_TRUE(other.start({YARDSTICK_BINARY, "--stay"}, s_.sway.environment_for_client()));
+    const auto shown = s_.desktop->wait_for("yardstick", [](const auto& list) { return list.size() == 1; });
+    ASSERT_TRUE(shown) << s_.desktop->describe();
+    EXPECT_FALSE((*shown)[0].visible) << s_.desktop->describe();
 }
 
 // The compositor's close on the main window is its Close: the exit
@@ -379,6 +430,44 @@ TEST(WaylandOnWeston, AScriptGivesTheHeadlessPicturesAndDumps) {
             ASSERT_FALSE(dump.is_discarded());
             EXPECT_EQ(dump["desktop"]["children"], ref.dump(picture)["desktop"]["children"]);
         }
+    }
+}
+
+// On weston the main window says who it is and keeps its asked size, at
+// output scale 1 and at 2 (there in twice the pixels, so half the layout
+// size); the compositor killed under it ends VANTREL with the status of a
+// lost display.
+TEST(WaylandOnWeston, TheMainWindowSaysWhoItIsAndEndsWithItsCompositor) {
+    if (!WaylandCompositor::available(Kind::Weston) || !WestonDesktop::tools_available())
+        GTEST_SKIP() << "weston or weston-debug is not installed";
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        WaylandCompositor weston;
+        std::string error;
+        ASSERT_TRUE(
+            weston.start({.kind = Kind::Weston, .width = kWidth, .height = kHeight, .scale = scale}, &error))
+            << error;
+        WestonDesktop desktop(weston);
+        const auto dir = scratch("weston_main_scale" + std::to_string(scale));
+        ClientProcess vantrel;
+        ASSERT_TRUE(
+            vantrel.start({VANTREL_BINARY}, weston.environment_for_client(), (dir / "stderr.txt").string()));
+        const auto shown = desktop.wait_for([](const auto& list) {
+            return std::any_of(list.begin(), list.end(), [](const auto& t) { return t.title == kTitle; });
+        });
+        ASSERT_TRUE(shown) << desktop.scene_graph() << read_file(dir / "stderr.txt");
+        const WestonDesktop::Toplevel main = (*shown)[0];
+        EXPECT_EQ(main.app_id, "vantrel");
+        EXPECT_EQ(main.pid, vantrel.pid());
+        EXPECT_EQ((Size{main.rect.cx * scale, main.rect.cy * scale}), (Size{768, 512}))
+            << desktop.scene_graph();
+
+        weston.kill();
+        const auto status = vantrel.wait_for_exit(3);
+        ASSERT_TRUE(status) << "VANTREL is still running without its compositor";
+        EXPECT_EQ(*status, 4);
+        const std::string err = read_file(dir / "stderr.txt");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
 
