@@ -320,6 +320,10 @@ TEST_F(X11PixelsTest, MenusOpenInKeptWindowsWithoutRoundTrips) {
     driver_->top_level_changed(top_level(1, TopLevelRole::Frame, Rect{100, 100, 600, 400}),
                                change::Created | change::Shown);
     draw_and_present(*driver_, 1, 0x808080u);
+    // What the frame's own properties brought back (a _NET_WM_STATE change
+    // is read with a round trip) is handled before anything is counted.
+    driver_->sync();
+    settle(*driver_, 2);
     // A pull-down and a smaller one, opened and closed in turn, beside the
     // frame, which is then never exposed.
     const Rect sizes[] = {Rect{800, 300, 150, 180}, Rect{900, 380, 120, 90}};
