@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "drivers/headless_driver.h"
+#include "drivers/headless/headless_driver.h"
 #include "gfx/font.h"
 #include "resources/embedded_resources.h"
 

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "drivers/headless_driver.h"
+#include "drivers/headless/headless_driver.h"
 #include "drivers/native_module_loader.h"
-#include "drivers/sdl_driver.h"
-#include "drivers/xlib_connection_loss.h"
+#include "drivers/sdl/sdl_driver.h"
+#include "drivers/sdl/xlib_connection_loss.h"
 
 namespace vwm {
 namespace {

@@ -2,7 +2,7 @@
 // else is queued, a real wait in a blocking driver, and modal loops nested
 // on the one queue.
 #include "controls/controls.h"
-#include "drivers/screen_driver.h"
+#include "drivers/screen/screen_driver.h"
 #include "gfx/font.h"
 #include "support/wm_fixture.h"
 

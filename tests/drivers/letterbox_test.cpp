@@ -1,4 +1,4 @@
-#include "drivers/letterbox.h"
+#include "drivers/sdl/letterbox.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/sdl_driver.h"
+#include "drivers/sdl/sdl_driver.h"
 #include "support/xvfb_server.h"
 
 namespace vwm {

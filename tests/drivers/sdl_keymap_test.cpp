@@ -1,10 +1,10 @@
-#include "drivers/sdl_keymap.h"
+#include "drivers/sdl/sdl_keymap.h"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include "automation/key_chord.h"
-#include "drivers/alt_tap_detector.h"
+#include "drivers/keys/alt_tap_detector.h"
 #include "vwm/wm.h"
 
 namespace vwm {

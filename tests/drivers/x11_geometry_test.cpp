@@ -1,6 +1,6 @@
 // Platform coordinates (lower-left origin of the primary monitor, y up)
 // against X root coordinates (top-left origin, y down).
-#include "drivers/x11/x11_geometry.h"
+#include "drivers/x11/pure/x11_geometry.h"
 
 #include <gtest/gtest.h>
 

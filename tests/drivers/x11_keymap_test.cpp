@@ -1,11 +1,10 @@
 // Key symbols as xkbcommon reports them, to the window manager's keys.
-#include "drivers/x11/x11_keymap.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
+#include "drivers/keys/xkb/xkb_keymap.h"
 #include "vwm/wm.h"
 
 namespace vwm {

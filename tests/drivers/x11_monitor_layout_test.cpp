@@ -1,10 +1,10 @@
-#include "drivers/x11/x11_monitor_layout.h"
+#include "drivers/x11/pure/x11_monitor_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "drivers/x11/x11_net_wm_state.h"
+#include "drivers/x11/pure/x11_net_wm_state.h"
 
 namespace vwm {
 namespace {

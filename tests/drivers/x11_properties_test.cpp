@@ -1,11 +1,11 @@
 // The property values a window manager reads, the pixel layouts of X
 // visuals, and double-click counting.
-#include "drivers/x11/x11_properties.h"
+#include "drivers/x11/pure/x11_properties.h"
 
 #include <gtest/gtest.h>
 
-#include "drivers/x11/x11_click_counter.h"
-#include "drivers/x11/x11_pixel_format.h"
+#include "drivers/keys/click_counter.h"
+#include "drivers/x11/pure/x11_pixel_format.h"
 
 namespace vwm {
 namespace {

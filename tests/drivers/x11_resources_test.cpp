@@ -1,5 +1,5 @@
 // The resolution a desktop asks text to be made for (Xft.dpi).
-#include "drivers/x11/x11_resources.h"
+#include "drivers/x11/pure/x11_resources.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/window_manager.h"
-#include "drivers/headless_driver.h"
+#include "drivers/headless/headless_driver.h"
 #include "support/message_log.h"
 
 namespace vwm::test {

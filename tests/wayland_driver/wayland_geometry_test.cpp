@@ -1,6 +1,6 @@
 // Scales, the pointer's position on the screen and popup placement: what
 // the compositor's logical units become in the platform's pixels.
-#include "drivers/wayland/wayland_geometry.h"
+#include "drivers/wayland/pure/wayland_geometry.h"
 
 #include <gtest/gtest.h>
 

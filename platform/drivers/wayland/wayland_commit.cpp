@@ -1,10 +1,10 @@
 // Committing what the core drew: only the damage, into a buffer the
 // compositor does not hold, one commit per frame callback.
-#include "drivers/wayland/viewporter-client-protocol.h"
+#include "drivers/wayland/protocols/viewporter-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
 #include "drivers/wayland/wayland_buffers.h"
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_driver.h"
-#include "drivers/wayland/xdg-shell-client-protocol.h"
 
 namespace vwm {
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "drivers/wayland/fractional-scale-v1-client-protocol.h"
-#include "drivers/wayland/viewporter-client-protocol.h"
-#include "drivers/wayland/xdg-activation-v1-client-protocol.h"
-#include "drivers/wayland/xdg-decoration-unstable-v1-client-protocol.h"
-#include "drivers/wayland/xdg-output-unstable-v1-client-protocol.h"
-#include "drivers/wayland/xdg-shell-client-protocol.h"
+#include "drivers/wayland/protocols/fractional-scale-v1-client-protocol.h"
+#include "drivers/wayland/protocols/viewporter-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-activation-v1-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-decoration-unstable-v1-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-output-unstable-v1-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
 
 namespace vwm {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "drivers/wayland/wayland_geometry.h"
+#include "drivers/wayland/pure/wayland_geometry.h"
 
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "drivers/wayland/protocols/xdg-activation-v1-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
 #include "drivers/wayland/wayland_buffers.h"
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_cursor.h"
 #include "drivers/wayland/wayland_keyboard.h"
-#include "drivers/wayland/xdg-activation-v1-client-protocol.h"
-#include "drivers/wayland/xdg-shell-client-protocol.h"
 
 namespace vwm {
 namespace {

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "display/display_driver.h"
-#include "drivers/alt_tap_detector.h"
-#include "drivers/wayland/wayland_geometry.h"
-#include "drivers/x11/x11_click_counter.h"
+#include "drivers/keys/alt_tap_detector.h"
+#include "drivers/keys/click_counter.h"
+#include "drivers/wayland/pure/wayland_geometry.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "drivers/keys/xkb/xkb_keymap.h"
+#include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_cursor.h"
 #include "drivers/wayland/wayland_driver.h"
 #include "drivers/wayland/wayland_keyboard.h"
-#include "drivers/wayland/xdg-shell-client-protocol.h"
-#include "drivers/x11/x11_keymap.h"
 
 namespace vwm {
 namespace {

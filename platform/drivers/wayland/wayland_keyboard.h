@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "drivers/x11/x11_keymap.h"
+#include "drivers/keys/xkb/xkb_keymap.h"
 
 namespace vwm {
 

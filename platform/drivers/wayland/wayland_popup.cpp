@@ -3,9 +3,9 @@
 // compositor as a click outside.
 #include <algorithm>
 
+#include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_driver.h"
-#include "drivers/wayland/xdg-shell-client-protocol.h"
 
 namespace vwm {
 

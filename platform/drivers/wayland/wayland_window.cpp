@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "drivers/wayland/fractional-scale-v1-client-protocol.h"
-#include "drivers/wayland/viewporter-client-protocol.h"
+#include "drivers/wayland/protocols/fractional-scale-v1-client-protocol.h"
+#include "drivers/wayland/protocols/viewporter-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-activation-v1-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-decoration-unstable-v1-client-protocol.h"
+#include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
 #include "drivers/wayland/wayland_buffers.h"
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_driver.h"
 #include "drivers/wayland/wayland_keyboard.h"
-#include "drivers/wayland/xdg-activation-v1-client-protocol.h"
-#include "drivers/wayland/xdg-decoration-unstable-v1-client-protocol.h"
-#include "drivers/wayland/xdg-shell-client-protocol.h"
 
 namespace vwm {
 namespace {

@@ -15,9 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "drivers/x11/pure/x11_resources.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_keyboard.h"
-#include "drivers/x11/x11_resources.h"
 #include "gfx/region.h"
 
 namespace vwm {

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "display/display_driver.h"
-#include "drivers/alt_tap_detector.h"
-#include "drivers/x11/x11_click_counter.h"
+#include "drivers/keys/alt_tap_detector.h"
+#include "drivers/keys/click_counter.h"
+#include "drivers/x11/pure/x11_geometry.h"
+#include "drivers/x11/pure/x11_monitor_layout.h"
 #include "drivers/x11/x11_cursor_theme.h"
-#include "drivers/x11/x11_geometry.h"
-#include "drivers/x11/x11_monitor_layout.h"
 #include "drivers/x11/x11_popup_pool.h"
 #include "drivers/x11/x11_puts_in_flight.h"
 #include "drivers/x11/x11_surface.h"

@@ -6,9 +6,9 @@
 // that started us (startup notification), once the main window shows.
 #include <cstdlib>
 
+#include "drivers/x11/pure/x11_startup_notification.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
-#include "drivers/x11/x11_startup_notification.h"
 
 namespace vwm {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "drivers/x11/x11_keymap.h"
+#include "drivers/keys/xkb/xkb_keymap.h"
 
 namespace vwm {
 

@@ -20,8 +20,8 @@
 #include <optional>
 #include <vector>
 
-#include "drivers/x11/x11_geometry.h"
-#include "drivers/x11/x11_pixel_format.h"
+#include "drivers/x11/pure/x11_geometry.h"
+#include "drivers/x11/pure/x11_pixel_format.h"
 #include "gfx/framebuffer.h"
 
 namespace vwm {

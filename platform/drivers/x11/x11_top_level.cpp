@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "base/icon_image.h"
+#include "drivers/x11/pure/x11_properties.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
-#include "drivers/x11/x11_properties.h"
 
 namespace vwm {
 namespace {

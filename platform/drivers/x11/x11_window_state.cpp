@@ -5,9 +5,9 @@
 // state is written for them to read.
 #include <cstdlib>
 
+#include "drivers/x11/pure/x11_net_wm_state.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
-#include "drivers/x11/x11_net_wm_state.h"
 
 namespace vwm {
 namespace {

@@ -1,5 +1,5 @@
 // Tells double clicks: a second press of the same button soon after the
-// first and close to it. X reports presses only; counting is ours.
+// first and close to it. The hosts report presses only; counting is ours.
 #pragma once
 
 #include <cstdint>

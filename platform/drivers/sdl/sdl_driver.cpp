@@ -1,6 +1,6 @@
 // Opening the host window, its input, title, icon and cursor. Drawing into
 // the window surface is in sdl_driver_present.cpp.
-#include "drivers/sdl_driver.h"
+#include "drivers/sdl/sdl_driver.h"
 
 #include <SDL.h>
 
@@ -10,9 +10,9 @@
 #include <cstdlib>
 
 #include "base/icon_image.h"
-#include "drivers/host_video_choice.h"
-#include "drivers/sdl_keymap.h"
-#include "drivers/sdl_library.h"
+#include "drivers/sdl/host_video_choice.h"
+#include "drivers/sdl/sdl_keymap.h"
+#include "drivers/sdl/sdl_library.h"
 #include "vwm/wm.h"
 
 namespace vwm {

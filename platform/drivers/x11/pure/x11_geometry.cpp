@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_geometry.h"
+#include "drivers/x11/pure/x11_geometry.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_properties.h"
+#include "drivers/x11/pure/x11_properties.h"
 
 namespace vwm {
 namespace {

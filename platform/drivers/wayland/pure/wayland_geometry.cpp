@@ -1,4 +1,4 @@
-#include "drivers/wayland/wayland_geometry.h"
+#include "drivers/wayland/pure/wayland_geometry.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "drivers/xlib_connection_loss.h"
+#include "drivers/sdl/xlib_connection_loss.h"
 
 #include <dlfcn.h>
 #include <signal.h>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "drivers/screen_driver.h"
+#include "drivers/screen/screen_driver.h"
 
 namespace vwm {
 

@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_keymap.h"
+#include "drivers/keys/xkb/xkb_keymap.h"
 
 #include "base/cp437.h"
 #include "vwm/wm.h"

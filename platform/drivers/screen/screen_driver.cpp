@@ -1,4 +1,4 @@
-#include "drivers/screen_driver.h"
+#include "drivers/screen/screen_driver.h"
 
 #include <algorithm>
 #include <utility>

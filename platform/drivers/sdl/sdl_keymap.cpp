@@ -1,4 +1,4 @@
-#include "drivers/sdl_keymap.h"
+#include "drivers/sdl/sdl_keymap.h"
 
 #include <array>
 

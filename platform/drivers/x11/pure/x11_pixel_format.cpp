@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_pixel_format.h"
+#include "drivers/x11/pure/x11_pixel_format.h"
 
 #include <algorithm>
 #include <bit>

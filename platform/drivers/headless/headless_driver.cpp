@@ -1,4 +1,4 @@
-#include "drivers/headless_driver.h"
+#include "drivers/headless/headless_driver.h"
 
 namespace vwm {
 

@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_net_wm_state.h"
+#include "drivers/x11/pure/x11_net_wm_state.h"
 
 #include <algorithm>
 

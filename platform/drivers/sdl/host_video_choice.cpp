@@ -1,4 +1,4 @@
-#include "drivers/host_video_choice.h"
+#include "drivers/sdl/host_video_choice.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_startup_notification.h"
+#include "drivers/x11/pure/x11_startup_notification.h"
 
 #include <algorithm>
 #include <charconv>

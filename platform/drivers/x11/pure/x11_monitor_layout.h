@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "drivers/x11/x11_geometry.h"
+#include "drivers/x11/pure/x11_geometry.h"
 
 namespace vwm {
 

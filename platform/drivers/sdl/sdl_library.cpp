@@ -1,4 +1,4 @@
-#include "drivers/sdl_library.h"
+#include "drivers/sdl/sdl_library.h"
 
 #include <dlfcn.h>
 

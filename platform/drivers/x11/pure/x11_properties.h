@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/icon_image.h"
-#include "drivers/x11/x11_geometry.h"
+#include "drivers/x11/pure/x11_geometry.h"
 
 namespace vwm {
 

@@ -18,9 +18,9 @@
 #include <optional>
 #include <string>
 
-#include "drivers/alt_tap_detector.h"
-#include "drivers/letterbox.h"
-#include "drivers/screen_driver.h"
+#include "drivers/keys/alt_tap_detector.h"
+#include "drivers/screen/screen_driver.h"
+#include "drivers/sdl/letterbox.h"
 
 struct SDL_Window;
 struct SDL_Cursor;

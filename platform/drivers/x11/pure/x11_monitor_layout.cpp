@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_monitor_layout.h"
+#include "drivers/x11/pure/x11_monitor_layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "drivers/x11/x11_resources.h"
+#include "drivers/x11/pure/x11_resources.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "drivers/sdl_driver.h"
-#include "drivers/sdl_library.h"
+#include "drivers/sdl/sdl_driver.h"
+#include "drivers/sdl/sdl_library.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 
