@@ -202,12 +202,17 @@ inline TopLevelState frame(HWND hwnd, Rect rect) {
     return s;
 }
 
+// How long a wait for the server, a manager or a tool gives up after: long
+// enough for a loaded two-core machine running the sanitizer build.
+constexpr auto kPatience = std::chrono::seconds(30);
+
 // Runs the driver's event handling until `done` holds for what came in, or
-// a few seconds pass; returns everything that came in.
+// kPatience passes; returns everything that came in.
 inline std::vector<InputEvent> pump(X11Driver& d,
                                     const std::function<bool(const std::vector<InputEvent>&)>& done) {
     std::vector<InputEvent> events;
-    for (int i = 0; i < 600 && !done(events); ++i) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (!done(events) && std::chrono::steady_clock::now() < give_up) {
         d.poll_events(events);
         if (!done(events))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -305,8 +310,7 @@ class X11DriverManagedTest : public ::testing::Test {
         driver_->top_level_changed(s, change::Created | change::Shown);
         const xcb_window_t w = driver_->x_window(s.hwnd);
         // 0 until the server has seen the window, the root until the manager took it.
-        for (int i = 0; i < 400 && (parent(w) == 0 || parent(w) == observer_->root()); ++i)
-            settle(*driver_, 2);
+        wait_for([&] { return parent(w) != 0 && parent(w) != observer_->root(); });
         settle(*driver_, 10);
         return w;
     }
@@ -316,9 +320,9 @@ class X11DriverManagedTest : public ::testing::Test {
         std::free(t);
         return p;
     }
+    // Pumps the driver's events until `condition` holds or kPatience passes.
     bool wait_for(const std::function<bool()>& condition) {
-        for (int i = 0; i < 300 && !condition(); ++i)
-            settle(*driver_, 2);
+        pump(*driver_, [&](const std::vector<InputEvent>&) { return condition(); });
         return condition();
     }
 
