@@ -134,6 +134,23 @@ class Observer {
         xcb_flush(c_);
         return status;
     }
+    // Whether another client holds the keyboard, asked without ever taking
+    // it (which would refuse that client's own tries meanwhile): on an
+    // unmapped window the server answers "already grabbed" or "not viewable".
+    bool keyboard_held_elsewhere() {
+        if (unmapped_ == 0) {
+            unmapped_ = xcb_generate_id(c_);
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, unmapped_, root_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        auto* r = xcb_grab_keyboard_reply(
+            c_,
+            xcb_grab_keyboard(c_, 0, unmapped_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool held = r != nullptr && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        std::free(r);
+        return held;
+    }
     std::uint8_t try_grab_keyboard() {
         auto* r = xcb_grab_keyboard_reply(
             c_, xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
@@ -189,6 +206,7 @@ class Observer {
   private:
     xcb_connection_t* c_;
     xcb_window_t root_ = 0;
+    xcb_window_t unmapped_ = 0;
 };
 
 inline TopLevelState frame(HWND hwnd, Rect rect) {
