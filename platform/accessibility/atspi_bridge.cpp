@@ -158,7 +158,11 @@ class Bridge final : public AtspiBridge {
         if (new_owner && *new_owner) {
             self->ask_status();
         } else {
-            self->take_down();  // the launcher went, and the bus with it
+            // The launcher went, and the bus with it. A bus that died first
+            // is reported: its hang-up may wait behind this notice in the
+            // same wake, and closing it here would lose it.
+            self->accessibility_.dispatch();
+            self->take_down();
         }
         return 0;
     }

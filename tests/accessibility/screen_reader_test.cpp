@@ -294,9 +294,11 @@ TEST_F(ScreenReaderTest, BusesThatGoAwayLeaveVantrelRunningAndAreReportedOnce) {
     ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
     std::string error;
     ASSERT_TRUE(stack_.kill_accessibility_bus(&error)) << error;
-    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "lost the accessibility bus") > 0; }));
+    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "lost the accessibility bus") > 0; }))
+        << vantrel_stderr();
     stack_.kill_session_bus();
-    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "lost the session bus") > 0; }));
+    ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "lost the session bus") > 0; }))
+        << vantrel_stderr();
     // Still there for its user: its window stays, and a signal ends it as ever.
     EXPECT_TRUE(vantrel_running());
     int status = -1;

@@ -134,6 +134,23 @@ class Observer {
         xcb_flush(c_);
         return status;
     }
+    // Whether another client holds the keyboard, asked without ever taking
+    // it (which would refuse that client's own tries meanwhile): on an
+    // unmapped window the server answers "already grabbed" or "not viewable".
+    bool keyboard_held_elsewhere() {
+        if (unmapped_ == 0) {
+            unmapped_ = xcb_generate_id(c_);
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, unmapped_, root_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        auto* r = xcb_grab_keyboard_reply(
+            c_,
+            xcb_grab_keyboard(c_, 0, unmapped_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool held = r != nullptr && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        std::free(r);
+        return held;
+    }
     std::uint8_t try_grab_keyboard() {
         auto* r = xcb_grab_keyboard_reply(
             c_, xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
@@ -189,6 +206,7 @@ class Observer {
   private:
     xcb_connection_t* c_;
     xcb_window_t root_ = 0;
+    xcb_window_t unmapped_ = 0;
 };
 
 inline TopLevelState frame(HWND hwnd, Rect rect) {
@@ -202,12 +220,17 @@ inline TopLevelState frame(HWND hwnd, Rect rect) {
     return s;
 }
 
+// How long a wait for the server, a manager or a tool gives up after: long
+// enough for a loaded two-core machine running the sanitizer build.
+constexpr auto kPatience = std::chrono::seconds(30);
+
 // Runs the driver's event handling until `done` holds for what came in, or
-// a few seconds pass; returns everything that came in.
+// kPatience passes; returns everything that came in.
 inline std::vector<InputEvent> pump(X11Driver& d,
                                     const std::function<bool(const std::vector<InputEvent>&)>& done) {
     std::vector<InputEvent> events;
-    for (int i = 0; i < 600 && !done(events); ++i) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (!done(events) && std::chrono::steady_clock::now() < give_up) {
         d.poll_events(events);
         if (!done(events))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -305,8 +328,7 @@ class X11DriverManagedTest : public ::testing::Test {
         driver_->top_level_changed(s, change::Created | change::Shown);
         const xcb_window_t w = driver_->x_window(s.hwnd);
         // 0 until the server has seen the window, the root until the manager took it.
-        for (int i = 0; i < 400 && (parent(w) == 0 || parent(w) == observer_->root()); ++i)
-            settle(*driver_, 2);
+        wait_for([&] { return parent(w) != 0 && parent(w) != observer_->root(); });
         settle(*driver_, 10);
         return w;
     }
@@ -316,9 +338,9 @@ class X11DriverManagedTest : public ::testing::Test {
         std::free(t);
         return p;
     }
+    // Pumps the driver's events until `condition` holds or kPatience passes.
     bool wait_for(const std::function<bool()>& condition) {
-        for (int i = 0; i < 300 && !condition(); ++i)
-            settle(*driver_, 2);
+        pump(*driver_, [&](const std::vector<InputEvent>&) { return condition(); });
         return condition();
     }
 

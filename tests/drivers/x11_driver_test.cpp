@@ -597,7 +597,20 @@ TEST_F(X11DriverManagedTest, TheAskedPlaceIsKeptWithNoDecorationsAndOurMovesAreN
     const xcb_window_t w = managed(s);
     const xcb_window_t frame_window = parent(w);
     ASSERT_NE(frame_window, observer_->root()) << "the manager took the window in";
-    EXPECT_EQ(observer_->geometry(w), (XRect{256, 256, 768, 512}));
+    // Everything the driver hears from here on: none of it may tell our own
+    // places back.
+    std::vector<InputEvent> heard;
+    // Waits until the window stands at `r`, keeping what the driver heard meanwhile.
+    const auto stands_at = [&](const XRect& r) {
+        const auto events = pump(*driver_, [&](const auto&) { return observer_->geometry(w) == r; });
+        heard.insert(heard.end(), events.begin(), events.end());
+        const auto at = observer_->geometry(w);
+        if (at == r)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "stands at " << (at ? at->x : -1) << "," << (at ? at->y : -1)
+                                             << " " << (at ? at->width : -1) << "x" << (at ? at->height : -1);
+    };
+    EXPECT_TRUE(stands_at(XRect{256, 256, 768, 512}));
     const auto frame_geometry = observer_->geometry(frame_window);
     ASSERT_TRUE(frame_geometry);
     EXPECT_EQ(frame_geometry->width, 768) << "no decorations around our own frame";
@@ -607,15 +620,17 @@ TEST_F(X11DriverManagedTest, TheAskedPlaceIsKeptWithNoDecorationsAndOurMovesAreN
         s.rect = Rect{256 + step * 5, 256, 768, 512};
         driver_->top_level_changed(s, change::Moved);
     }
-    EXPECT_FALSE(has(settle(*driver_, 40), InputKind::HostConfigure));
-    EXPECT_EQ(observer_->geometry(w), (XRect{306, 256, 768, 512}));
+    EXPECT_TRUE(stands_at(XRect{306, 256, 768, 512}));
     // Sizing from the top-left corner: the lower-left stays, the top-left moves.
     for (int step = 1; step <= 5; ++step) {
         s.rect = Rect{306 - step * 4, 256, 768 + step * 4, 512 + step * 3};
         driver_->top_level_changed(s, change::Moved | change::Sized);
     }
-    EXPECT_FALSE(has(settle(*driver_, 40), InputKind::HostConfigure));
-    EXPECT_EQ(observer_->geometry(w), (XRect{286, 256 - 15, 788, 527}));
+    EXPECT_TRUE(stands_at(XRect{286, 256 - 15, 788, 527}));
+    // The manager's notices of the last requests may still be on the way.
+    const auto late = settle(*driver_, 40);
+    heard.insert(heard.end(), late.begin(), late.end());
+    EXPECT_FALSE(has(heard, InputKind::HostConfigure));
 
     ASSERT_EQ(run_xdotool(server_.display(), "windowmove " + std::to_string(w) + " 100 150"), 0);
     const auto events = pump(*driver_, got(InputKind::HostConfigure));
@@ -678,12 +693,15 @@ TEST_F(X11DriverManagedTest, PixelsDrawnBeforeTheManagerResizesTheWindowEndUpRig
         fb->fill(Rect{0, fb->height() - 20, fb->width(), 20}, 0x2040C0);  // a title bar along the top
         driver_->present(1, fb->take_damage());
     }
-    settle(*driver_, 60);
     const gfx::Framebuffer& fb = *driver_->surface(1);
-    ASSERT_EQ(observer_->geometry(w), (XRect{100, kScreenH - 100 - 440, 600, 440}));
+    ASSERT_TRUE(wait_for([&] {
+        return observer_->geometry(w) == XRect{100, kScreenH - 100 - 440, 600, 440};
+    }));
     std::vector<std::uint32_t> expected;
     for (int r = 0; r < fb.height(); ++r)
         expected.insert(expected.end(), fb.row(r), fb.row(r) + fb.width());
+    // The driver puts the picture again once it hears of the real size.
+    wait_for([&] { return observer_->pixels(w, XRect{0, 0, 600, 440}) == expected; });
     EXPECT_EQ(observer_->pixels(w, XRect{0, 0, 600, 440}), expected);
 }
 

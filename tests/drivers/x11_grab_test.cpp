@@ -58,7 +58,7 @@ TEST_P(X11GrabTest, APopupGetsTheKeyboardOrCloses) {
         observer_->sync();
     }
     // Settled once the driver holds the keyboard, or has given up on it.
-    const auto ours = [&] { return observer_->try_grab_keyboard() == XCB_GRAB_STATUS_ALREADY_GRABBED; };
+    const auto ours = [&] { return observer_->keyboard_held_elsewhere(); };
     const auto more = pump(*driver_, [&](const std::vector<InputEvent>& e) {
         return has(e, InputKind::HostDeactivate) || (c.held_for_rounds >= 0 && ours());
     });

@@ -41,6 +41,11 @@ xcb_window_t parent_of(xcb_connection_t* c, xcb_window_t w) {
     return t ? t->parent : 0;
 }
 
+bool window_exists(xcb_connection_t* c, xcb_window_t w) {
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    return g != nullptr;
+}
+
 // Waits until the manager has taken a probe window in: reparented it, or
 // given it a WM_STATE.
 bool wait_until_managing(const std::string& display) {
@@ -69,8 +74,14 @@ bool wait_until_managing(const std::string& display) {
         if (!managing)
             ::usleep(20000);
     }
+    const xcb_window_t frame = managing ? parent_of(c, probe) : root;
     xcb_destroy_window(c, probe);
     xcb_flush(c);
+    // The manager must be done with the probe before this connection ends:
+    // the server gives its ids to the next client, and that client's first
+    // window would be taken for the probe, framed at the probe's size.
+    for (int i = 0; managing && frame != root && i < 1500 && window_exists(c, frame); ++i)
+        ::usleep(20000);
     xcb_disconnect(c);
     return managing;
 }
