@@ -471,5 +471,42 @@ TEST(WaylandOnWeston, TheMainWindowSaysWhoItIsAndEndsWithItsCompositor) {
     }
 }
 
+// What weston's own renderer shows of the main window (its screenshooter)
+// is what the headless driver draws: the window is opaque, not taken for
+// one with a clear alpha byte.
+TEST(WaylandOnWeston, TheOutputShowsTheMainWindowAsTheHeadlessDriverDrawsIt) {
+    if (!WaylandCompositor::available(Kind::Weston) || !WestonDesktop::tools_available())
+        GTEST_SKIP() << "weston, weston-debug or weston-screenshooter is not installed";
+    const Reference ref = headless({"wait", "shot main"});
+    const nlohmann::json main_dump = *find_window(ref.dump("main")["desktop"], "WC_FRAME", kTitle);
+    const Rect main_ref = image_rect(main_dump, kHeight);
+    std::string error;
+    const gfx::Image expected = crop(*gfx::read_png(ref.png("main"), &error), main_ref);
+
+    WaylandCompositor weston;
+    ASSERT_TRUE(weston.start({.kind = Kind::Weston, .width = kWidth, .height = kHeight}, &error)) << error;
+    WestonDesktop desktop(weston);
+    const auto dir = scratch("weston_output");
+    ClientProcess vantrel;
+    ASSERT_TRUE(
+        vantrel.start({VANTREL_BINARY}, weston.environment_for_client(), (dir / "stderr.txt").string()));
+    const auto shown = desktop.wait_for([](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [](const auto& t) { return t.title == kTitle; });
+    });
+    ASSERT_TRUE(shown) << desktop.scene_graph() << read_file(dir / "stderr.txt");
+    const Rect where = (*shown)[0].rect;
+    ASSERT_EQ((Size{where.cx, where.cy}), (Size{main_ref.cx, main_ref.cy})) << desktop.scene_graph();
+    gfx::Image seen;
+    for (int attempt = 0; attempt < 100 && seen != expected; ++attempt) {
+        if (const auto shot = desktop.screenshot())
+            seen = crop(*shot, where);
+        if (seen != expected)
+            ::usleep(100000);
+    }
+    const std::string reference = (dir / "main.expected.png").string();
+    gfx::write_png(expected, reference, &error);
+    EXPECT_TRUE(matches_reference(seen, reference));
+}
+
 }  // namespace
 }  // namespace vwm::test
