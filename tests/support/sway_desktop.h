@@ -33,7 +33,9 @@ class SwayDesktop {
         std::string app_id;
         std::string title;
         Rect rect;
-        Size geometry;  // the size the client committed (its window geometry)
+        // sway's "natural" size: what the client first committed, and for a
+        // floating window what it commits since; a tiled one keeps the first.
+        Size geometry;
         bool floating = false;
         bool focused = false;
         bool fullscreen = false;

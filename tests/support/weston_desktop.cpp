@@ -11,6 +11,8 @@
 #include <regex>
 #include <sstream>
 
+#include "gfx/png_reader.h"
+
 namespace vwm::testing {
 namespace {
 
@@ -57,7 +59,28 @@ int run_in(const WaylandCompositor& weston, const std::vector<std::string>& args
 }  // namespace
 
 bool WestonDesktop::tools_available() {
-    return on_path("weston-debug");
+    return on_path("weston-debug") && on_path("weston-screenshooter");
+}
+
+std::optional<gfx::Image> WestonDesktop::screenshot() {
+    // The tool names its file by the time, in the directory it runs in.
+    const std::filesystem::path dir =
+        std::filesystem::path(weston_.runtime_dir()) / ("screenshot." + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    std::optional<gfx::Image> image;
+    if (run_in(weston_, {"weston-screenshooter"}, dir.string(), nullptr) == 0) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            if (entry.path().extension() == ".png") {
+                std::string error;
+                image = gfx::read_png(entry.path().string(), &error);
+                break;
+            }
+        }
+    }
+    std::filesystem::remove_all(dir, ec);
+    return image;
 }
 
 std::string WestonDesktop::scene_graph() {

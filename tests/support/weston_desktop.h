@@ -1,7 +1,8 @@
 // What the tests can see on a weston of their own (see
 // wayland_compositor.h, which starts it with its debug interface): its
-// toplevels, from the scene graph weston-debug prints. Its headless backend
-// has no seat, so nothing types or clicks there.
+// toplevels, from the scene graph weston-debug prints, and what its output
+// shows, through its screenshooter. Its headless backend has no seat, so
+// nothing types or clicks there.
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "gfx/image.h"
 #include "support/wayland_compositor.h"
 
 namespace vwm::testing {
@@ -25,7 +27,7 @@ class WestonDesktop {
         Rect rect;
     };
 
-    // True when weston-debug is on PATH.
+    // True when weston-debug and weston-screenshooter are on PATH.
     static bool tools_available();
 
     explicit WestonDesktop(const WaylandCompositor& weston) : weston_(weston) {}
@@ -36,6 +38,8 @@ class WestonDesktop {
     std::optional<std::vector<Toplevel>> wait_for(Pred pred, int seconds = 20);
     // The scene graph as weston prints it, for failure messages.
     std::string scene_graph();
+    // The output as weston's renderer composed it, in its pixels; nullopt on failure.
+    std::optional<gfx::Image> screenshot();
 
   private:
     const WaylandCompositor& weston_;

@@ -178,6 +178,77 @@ TEST_F(WaylandWindowTest, TheMainWindowSaysWhoItIsAndKeepsItsSize) {
     EXPECT_TRUE(s_.stderr_text().empty()) << s_.stderr_text();
 }
 
+// Tiled, from the start (sway's default) or floating first and then tiled
+// by the user's command, the main window takes the tile's size: the output
+// shows our frame filling the tile, its caption's ends and its bottom
+// edge's corners where the headless driver draws them for the window at its
+// own size. (sway's tree cannot tell: its "geometry" stays the size first
+// committed, for a tiled window too.)
+TEST_F(WaylandWindowTest, TiledTheMainWindowFillsItsTile) {
+    const Reference ref = headless({"wait", "shot main"});
+    const Rect main_ref = image_rect(*find_window(ref.dump("main")["desktop"], "WC_FRAME", kTitle), kHeight);
+    std::string error;
+    const gfx::Image picture = *gfx::read_png(ref.png("main"), &error);
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* command;  // run once the main window is shown
+    };
+    for (const Case& c : {Case{"tiled", {}, nullptr}, Case{"tiled_later", {kFloating}, "floating disable"}}) {
+        SCOPED_TRACE(c.name);
+        SwaySession s;
+        ASSERT_TRUE(s.start(c.name, c.lines)) << s.stderr_text();
+        if (c.command != nullptr) {
+            ASSERT_TRUE(s.desktop->command(std::string("[app_id=vantrel] ") + c.command));
+        }
+        const auto tiled = s.desktop->wait_for("vantrel", [](const auto& list) {
+            return list.size() == 1 && !list[0].floating && list[0].rect.cx > 768 && list[0].rect.cy > 512;
+        });
+        ASSERT_TRUE(tiled) << s.desktop->describe();
+        // The tile covers the output's corner the pointer waits in; sway's title bar does not.
+        ASSERT_TRUE(s.desktop->pointer().move_to(0, 0));
+
+        // The caption's two ends (icon and title; the buttons), and the
+        // frame's bottom edge at both corners, where the tree has the
+        // window now: sway may still be adding its title bar.
+        constexpr int kCorner = 64;
+        constexpr int kCaption = 24;
+        constexpr int kEdge = 4;
+        const auto parts = [&](Rect at) {
+            return std::vector<std::pair<Rect, Rect>>{
+                {{at.x, at.y, kCorner, kCaption}, {main_ref.x, main_ref.y, kCorner, kCaption}},
+                {{at.right() - kCorner, at.y, kCorner, kCaption},
+                 {main_ref.right() - kCorner, main_ref.y, kCorner, kCaption}},
+                {{at.x, at.y + at.cy - kEdge, kCorner, kEdge},
+                 {main_ref.x, main_ref.y + main_ref.cy - kEdge, kCorner, kEdge}},
+                {{at.right() - kCorner, at.y + at.cy - kEdge, kCorner, kEdge},
+                 {main_ref.right() - kCorner, main_ref.y + main_ref.cy - kEdge, kCorner, kEdge}},
+            };
+        };
+        std::vector<gfx::Image> seen, expected;
+        for (const auto& [here, there] : parts(Rect{}))
+            expected.push_back(crop(picture, there));
+        for (int attempt = 0; attempt < 100 && seen != expected; ++attempt) {
+            const auto list = s.desktop->toplevels_of("vantrel");
+            const auto shot = s.desktop->screenshot();
+            if (list.size() == 1 && shot) {
+                seen.clear();
+                for (const auto& [here, there] : parts(list[0].rect))
+                    seen.push_back(crop(*shot, here));
+            }
+            if (seen != expected)
+                ::usleep(50000);
+        }
+        ASSERT_EQ(seen.size(), expected.size()) << s.desktop->describe();
+        const char* names[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::string reference = (s.dir / (std::string(names[i]) + ".expected.png")).string();
+            gfx::write_png(expected[i], reference, &error);
+            EXPECT_TRUE(matches_reference(seen[i], reference)) << names[i] << "\n" << s.desktop->describe();
+        }
+    }
+}
+
 // A person's session by keys and clicks: the main window, the File menu
 // (a popup standing under its menu bar item), the exit question and About
 // (toplevels of their own), each showing exactly what the headless driver
@@ -469,6 +540,43 @@ TEST(WaylandOnWeston, TheMainWindowSaysWhoItIsAndEndsWithItsCompositor) {
         const std::string err = read_file(dir / "stderr.txt");
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+}
+
+// What weston's own renderer shows of the main window (its screenshooter)
+// is what the headless driver draws: the window is opaque, not taken for
+// one with a clear alpha byte.
+TEST(WaylandOnWeston, TheOutputShowsTheMainWindowAsTheHeadlessDriverDrawsIt) {
+    if (!WaylandCompositor::available(Kind::Weston) || !WestonDesktop::tools_available())
+        GTEST_SKIP() << "weston, weston-debug or weston-screenshooter is not installed";
+    const Reference ref = headless({"wait", "shot main"});
+    const nlohmann::json main_dump = *find_window(ref.dump("main")["desktop"], "WC_FRAME", kTitle);
+    const Rect main_ref = image_rect(main_dump, kHeight);
+    std::string error;
+    const gfx::Image expected = crop(*gfx::read_png(ref.png("main"), &error), main_ref);
+
+    WaylandCompositor weston;
+    ASSERT_TRUE(weston.start({.kind = Kind::Weston, .width = kWidth, .height = kHeight}, &error)) << error;
+    WestonDesktop desktop(weston);
+    const auto dir = scratch("weston_output");
+    ClientProcess vantrel;
+    ASSERT_TRUE(
+        vantrel.start({VANTREL_BINARY}, weston.environment_for_client(), (dir / "stderr.txt").string()));
+    const auto shown = desktop.wait_for([](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [](const auto& t) { return t.title == kTitle; });
+    });
+    ASSERT_TRUE(shown) << desktop.scene_graph() << read_file(dir / "stderr.txt");
+    const Rect where = (*shown)[0].rect;
+    ASSERT_EQ((Size{where.cx, where.cy}), (Size{main_ref.cx, main_ref.cy})) << desktop.scene_graph();
+    gfx::Image seen;
+    for (int attempt = 0; attempt < 100 && seen != expected; ++attempt) {
+        if (const auto shot = desktop.screenshot())
+            seen = crop(*shot, where);
+        if (seen != expected)
+            ::usleep(100000);
+    }
+    const std::string reference = (dir / "main.expected.png").string();
+    gfx::write_png(expected, reference, &error);
+    EXPECT_TRUE(matches_reference(seen, reference));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace vwm {
 
@@ -103,13 +102,16 @@ wl_buffer* WaylandBuffers::fill(const gfx::Framebuffer& from, const gfx::Region&
     // Rows of the framebuffer are top-down like the buffer's; platform y
     // of a rectangle becomes rows counted from the top.
     b->stale.intersect(from.bounds());
+    // The unused byte goes out as 0xFF: some renderers read XRGB's X as
+    // alpha, and the framebuffer leaves it 0.
     for (const Rect& r : b->stale.rects()) {
-        const std::size_t row_bytes = static_cast<std::size_t>(r.cx) * 4;
         for (std::int32_t y = r.y; y < r.y + r.cy; ++y) {
             const std::int32_t row = from.flip_y(y);
-            std::memcpy(
-                b->pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(b->size.cx) + r.x,
-                from.row(row) + r.x, row_bytes);
+            std::uint32_t* out =
+                b->pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(b->size.cx) + r.x;
+            const std::uint32_t* in = from.row(row) + r.x;
+            for (std::int32_t x = 0; x < r.cx; ++x)
+                out[x] = in[x] | 0xFF000000u;
         }
     }
     b->stale.clear();
