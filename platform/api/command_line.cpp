@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 
 namespace vwm {
 namespace {
@@ -60,7 +60,7 @@ void write_help(std::ostream& out, const ProgramIdentity& id) {
 // An argument as typed, in single quotes; control bytes and bad UTF-8 are
 // escaped and a long one is cut, so no argument can upset the terminal.
 std::string quoted_argument(std::string_view arg) {
-    const std::string quoted = quoted_text(arg, 40);
+    const std::string quoted = message_quote(arg, 40);
     return '\'' + quoted.substr(1, quoted.size() - 2) + '\'';
 }
 

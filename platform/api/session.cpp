@@ -9,7 +9,7 @@
 #include "api/signal_exit.h"
 #include "automation/input_recorder.h"
 #include "automation/same_file.h"
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 #include "controls/controls.h"
 #include "core/tracer.h"
 #include "drivers/create_driver.h"
@@ -46,7 +46,7 @@ std::unique_ptr<gfx::Font> load_system_font(const Settings& settings) {
         return font;
     if (settings.font) {
         print_error(
-            "VWM_FONT=" + quoted_text(*settings.font) + ": " + error +
+            "VWM_FONT=" + message_quote(*settings.font) + ": " + error +
             " (expected an installed font as a fontconfig pattern, e.g. \"DejaVu Sans:pixelsize=13\")");
     } else {
         print_error("no usable system font (" + error +
@@ -60,8 +60,8 @@ std::unique_ptr<gfx::Font> load_system_font(const Settings& settings) {
 void refuse_overwriting_script(const char* setting, const std::optional<std::string>& output,
                                const std::optional<std::string>& script) {
     if (output && script && same_file(*output, *script)) {
-        print_error(std::string(setting) + "=" + quoted_text(*output) + " is the input script VWM_SCRIPT=" +
-                    quoted_text(*script) + " itself; it would be overwritten");
+        print_error(std::string(setting) + "=" + message_quote(*output) + " is the input script VWM_SCRIPT=" +
+                    message_quote(*script) + " itself; it would be overwritten");
         _exit(2);
     }
 }

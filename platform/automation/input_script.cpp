@@ -10,7 +10,7 @@
 #include "automation/key_chord.h"
 #include "automation/same_file.h"
 #include "base/cp437.h"
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 
 namespace vwm {
 namespace {
@@ -92,7 +92,7 @@ struct LineParser {
         const auto x = parse_coordinate(xs, screen.cx);
         const auto y = parse_coordinate(ys, screen.cy);
         if (!x || !y) {
-            error = quoted_text(std::string(command) + " " + std::string(xs) + " " + std::string(ys)) +
+            error = message_quote(std::string(command) + " " + std::string(xs) + " " + std::string(ys)) +
                     ": X must be a whole number from 0 to " + std::to_string(screen.cx - 1) +
                     " and Y from 0 to " + std::to_string(screen.cy - 1) + " (inside the screen)";
             return false;
@@ -187,7 +187,7 @@ struct LineParser {
             cmd->kind = ScriptCommandKind::Dump;
             return parse_path(word, args, ".json", &cmd->text);
         }
-        error = "unknown command " + quoted_text(word) +
+        error = "unknown command " + message_quote(word) +
                 " (expected wait, move, press, release, click, dblclick, key, type, screenshot, dump or "
                 "close)";
         return false;
@@ -274,7 +274,7 @@ std::optional<InputScript> load_input_script(const std::string& path, Size scree
         if (writes && same_file(cmd.text, path)) {
             *error = path + ":" + std::to_string(cmd.line) + ": " +
                      (cmd.kind == ScriptCommandKind::Screenshot ? "screenshot " : "dump ") +
-                     quoted_text(cmd.text) + " is the input script itself; it would be overwritten";
+                     message_quote(cmd.text) + " is the input script itself; it would be overwritten";
             return std::nullopt;
         }
     }

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 #include "vwm/wm.h"
 
 namespace vwm {
@@ -111,12 +111,13 @@ std::optional<InputEvent> parse_key_chord(std::string_view chord, std::string* e
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         const auto flag = modifier_flag(parts[i]);
         if (!flag) {
-            *error = "key " + quoted_text(original) + ": " + quoted_text(parts[i]) +
+            *error = "key " + message_quote(original) + ": " + message_quote(parts[i]) +
                      " is not a modifier (Shift, Ctrl or Alt)";
             return std::nullopt;
         }
         if (mods & *flag) {
-            *error = "key " + quoted_text(original) + ": modifier " + quoted_text(parts[i]) + " given twice";
+            *error =
+                "key " + message_quote(original) + ": modifier " + message_quote(parts[i]) + " given twice";
             return std::nullopt;
         }
         mods |= *flag;
@@ -130,7 +131,7 @@ std::optional<InputEvent> parse_key_chord(std::string_view chord, std::string* e
     }
     auto ev = key_for_name(name);
     if (!ev) {
-        *error = "key " + quoted_text(original) + ": " + quoted_text(name) +
+        *error = "key " + message_quote(original) + ": " + message_quote(name) +
                  " is not a key name (Enter, Escape, Tab, Space, F1..F12, Up, Down, Left, Right, Home, End, "
                  "PageUp, PageDown, Insert, Backspace, Delete, a letter or a digit, or Alt alone)";
         return std::nullopt;

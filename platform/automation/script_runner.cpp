@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "automation/key_chord.h"
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 
 namespace vwm {
 namespace {
@@ -77,13 +77,13 @@ ScriptRunner::Step ScriptRunner::run_next(AutomationHost& host) {
             if (!host.screenshot(cmd.text, &err)) {
                 failed_ = true;
                 error_ = script_.file + ":" + std::to_string(cmd.line) + ": screenshot " +
-                         quoted_text(cmd.text) + ": " + err;
+                         message_quote(cmd.text) + ": " + err;
             }
             break;
         case ScriptCommandKind::Dump:
             if (!host.dump(cmd.text, &err)) {
                 failed_ = true;
-                error_ = script_.file + ":" + std::to_string(cmd.line) + ": dump " + quoted_text(cmd.text) +
+                error_ = script_.file + ":" + std::to_string(cmd.line) + ": dump " + message_quote(cmd.text) +
                          ": " + err;
             }
             break;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 
 namespace vwm {
 namespace {
@@ -25,7 +25,7 @@ std::optional<std::uint32_t> parse_decimal(std::string_view text, std::uint32_t 
 
 // A value from the environment as a message shows it: escaped and cut.
 std::string quoted(std::string_view text) {
-    return quoted_text(text);
+    return message_quote(text);
 }
 
 std::optional<DriverKind> parse_driver(std::string_view text, std::string* error) {

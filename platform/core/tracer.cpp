@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 
 namespace vwm {
 
@@ -54,7 +54,8 @@ bool Tracer::open(const std::string& path, std::string* error) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         if (error)
-            *error = "cannot open trace file " + quoted_text(path) + " for writing: " + std::strerror(errno);
+            *error =
+                "cannot open trace file " + message_quote(path) + " for writing: " + std::strerror(errno);
         return false;
     }
     path_ = path;
@@ -144,7 +145,7 @@ void Tracer::report_failure(int error_number) {
         stderr,
         "vantrel: cannot write the trace to %s: %s; the trace is incomplete, so the exit status will "
         "be 2\n",
-        quoted_text(path_).c_str(), std::strerror(error_number));
+        message_quote(path_).c_str(), std::strerror(error_number));
     std::fflush(stderr);
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 #include "gfx/leak_suppressions.h"
 
 namespace vwm::gfx {
@@ -109,7 +109,7 @@ std::optional<FontLocation> locate_font(const FontRequest& request, std::string*
     }
     PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str())));
     if (!pattern) {
-        set_error(error, "cannot parse font pattern " + quoted_text(text));
+        set_error(error, "cannot parse font pattern " + message_quote(text));
         return std::nullopt;
     }
 
@@ -141,19 +141,19 @@ std::optional<FontLocation> locate_font(const FontRequest& request, std::string*
     }
 
     if (!FcConfigSubstitute(cfg, pattern.get(), FcMatchPattern)) {
-        set_error(error, "fontconfig could not prepare pattern " + quoted_text(text));
+        set_error(error, "fontconfig could not prepare pattern " + message_quote(text));
         return std::nullopt;
     }
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(cfg, pattern.get(), &result));
     if (!match) {
-        set_error(error, "no installed font matches " + quoted_text(text));
+        set_error(error, "no installed font matches " + message_quote(text));
         return std::nullopt;
     }
     FcChar8* file = nullptr;
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-        set_error(error, "the font matching " + quoted_text(text) + " has no file");
+        set_error(error, "the font matching " + message_quote(text) + " has no file");
         return std::nullopt;
     }
     FcChar8* found_family = nullptr;
@@ -161,8 +161,8 @@ std::optional<FontLocation> locate_font(const FontRequest& request, std::string*
     const std::string found = found_family ? reinterpret_cast<const char*>(found_family) : "";
     if (!wanted_family.empty() && !is_generic_family(wanted_family) &&
         !match_has_family(match.get(), wanted_family)) {
-        set_error(error, "no installed font has the family " + quoted_text(wanted_family) +
-                             " (closest: " + quoted_text(found) + ")");
+        set_error(error, "no installed font has the family " + message_quote(wanted_family) +
+                             " (closest: " + message_quote(found) + ")");
         return std::nullopt;
     }
 

@@ -2,14 +2,14 @@
 #include <string>
 
 #include "resources/dialog_template.h"
-#include "resources/quoted_text.h"
+#include "resources/dump_literals.h"
 
 namespace vwm::res {
 namespace {
 
 std::string class_text(const DialogItem& item) {
     if (item.has_class_name()) {
-        return quoted_text(item.class_name);
+        return cp437_literal(item.class_name);
     }
     switch (item.class_number) {
         case WC_FRAME:
@@ -31,7 +31,7 @@ std::string text_of(const DialogItem& item) {
     if (const auto icon = item.icon_reference()) {
         return "ICON " + std::to_string(*icon);
     }
-    return quoted_text(item.text);
+    return cp437_literal(item.text);
 }
 
 std::string offset_text(std::uint16_t offset) {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "resources/dump_literals.h"
 #include "resources/menu_template.h"
-#include "resources/quoted_text.h"
 
 namespace vwm::res {
 namespace {
@@ -20,7 +20,7 @@ void item_line(std::string& out, const MenuItem& item, std::size_t depth) {
     if ((item.style & MIS_SEPARATOR) != 0) {
         out += "SEPARATOR";
     } else {
-        out += quoted_text(item.text);
+        out += cp437_literal(item.text);
     }
     out += " id " + std::to_string(item.id) + " style " + hex16(item.style) + " attribute " +
            hex16(item.attribute) + "\n";

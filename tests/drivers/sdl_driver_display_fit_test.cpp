@@ -14,20 +14,7 @@ namespace {
 // virtual machine's console.
 class SdlDriverSmallDisplayTest : public SdlDriverTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!testing::XvfbServer::available())
-            return;
-        small_ = std::make_unique<testing::XvfbServer>();
-        std::string error;
-        if (!small_->start(800, 600, &error)) {
-            ADD_FAILURE() << error;
-            small_.reset();
-            return;
-        }
-        ::setenv("DISPLAY", small_->display().c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
+    static void SetUpTestSuite() { small_ = start_display(800, 600); }
     static void TearDownTestSuite() { small_.reset(); }
 
     void SetUp() override {
@@ -116,18 +103,12 @@ TEST_F(SdlDriverSmallDisplayTest, AScaleWhoseWindowDoesNotFitTheDisplayIsRefused
 class SdlDriverFramedTest : public SdlDriverTest {
   protected:
     static void SetUpTestSuite() {
-        if (!testing::XvfbServer::available() || !testing::WindowManagerProcess::available())
+        if (!testing::WindowManagerProcess::available())
             return;
-        framed_ = std::make_unique<testing::XvfbServer>();
+        framed_ = start_display(1024, 768);
+        if (!framed_)
+            return;
         std::string error;
-        if (!framed_->start(1024, 768, &error)) {
-            ADD_FAILURE() << error;
-            framed_.reset();
-            return;
-        }
-        ::setenv("DISPLAY", framed_->display().c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
         manager_ = std::make_unique<testing::WindowManagerProcess>();
         framing_ = manager_->start(framed_->display(), &error);
         if (!framing_)

@@ -13,6 +13,7 @@
 
 #include "drivers/sdl/sdl_driver.h"
 #include "support/xvfb_server.h"
+#include "support/xvfb_suite.h"
 
 namespace vwm {
 
@@ -45,20 +46,7 @@ class ScopedEnv {
 
 class SdlDriverTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!testing::XvfbServer::available())
-            return;
-        server_ = std::make_unique<testing::XvfbServer>();
-        std::string error;
-        if (!server_->start(1280, 1024, &error)) {
-            ADD_FAILURE() << error;
-            server_.reset();
-            return;
-        }
-        ::setenv("DISPLAY", server_->display().c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
+    static void SetUpTestSuite() { server_ = start_display(1280, 1024); }
     static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override {
@@ -146,6 +134,18 @@ class SdlDriverTest : public ::testing::Test {
             poll(driver);
             SDL_Delay(5);
         }
+    }
+
+    // A suite's own server of the given size, made the display SDL opens
+    // on; nullptr when there is none (see start_suite_server).
+    static std::unique_ptr<testing::XvfbServer> start_display(int width, int height) {
+        auto server = testing::start_suite_server(width, height);
+        if (server) {
+            ::setenv("DISPLAY", server->display().c_str(), 1);
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
+        }
+        return server;
     }
 
     static void* window_pixels(const SdlDriver& driver) {

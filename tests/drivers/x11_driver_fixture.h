@@ -21,6 +21,7 @@
 #include "drivers/x11/x11_driver.h"
 #include "support/window_manager_process.h"
 #include "support/xvfb_server.h"
+#include "support/xvfb_suite.h"
 
 namespace vwm {
 namespace {  // NOLINT: each test file has its own copy
@@ -255,16 +256,7 @@ inline int run_xdotool(const std::string& display, const std::string& args) {
 
 class X11DriverTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!testing::XvfbServer::available())
-            return;
-        server_ = std::make_unique<testing::XvfbServer>();
-        std::string error;
-        if (!server_->start(kScreenW, kScreenH, &error)) {
-            ADD_FAILURE() << error;
-            server_.reset();
-        }
-    }
+    static void SetUpTestSuite() { server_ = testing::start_suite_server(kScreenW, kScreenH); }
     static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override {

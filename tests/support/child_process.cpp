@@ -11,6 +11,24 @@
 #include <cstring>
 
 namespace vwm::testing {
+namespace {
+
+// Starts `args` with exactly `env` and `actions` done on its descriptors;
+// 0 or the error number.
+int spawn(pid_t* pid, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const posix_spawn_file_actions_t* actions, bool search_path) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    return search_path ? ::posix_spawnp(pid, argv[0], actions, nullptr, argv.data(), envp.data())
+                       : ::posix_spawn(pid, argv[0], actions, nullptr, argv.data(), envp.data());
+}
+
+}  // namespace
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !status_) {
@@ -29,32 +47,38 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<st
         *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    std::vector<std::string> args = argv;
-    std::vector<char*> cargs;
-    for (std::string& a : args)
-        cargs.push_back(a.data());
-    cargs.push_back(nullptr);
     std::vector<std::string> envs;
     for (const auto& [k, v] : env)
         envs.push_back(k + "=" + v);
-    std::vector<char*> cenv;
-    for (std::string& e : envs)
-        cenv.push_back(e.data());
-    cenv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    const int rc = ::posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, cargs.data(), cenv.data());
+    const int rc = spawn(&pid_, argv, envs, &actions, /*search_path=*/false);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {
         ::close(fds[0]);
         pid_ = -1;
-        *error = "cannot start " + args[0] + ": " + std::strerror(rc);
+        *error = "cannot start " + argv[0] + ": " + std::strerror(rc);
         return false;
     }
     out_ = fds[0];
     return true;
+}
+
+bool ChildProcess::start_silent(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                const std::string& stderr_file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_file.empty() ? "/dev/null" : stderr_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int rc = spawn(&pid_, args, env, &actions, /*search_path=*/true);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        pid_ = -1;
+    return rc == 0;
 }
 
 std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds timeout) {
@@ -114,6 +138,15 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout, std::st
     running();
     if (rest_of_output)
         *rest_of_output += buffer_;
+    return status_;
+}
+
+std::optional<int> ChildProcess::wait_for_exit(int seconds) {
+    for (int i = 0; running(); ++i) {
+        if (i >= seconds * 50)
+            return std::nullopt;
+        ::usleep(20000);
+    }
     return status_;
 }
 

@@ -1,5 +1,6 @@
-// A helper process a test starts and talks to: its standard output read
-// line by line with a deadline, its standard error kept, and it is always
+// A program a test starts: one it talks to (its standard output read line
+// by line with a deadline, its standard error kept), or one it only watches
+// end (its output thrown away, its standard error in a file). It is always
 // ended when the object goes.
 #pragma once
 
@@ -23,11 +24,19 @@ class ChildProcess {
     // argv[0] is a path; `env` is the whole environment.
     bool start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                std::string* error);
+    // Starts args[0] (searched on PATH) with exactly `env` ("NAME=value"
+    // each); its standard input and output are /dev/null, its standard error
+    // goes to `stderr_file` (none: /dev/null). False when it cannot start.
+    bool start_silent(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::string& stderr_file = "");
     // The next line of standard output, without its newline; nullopt at
     // the end of the output or when `timeout` passed first.
     std::optional<std::string> read_line(std::chrono::milliseconds timeout);
     // Everything it writes until it ends (bounded by `timeout`), then its exit status.
     std::optional<int> wait(std::chrono::milliseconds timeout, std::string* rest_of_output = nullptr);
+    // Its exit status (128 + N after signal N), or nullopt while it is
+    // still running after `seconds`.
+    std::optional<int> wait_for_exit(int seconds);
     void kill(int signal);
     bool running();
     pid_t pid() const { return pid_; }

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "support/client_process.h"
+#include "support/child_process.h"
 #include "support/sway_desktop.h"
 #include "support/wayland_compositor.h"
 
@@ -30,8 +30,8 @@ TEST_P(CompositorHarnessTest, AClientGetsItsFirstFrame) {
     WaylandCompositor compositor;
     std::string error;
     ASSERT_TRUE(compositor.start({.kind = GetParam()}, &error)) << error;
-    ClientProcess client;
-    ASSERT_TRUE(client.start({YARDSTICK_BINARY}, compositor.environment_for_client()));
+    ChildProcess client;
+    ASSERT_TRUE(client.start_silent({YARDSTICK_BINARY}, compositor.environment_for_client()));
     const auto status = client.wait_for_exit(30);
     ASSERT_TRUE(status) << "no frame callback came back\n" << compositor.log();
     EXPECT_EQ(*status, 0);
@@ -46,10 +46,10 @@ TEST_P(CompositorHarnessTest, SideBySideAndKilled) {
     ASSERT_TRUE(first.start({.kind = GetParam()}, &error)) << error;
     ASSERT_TRUE(second.start({.kind = GetParam()}, &error)) << error;
     EXPECT_NE(first.runtime_dir(), second.runtime_dir());
-    ClientProcess staying;
-    ASSERT_TRUE(staying.start({YARDSTICK_BINARY, "--stay"}, first.environment_for_client()));
-    ClientProcess other;
-    ASSERT_TRUE(other.start({YARDSTICK_BINARY}, second.environment_for_client()));
+    ChildProcess staying;
+    ASSERT_TRUE(staying.start_silent({YARDSTICK_BINARY, "--stay"}, first.environment_for_client()));
+    ChildProcess other;
+    ASSERT_TRUE(other.start_silent({YARDSTICK_BINARY}, second.environment_for_client()));
     EXPECT_EQ(other.wait_for_exit(30), 0);
     EXPECT_FALSE(staying.wait_for_exit(1)) << "it stays while its compositor runs";
     first.kill();
@@ -93,8 +93,8 @@ TEST_F(SwayDesktopTest, TheTreeAScreenshotAndACloseSeeTheClient) {
         << error;
     SwayDesktop desktop(sway);
     ASSERT_TRUE(desktop.ready()) << desktop.why();
-    ClientProcess client;
-    ASSERT_TRUE(client.start({YARDSTICK_BINARY, "--stay"}, sway.environment_for_client()));
+    ChildProcess client;
+    ASSERT_TRUE(client.start_silent({YARDSTICK_BINARY, "--stay"}, sway.environment_for_client()));
     const auto shown = desktop.wait_for("yardstick", [](const auto& list) { return list.size() == 1; });
     ASSERT_TRUE(shown) << desktop.describe();
     const SwayDesktop::Toplevel& window = (*shown)[0];

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/client_process.h"
+#include "support/child_process.h"
 #include "support/wayland_compositor.h"
 
 namespace vwm::testing {
@@ -48,9 +48,10 @@ TEST_P(SdlOnWaylandTest, EndsWithAClearLineAndStatus2) {
     std::filesystem::create_directories(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClientProcess vantrel;
+        ChildProcess vantrel;
         const auto err = dir / "stderr.txt";
-        ASSERT_TRUE(vantrel.start({VANTREL_BINARY}, compositor.environment_for_client(c.env), err.string()));
+        ASSERT_TRUE(
+            vantrel.start_silent({VANTREL_BINARY}, compositor.environment_for_client(c.env), err.string()));
         const auto status = vantrel.wait_for_exit(30);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 2) << read_file(err);

@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
-#include "support/client_process.h"
+#include "support/child_process.h"
 #include "support/wayland_compositor.h"
 
 namespace vwm {
 namespace {
 
-using testing::ClientProcess;
+using testing::ChildProcess;
 using testing::WaylandCompositor;
 
 std::string maps_of(pid_t pid) {
@@ -29,8 +29,9 @@ TEST(NativeModules, ARunOnWaylandLoadsNoXLibrary) {
     WaylandCompositor::Options options;
     options.kind = WaylandCompositor::Kind::Weston;
     ASSERT_TRUE(weston.start(options, &error)) << error;
-    ClientProcess vantrel;
-    ASSERT_TRUE(vantrel.start({VANTREL_BINARY}, weston.environment_for_client({"VWM_DRIVER=wayland"})));
+    ChildProcess vantrel;
+    ASSERT_TRUE(
+        vantrel.start_silent({VANTREL_BINARY}, weston.environment_for_client({"VWM_DRIVER=wayland"})));
     std::string maps;
     for (int i = 0; i < 600 && maps.find("libvantrel-wayland.so") == std::string::npos; ++i) {
         ASSERT_FALSE(vantrel.wait_for_exit(0)) << "it ended";

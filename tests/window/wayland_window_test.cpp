@@ -11,7 +11,7 @@
 
 #include "gfx/png_reader.h"
 #include "gfx/png_writer.h"
-#include "support/client_process.h"
+#include "support/child_process.h"
 #include "support/image_compare.h"
 #include "support/sway_desktop.h"
 #include "support/wayland_compositor.h"
@@ -21,7 +21,7 @@
 namespace vwm::test {
 namespace {
 
-using testing::ClientProcess;
+using testing::ChildProcess;
 using testing::SwayDesktop;
 using testing::WaylandCompositor;
 using Kind = WaylandCompositor::Kind;
@@ -99,7 +99,7 @@ Reference headless(const std::vector<std::string>& steps, std::map<std::string, 
 struct SwaySession {
     WaylandCompositor sway;
     std::unique_ptr<SwayDesktop> desktop;
-    ClientProcess vantrel;
+    ChildProcess vantrel;
     Toplevel main;
     std::filesystem::path dir;
 
@@ -118,7 +118,8 @@ struct SwaySession {
         if (!desktop->pointer().move_to(kWidth / scale - 1, kHeight / scale - 1))
             return ::testing::AssertionFailure() << "cannot move the pointer aside";
         env.push_back("VWM_TRACE=" + (dir / "trace.txt").string());
-        if (!vantrel.start({VANTREL_BINARY}, sway.environment_for_client(env), (dir / "stderr.txt").string()))
+        if (!vantrel.start_silent({VANTREL_BINARY}, sway.environment_for_client(env),
+                                  (dir / "stderr.txt").string()))
             return ::testing::AssertionFailure() << "cannot start vantrel";
         const auto shown = desktop->wait_for(
             "vantrel", [](const auto& list) { return std::any_of(list.begin(), list.end(), is_main); });
@@ -394,8 +395,8 @@ TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
         ASSERT_TRUE(s_.wait_count(1)) << s_.desktop->describe();
     }
     // The same for another program's window, which is no child of it.
-    ClientProcess other;
-    ASSERT_TRUE(other.start({YARDSTICK_BINARY, "--stay"}, s_.sway.environment_for_client()));
+    ChildProcess other;
+    ASSERT_TRUE(other.start_silent({YARDSTICK_BINARY, "--stay"}, s_.sway.environment_for_client()));
     const auto shown = s_.desktop->wait_for("yardstick", [](const auto& list) { return list.size() == 1; });
     ASSERT_TRUE(shown) << s_.desktop->describe();
     EXPECT_FALSE((*shown)[0].visible) << s_.desktop->describe();
@@ -485,8 +486,8 @@ TEST(WaylandOnWeston, AScriptGivesTheHeadlessPicturesAndDumps) {
                     file << s << "\n";
             }
         }
-        ClientProcess vantrel;
-        ASSERT_TRUE(vantrel.start(
+        ChildProcess vantrel;
+        ASSERT_TRUE(vantrel.start_silent(
             {VANTREL_BINARY}, weston.environment_for_client({"VWM_SCRIPT=" + (dir / "script.txt").string()}),
             (dir / "stderr.txt").string()));
         const auto status = vantrel.wait_for_exit(30);
@@ -520,9 +521,9 @@ TEST(WaylandOnWeston, TheMainWindowSaysWhoItIsAndEndsWithItsCompositor) {
             << error;
         WestonDesktop desktop(weston);
         const auto dir = scratch("weston_main_scale" + std::to_string(scale));
-        ClientProcess vantrel;
-        ASSERT_TRUE(
-            vantrel.start({VANTREL_BINARY}, weston.environment_for_client(), (dir / "stderr.txt").string()));
+        ChildProcess vantrel;
+        ASSERT_TRUE(vantrel.start_silent({VANTREL_BINARY}, weston.environment_for_client(),
+                                         (dir / "stderr.txt").string()));
         const auto shown = desktop.wait_for([](const auto& list) {
             return std::any_of(list.begin(), list.end(), [](const auto& t) { return t.title == kTitle; });
         });

@@ -5,7 +5,7 @@
 #include "controls/dialog/placement.h"
 #include "controls/frame/title_bar.h"
 #include "controls/frame/window.h"
-#include "resources/quoted_text.h"
+#include "resources/dump_literals.h"
 
 namespace vwm::controls {
 namespace {
@@ -79,7 +79,7 @@ std::optional<std::string> why_unbuildable(WindowManager& wm, const res::DialogT
         if (!item_class(wm, item).empty())
             continue;
         if (item.has_class_name())
-            return item_name(i) + " names class " + res::quoted_text(item.class_name) +
+            return item_name(i) + " names class " + res::cp437_literal(item.class_name) +
                    ", which is not registered";
         return item_name(i) + " names class number " + std::to_string(item.class_number) +
                ", which no window class answers to";

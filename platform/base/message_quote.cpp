@@ -1,4 +1,4 @@
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +62,7 @@ void append_escape(std::string& out, std::uint8_t c) {
 
 }  // namespace
 
-std::string quoted_text(std::string_view text, std::size_t max_chars) {
+std::string message_quote(std::string_view text, std::size_t max_chars) {
     std::string out = "\"";
     std::size_t chars = 0;
     std::size_t at = 0;

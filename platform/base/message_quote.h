@@ -11,10 +11,10 @@
 
 namespace vwm {
 
-inline constexpr std::size_t kQuotedTextMaxChars = 80;
+inline constexpr std::size_t kMessageQuoteMaxChars = 80;
 
 // `"text"` with \\, \", \t, \r, \n, \xNN escapes; at most `max_chars`
 // characters of the text are kept, then `..."` follows.
-std::string quoted_text(std::string_view text, std::size_t max_chars = kQuotedTextMaxChars);
+std::string message_quote(std::string_view text, std::size_t max_chars = kMessageQuoteMaxChars);
 
 }  // namespace vwm

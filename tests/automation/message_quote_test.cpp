@@ -1,11 +1,11 @@
-#include "base/quoted_text.h"
+#include "base/message_quote.h"
 
 #include <gtest/gtest.h>
 
 namespace vwm {
 namespace {
 
-TEST(QuotedText, NothingATerminalActsOnGetsThrough) {
+TEST(MessageQuote, NothingATerminalActsOnGetsThrough) {
     struct Case {
         std::string text;
         std::string quoted;
@@ -30,21 +30,21 @@ TEST(QuotedText, NothingATerminalActsOnGetsThrough) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quoted);
-        EXPECT_EQ(quoted_text(c.text), c.quoted);
+        EXPECT_EQ(message_quote(c.text), c.quoted);
     }
 }
 
-TEST(QuotedText, LongTextIsCutAfterEightyCharacters) {
+TEST(MessageQuote, LongTextIsCutAfterEightyCharacters) {
     const std::string eighty(80, 'x');
-    EXPECT_EQ(quoted_text(eighty), "\"" + eighty + "\"");
-    EXPECT_EQ(quoted_text(eighty + "y"), "\"" + eighty + "...\"");
-    EXPECT_EQ(quoted_text(std::string(1 << 20, 'z')).size(), 80u + 5u);
+    EXPECT_EQ(message_quote(eighty), "\"" + eighty + "\"");
+    EXPECT_EQ(message_quote(eighty + "y"), "\"" + eighty + "...\"");
+    EXPECT_EQ(message_quote(std::string(1 << 20, 'z')).size(), 80u + 5u);
     // Characters are counted, not bytes: an escape or a UTF-8 sequence is one.
     std::string accents;
     for (int i = 0; i < 81; ++i)
         accents += "\xC3\xA9";
-    EXPECT_EQ(quoted_text(accents), '"' + accents.substr(0, 160) + "...\"");
-    EXPECT_EQ(quoted_text(std::string(100, '\x1b'), 3), "\"\\x1b\\x1b\\x1b...\"");
+    EXPECT_EQ(message_quote(accents), '"' + accents.substr(0, 160) + "...\"");
+    EXPECT_EQ(message_quote(std::string(100, '\x1b'), 3), "\"\\x1b\\x1b\\x1b...\"");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "resources/quoted_text.h"
+#include "resources/dump_literals.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 
 namespace vwm::res {
 
-std::string quoted_text(std::string_view cp437) {
+std::string cp437_literal(std::string_view cp437) {
     std::string out = "\"";
     for (const char c : cp437) {
         const auto byte = static_cast<unsigned char>(c);

@@ -7,7 +7,7 @@
 namespace vwm::res {
 
 // Quotes and backslashes are escaped; control characters appear as \xHH.
-std::string quoted_text(std::string_view cp437);
+std::string cp437_literal(std::string_view cp437);
 
 std::string hex8(unsigned value);  // "0F", no prefix
 std::string hex16(unsigned value);
