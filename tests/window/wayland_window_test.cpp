@@ -559,9 +559,9 @@ TEST(WaylandOnWeston, TheOutputShowsTheMainWindowAsTheHeadlessDriverDrawsIt) {
     ASSERT_TRUE(weston.start({.kind = Kind::Weston, .width = kWidth, .height = kHeight}, &error)) << error;
     WestonDesktop desktop(weston);
     const auto dir = scratch("weston_output");
-    ClientProcess vantrel;
-    ASSERT_TRUE(
-        vantrel.start({VANTREL_BINARY}, weston.environment_for_client(), (dir / "stderr.txt").string()));
+    ChildProcess vantrel;
+    ASSERT_TRUE(vantrel.start_silent({VANTREL_BINARY}, weston.environment_for_client(),
+                                     (dir / "stderr.txt").string()));
     const auto shown = desktop.wait_for([](const auto& list) {
         return std::any_of(list.begin(), list.end(), [](const auto& t) { return t.title == kTitle; });
     });
