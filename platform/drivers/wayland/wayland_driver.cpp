@@ -186,9 +186,7 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
             continue;
         // Asked before the read is prepared, so that nothing they do can
         // touch the display while it is.
-        const std::vector<WaitSource*> sources = wait_sources_;
-        for (WaitSource* source : sources)
-            source->prepare();
+        wait_sources_.prepare();
         if (wl_display_prepare_read(d) != 0)
             continue;  // events arrived meanwhile: dispatch them first
         // A full socket is written once the compositor has read some.
@@ -198,12 +196,7 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
                                    {keyboard_->timer_fd(), POLLIN, 0}};
         // The sources join the same poll; the nearest of their timeouts bounds it.
         int timeout = -1;
-        for (WaitSource* source : sources) {
-            fds.push_back(pollfd{source->fd(), source->events(), 0});
-            const int t = source->timeout_ms();
-            if (t >= 0 && (timeout < 0 || t < timeout))
-                timeout = t;
-        }
+        wait_sources_.add_to_poll(fds, timeout);
         if (::poll(fds.data(), fds.size(), timeout) < 0) {
             wl_display_cancel_read(d);
             if (errno == EINTR)
@@ -219,14 +212,7 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
         if (fds[2].revents & POLLIN)
             repeat_key();
         // The read is over: a source's work may use the display again.
-        bool sources_worked = false;
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            // A source removed by another's dispatch is not called again.
-            if (std::find(wait_sources_.begin(), wait_sources_.end(), sources[i]) == wait_sources_.end())
-                continue;
-            if (fds[i + 3].revents != 0 || sources[i]->timeout_ms() == 0)
-                sources_worked = sources[i]->dispatch() || sources_worked;
-        }
+        const bool sources_worked = wait_sources_.dispatch(fds);
         if (sources_worked || (fds[1].revents & POLLIN)) {
             if (fds[1].revents & POLLIN) {
                 std::uint64_t count = 0;
@@ -241,13 +227,11 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
 }
 
 bool WaylandDriver::add_wait_source(WaitSource* source) {
-    if (source && std::find(wait_sources_.begin(), wait_sources_.end(), source) == wait_sources_.end())
-        wait_sources_.push_back(source);
-    return source != nullptr;
+    return wait_sources_.add(source);
 }
 
 void WaylandDriver::remove_wait_source(WaitSource* source) {
-    std::erase(wait_sources_, source);
+    wait_sources_.remove(source);
 }
 
 void WaylandDriver::wake() {

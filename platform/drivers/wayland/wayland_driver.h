@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display/display_driver.h"
+#include "display/wait_sources.h"
 #include "drivers/keys/alt_tap_detector.h"
 #include "drivers/keys/click_counter.h"
 #include "drivers/wayland/pure/wayland_geometry.h"
@@ -199,7 +200,7 @@ class WaylandDriver final : public DisplayDriver {
     DisplayLost on_lost_;
     bool lost_ = false;
     int wake_fd_ = -1;
-    std::vector<WaitSource*> wait_sources_;  // joined to the wait, in the order they came
+    WaitSources wait_sources_;  // joined to the wait
     WaylandGeometry geometry_;
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> popups_;                         // shown popups, each the parent of the next

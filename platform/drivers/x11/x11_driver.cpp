@@ -283,29 +283,14 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
         std::vector<pollfd> fds = {{conn_->fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         // A refused grab is tried again when its time comes.
         int timeout = grab_retry_timeout();
-        const std::vector<WaitSource*> sources = wait_sources_;
-        for (WaitSource* source : sources)
-            source->prepare();
+        wait_sources_.prepare();
         xcb_flush(conn_->get());
-        for (WaitSource* source : sources) {
-            fds.push_back(pollfd{source->fd(), source->events(), 0});
-            const int t = source->timeout_ms();
-            if (t >= 0 && (timeout < 0 || t < timeout))
-                timeout = t;
-        }
+        wait_sources_.add_to_poll(fds, timeout);
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
             out.push_back(event(InputKind::Wake, 0));
             return;
         }
-        bool sources_worked = false;
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            // A source removed by another's dispatch is not called again.
-            if (std::find(wait_sources_.begin(), wait_sources_.end(), sources[i]) == wait_sources_.end())
-                continue;
-            if (fds[i + 2].revents != 0 || sources[i]->timeout_ms() == 0)
-                sources_worked = sources[i]->dispatch() || sources_worked;
-        }
-        if (sources_worked) {
+        if (wait_sources_.dispatch(fds)) {
             drain(out);
             out.push_back(event(InputKind::Wake, 0));
             return;
@@ -322,13 +307,11 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
 }
 
 bool X11Driver::add_wait_source(WaitSource* source) {
-    if (source && std::find(wait_sources_.begin(), wait_sources_.end(), source) == wait_sources_.end())
-        wait_sources_.push_back(source);
-    return source != nullptr;
+    return wait_sources_.add(source);
 }
 
 void X11Driver::remove_wait_source(WaitSource* source) {
-    std::erase(wait_sources_, source);
+    wait_sources_.remove(source);
 }
 
 std::optional<ScreenRect> X11Driver::host_screen_rect(const Rect& r) const {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "display/display_driver.h"
+#include "display/wait_sources.h"
 #include "drivers/keys/alt_tap_detector.h"
 #include "drivers/keys/click_counter.h"
 #include "drivers/x11/pure/x11_geometry.h"
@@ -237,7 +238,7 @@ class X11Driver final : public DisplayDriver {
     std::function<void()> on_frame_destroyed_;
     bool lost_ = false;
     int wake_fd_ = -1;
-    std::vector<WaitSource*> wait_sources_;
+    WaitSources wait_sources_;
     X11Geometry geometry_;
     bool randr_ = false;
     bool randr_monitors_ = false;  // RandR 1.5: monitors as the desktop sees them
