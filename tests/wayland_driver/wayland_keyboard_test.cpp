@@ -35,9 +35,9 @@ int keymap_fd(std::uint32_t* size) {
 }
 
 bool armed(const WaylandKeyboard& kb) {
-    itimerspec spec{};
-    ::timerfd_gettime(kb.timer_fd(), &spec);
-    return spec.it_value.tv_sec != 0 || spec.it_value.tv_nsec != 0;
+    itimerspec when{};
+    ::timerfd_gettime(kb.timer_fd(), &when);
+    return when.it_value.tv_sec != 0 || when.it_value.tv_nsec != 0;
 }
 
 class WaylandKeyboardTest : public ::testing::Test {

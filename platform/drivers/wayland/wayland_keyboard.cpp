@@ -105,13 +105,13 @@ X11KeyPress WaylandKeyboard::press(std::uint32_t key) const {
 }
 
 void WaylandKeyboard::arm(std::int32_t first_ms, std::int32_t interval_ms) {
-    itimerspec spec{};
-    spec.it_value.tv_sec = first_ms / 1000;
-    spec.it_value.tv_nsec = static_cast<long>(first_ms % 1000) * 1000000L;
-    spec.it_interval.tv_sec = interval_ms / 1000;
-    spec.it_interval.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000L;
+    itimerspec when{};
+    when.it_value.tv_sec = first_ms / 1000;
+    when.it_value.tv_nsec = static_cast<long>(first_ms % 1000) * 1000000L;
+    when.it_interval.tv_sec = interval_ms / 1000;
+    when.it_interval.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000L;
     if (timer_fd_ >= 0)
-        ::timerfd_settime(timer_fd_, 0, &spec, nullptr);
+        ::timerfd_settime(timer_fd_, 0, &when, nullptr);
 }
 
 void WaylandKeyboard::key_down(std::uint32_t key) {
