@@ -81,27 +81,9 @@ xkb_keysym_t WaylandKeyboard::sym(std::uint32_t key) const {
 }
 
 X11KeyPress WaylandKeyboard::press(std::uint32_t key) const {
-    X11KeyPress out;
     if (state_ == nullptr)
-        return out;
-    const xkb_keycode_t code = key + kEvdevOffset;
-    out.sym = sym(key);
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
-        out.mods |= KC_SHIFT;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
-        out.mods |= KC_CTRL;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
-        out.mods |= KC_ALT;
-    out.caps_lock = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_EFFECTIVE) > 0;
-    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap_, code);
-    std::vector<xkb_keysym_t> unshifted;
-    for (xkb_layout_index_t l = 0; l < layouts; ++l) {
-        const xkb_keysym_t* syms = nullptr;
-        const int n = xkb_keymap_key_get_syms_by_level(keymap_, code, l, 0, &syms);
-        unshifted.push_back(n > 0 ? syms[0] : XKB_KEY_NoSymbol);
-    }
-    out.base_sym = chord_base(unshifted, xkb_state_key_get_layout(state_, code));
-    return out;
+        return X11KeyPress{};
+    return read_key_press(state_, keymap_, key + kEvdevOffset);
 }
 
 void WaylandKeyboard::arm(std::int32_t first_ms, std::int32_t interval_ms) {

@@ -138,24 +138,7 @@ xkb_keysym_t X11Keyboard::sym(xcb_keycode_t keycode) const {
 }
 
 X11KeyPress X11Keyboard::press(xcb_keycode_t keycode) const {
-    X11KeyPress key;
-    key.sym = sym(keycode);
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
-        key.mods |= KC_SHIFT;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
-        key.mods |= KC_CTRL;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
-        key.mods |= KC_ALT;
-    key.caps_lock = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_EFFECTIVE) > 0;
-    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap_, keycode);
-    std::vector<xkb_keysym_t> unshifted;
-    for (xkb_layout_index_t l = 0; l < layouts; ++l) {
-        const xkb_keysym_t* syms = nullptr;
-        const int n = xkb_keymap_key_get_syms_by_level(keymap_, keycode, l, 0, &syms);
-        unshifted.push_back(n > 0 ? syms[0] : XKB_KEY_NoSymbol);
-    }
-    key.base_sym = chord_base(unshifted, xkb_state_key_get_layout(state_, keycode));
-    return key;
+    return read_key_press(state_, keymap_, keycode);
 }
 
 }  // namespace vwm

@@ -1,5 +1,7 @@
 #include "drivers/keys/xkb/xkb_keymap.h"
 
+#include <vector>
+
 #include "base/cp437.h"
 #include "vwm/wm.h"
 
@@ -142,6 +144,27 @@ bool is_x11_modifier_key(xkb_keysym_t sym) {
     return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
            (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Last_Group_Lock) || sym == XKB_KEY_Num_Lock ||
            sym == XKB_KEY_Mode_switch || is_x11_alt_key(sym);
+}
+
+X11KeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code) {
+    X11KeyPress key;
+    key.sym = xkb_state_key_get_one_sym(state, code);
+    if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
+        key.mods |= KC_SHIFT;
+    if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+        key.mods |= KC_CTRL;
+    if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
+        key.mods |= KC_ALT;
+    key.caps_lock = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_EFFECTIVE) > 0;
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, code);
+    std::vector<xkb_keysym_t> unshifted;
+    for (xkb_layout_index_t l = 0; l < layouts; ++l) {
+        const xkb_keysym_t* syms = nullptr;
+        const int n = xkb_keymap_key_get_syms_by_level(keymap, code, l, 0, &syms);
+        unshifted.push_back(n > 0 ? syms[0] : XKB_KEY_NoSymbol);
+    }
+    key.base_sym = chord_base(unshifted, xkb_state_key_get_layout(state, code));
+    return key;
 }
 
 }  // namespace vwm

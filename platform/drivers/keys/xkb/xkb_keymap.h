@@ -32,6 +32,10 @@ std::optional<InputEvent> translate_x11_key(const X11KeyPress& key);
 // `unshifted_by_layout[i]` is the key's first-level symbol in layout i.
 xkb_keysym_t chord_base(std::span<const xkb_keysym_t> unshifted_by_layout, std::size_t active_layout);
 
+// What xkbcommon's state says of a press of `code`: its symbol, the
+// modifiers held, Caps Lock and the unshifted symbol for chords.
+X11KeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code);
+
 bool is_x11_alt_key(xkb_keysym_t sym);
 bool is_x11_modifier_key(xkb_keysym_t sym);
 
