@@ -21,8 +21,8 @@
 
 #include "display/display_driver.h"
 #include "display/wait_sources.h"
-#include "drivers/keys/alt_tap_detector.h"
 #include "drivers/keys/click_counter.h"
+#include "drivers/keys/xkb/xkb_modifier_keys.h"
 #include "drivers/wayland/pure/wayland_geometry.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
@@ -227,8 +227,7 @@ class WaylandDriver final : public DisplayDriver {
     HWND keyboard_window_ = 0;  // the surface with the keyboard focus (may be a popup)
     HWND active_ = 0;           // the toplevel the core last knew active
     bool deactivate_pending_ = false;
-    AltTapDetector alt_;
-    bool alt_held_ = false;
+    XkbModifierKeys modifier_keys_;
     ClickCounter clicks_;
 };
 

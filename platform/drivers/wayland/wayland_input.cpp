@@ -142,7 +142,7 @@ void WaylandDriver::on_pointer_button(void* data, wl_pointer*, std::uint32_t ser
     ev.button = *b;
     ev.pos = drv.geometry_.to_platform(w->rect, drv.pointer_x_, drv.pointer_y_);
     if (press) {
-        drv.alt_.other_input();
+        drv.modifier_keys_.other_input();
         ev.clicks = drv.clicks_.press(*b, ev.pos, time);
     }
     drv.events_.push_back(ev);
@@ -184,8 +184,7 @@ void WaylandDriver::on_keyboard_enter(void* data, wl_keyboard*, std::uint32_t se
 void WaylandDriver::on_keyboard_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
     WaylandDriver& drv = *static_cast<WaylandDriver*>(data);
     drv.keyboard_->stop_repeat();
-    drv.alt_.other_input();  // the Alt release may go to another window
-    drv.alt_held_ = false;
+    drv.modifier_keys_.focus_lost();
     drv.keyboard_window_ = 0;
     // Reported when the batch ends, unless the focus came to another of ours.
     drv.deactivate_pending_ = true;
@@ -223,27 +222,18 @@ void WaylandDriver::emit_key(std::uint32_t key, bool press) {
     const Window* focused = find(keyboard_window_);
     // Keys typed into a popup's grab belong to the window it opened from.
     const HWND hwnd = focused != nullptr && focused->role != TopLevelRole::Popup ? focused->hwnd : active_;
-    const xkb_keysym_t sym = keyboard_->sym(key);
-    if (!press) {
-        if (is_x11_alt_key(sym)) {
-            alt_held_ = false;
-            if (alt_.alt_up()) {
-                InputEvent ev = event(InputKind::Key, hwnd);
-                ev.vk = VK_ALT;
-                events_.push_back(ev);
-            }
+    switch (modifier_keys_.on_key(keyboard_->sym(key), press)) {
+        case XkbModifierKeys::Step::AltTap: {
+            InputEvent ev = event(InputKind::Key, hwnd);
+            ev.vk = VK_ALT;
+            events_.push_back(ev);
+            return;
         }
-        return;
+        case XkbModifierKeys::Step::Nothing:
+            return;
+        case XkbModifierKeys::Step::Translate:
+            break;
     }
-    if (is_x11_alt_key(sym)) {
-        if (!alt_held_)  // held keys repeat as presses alone
-            alt_.alt_down();
-        alt_held_ = true;
-        return;
-    }
-    if (is_x11_modifier_key(sym))
-        return;
-    alt_.other_input();
     clicks_.reset();
     if (auto ev = translate_x11_key(keyboard_->press(key))) {
         const InputEvent stamp = event(InputKind::Key, hwnd);

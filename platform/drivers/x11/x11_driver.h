@@ -24,8 +24,8 @@
 
 #include "display/display_driver.h"
 #include "display/wait_sources.h"
-#include "drivers/keys/alt_tap_detector.h"
 #include "drivers/keys/click_counter.h"
+#include "drivers/keys/xkb/xkb_modifier_keys.h"
 #include "drivers/x11/pure/x11_geometry.h"
 #include "drivers/x11/pure/x11_monitor_layout.h"
 #include "drivers/x11/x11_cursor_theme.h"
@@ -285,8 +285,7 @@ class X11Driver final : public DisplayDriver {
     };
     std::optional<PendingGrab> keyboard_grab_;
     std::optional<PendingGrab> pointer_grab_;
-    AltTapDetector alt_;
-    bool alt_held_ = false;
+    XkbModifierKeys modifier_keys_;
     ClickCounter clicks_;
 
     std::unique_ptr<X11CursorTheme> cursor_theme_;

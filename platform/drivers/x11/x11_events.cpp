@@ -367,8 +367,7 @@ void X11Driver::on_focus_out(const xcb_focus_out_event_t& e) {
     const Window* w = find_x(e.event);
     if (w == nullptr)
         return;
-    alt_.other_input();  // the Alt release may go to another window
-    alt_held_ = false;
+    modifier_keys_.focus_lost();
     if (focused_ == w->id)
         focused_ = 0;
     // Reported when the batch ends, unless the focus came to another of ours.
@@ -398,27 +397,18 @@ void X11Driver::on_key(const xcb_key_press_event_t& e, bool press, std::vector<I
     const HWND hwnd = w != nullptr ? w->hwnd : active_;
     if (press && w != nullptr)
         note_user_input(*w, e.time);
-    const xkb_keysym_t sym = keyboard_->sym(e.detail);
-    if (!press) {
-        if (is_x11_alt_key(sym)) {
-            alt_held_ = false;
-            if (alt_.alt_up()) {
-                InputEvent ev = event(InputKind::Key, hwnd);
-                ev.vk = VK_ALT;
-                out.push_back(ev);
-            }
+    switch (modifier_keys_.on_key(keyboard_->sym(e.detail), press)) {
+        case XkbModifierKeys::Step::AltTap: {
+            InputEvent ev = event(InputKind::Key, hwnd);
+            ev.vk = VK_ALT;
+            out.push_back(ev);
+            return;
         }
-        return;
+        case XkbModifierKeys::Step::Nothing:
+            return;
+        case XkbModifierKeys::Step::Translate:
+            break;
     }
-    if (is_x11_alt_key(sym)) {
-        if (!alt_held_)  // held keys repeat as presses alone
-            alt_.alt_down();
-        alt_held_ = true;
-        return;
-    }
-    if (is_x11_modifier_key(sym))
-        return;
-    alt_.other_input();
     clicks_.reset();
     if (auto key = translate_x11_key(keyboard_->press(e.detail))) {
         const InputEvent stamp = event(InputKind::Key, hwnd);
@@ -443,7 +433,7 @@ void X11Driver::on_button(const xcb_button_press_event_t& e, bool press, std::ve
     ev.button = *button;
     ev.pos = geometry_.to_platform(e.root_x, e.root_y);
     if (press) {
-        alt_.other_input();
+        modifier_keys_.other_input();
         ev.clicks = clicks_.press(*button, ev.pos, e.time);
     }
     out.push_back(ev);

@@ -1,0 +1,50 @@
+// The Alt and modifier keys of a native keyboard, before a key is
+// translated: Alt pressed and released alone is one VK_ALT key, a held
+// Alt's repeats are no new presses, and modifier keys alone give nothing.
+#pragma once
+
+#include <xkbcommon/xkbcommon.h>
+
+#include "drivers/keys/alt_tap_detector.h"
+#include "drivers/keys/xkb/xkb_keymap.h"
+
+namespace vwm {
+
+class XkbModifierKeys {
+  public:
+    enum class Step {
+        AltTap,     // report VK_ALT
+        Nothing,    // the key gives no event
+        Translate,  // translate the key as usual
+    };
+
+    Step on_key(xkb_keysym_t sym, bool press) {
+        if (is_x11_alt_key(sym)) {
+            if (!press) {
+                alt_held_ = false;
+                return alt_.alt_up() ? Step::AltTap : Step::Nothing;
+            }
+            if (!alt_held_)  // held keys repeat as presses alone
+                alt_.alt_down();
+            alt_held_ = true;
+            return Step::Nothing;
+        }
+        if (!press || is_x11_modifier_key(sym))
+            return Step::Nothing;
+        alt_.other_input();
+        return Step::Translate;
+    }
+    // A button went down: Alt held with it is a chord.
+    void other_input() { alt_.other_input(); }
+    // The keyboard went to another window, which may get the Alt release.
+    void focus_lost() {
+        alt_.other_input();
+        alt_held_ = false;
+    }
+
+  private:
+    AltTapDetector alt_;
+    bool alt_held_ = false;
+};
+
+}  // namespace vwm
