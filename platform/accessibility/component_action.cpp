@@ -46,7 +46,9 @@ std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t 
     }
 }
 
-int get_extents(sd_bus_message* m, void* ud, sd_bus_error* error) {
+// GetExtents and GetPosition: the object's rectangle in the coordinates
+// the call names, whole or its corner alone.
+int reply_with_rect(sd_bus_message* m, void* ud, sd_bus_error* error, bool with_size) {
     auto& ctx = context(ud);
     const auto found = lookup(ctx, m, error);
     if (!found)
@@ -57,21 +59,17 @@ int get_extents(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto rect = rect_in(ctx, found->ref, coord_type);
     if (!rect)
         return refuse_call(m, ctx, error, "unknown coordinate type");
-    return sd().sd_bus_reply_method_return(m, "(iiii)", rect->x, rect->y, rect->width, rect->height);
+    if (with_size)
+        return sd().sd_bus_reply_method_return(m, "(iiii)", rect->x, rect->y, rect->width, rect->height);
+    return sd().sd_bus_reply_method_return(m, "ii", rect->x, rect->y);
+}
+
+int get_extents(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    return reply_with_rect(m, ud, error, true);
 }
 
 int get_position(sd_bus_message* m, void* ud, sd_bus_error* error) {
-    auto& ctx = context(ud);
-    const auto found = lookup(ctx, m, error);
-    if (!found)
-        return -ENOENT;
-    std::uint32_t coord_type = 0;
-    if (int r = sd().sd_bus_message_read(m, "u", &coord_type); r < 0)
-        return r;
-    const auto rect = rect_in(ctx, found->ref, coord_type);
-    if (!rect)
-        return refuse_call(m, ctx, error, "unknown coordinate type");
-    return sd().sd_bus_reply_method_return(m, "ii", rect->x, rect->y);
+    return reply_with_rect(m, ud, error, false);
 }
 
 int get_size(sd_bus_message* m, void* ud, sd_bus_error* error) {
