@@ -56,7 +56,7 @@ TEST_F(WaylandKeyboardTest, KeysMeanWhatTheKeymapSays) {
     EXPECT_EQ(kb_.press(KEY_A).sym, XKB_KEY_a);
     // Shift held (the modifiers event names its bit in the keymap).
     kb_.set_modifiers(1, 0, 0, 0);
-    const X11KeyPress shifted = kb_.press(KEY_A);
+    const XkbKeyPress shifted = kb_.press(KEY_A);
     EXPECT_EQ(shifted.sym, XKB_KEY_A);
     EXPECT_EQ(shifted.mods, KC_SHIFT);
     EXPECT_EQ(shifted.base_sym, XKB_KEY_a);

@@ -1,5 +1,6 @@
-// Opening the host window, its input, title, icon and cursor. Drawing into
-// the window surface is in sdl_driver_present.cpp.
+// Opening the host window at a size that fits the display, closing it, and
+// its title, icon and cursor. Its input is in sdl_driver_input.cpp, drawing
+// into the window surface in sdl_driver_present.cpp.
 #include "drivers/sdl/sdl_driver.h"
 
 #include <SDL.h>
@@ -11,36 +12,11 @@
 
 #include "base/icon_image.h"
 #include "drivers/sdl/host_video_choice.h"
-#include "drivers/sdl/sdl_keymap.h"
+#include "drivers/sdl/scoped_environment.h"
 #include "drivers/sdl/sdl_library.h"
-#include "vwm/wm.h"
 
 namespace vwm {
 namespace {
-
-// Sets an environment variable for the life of the object, then puts back
-// what was there before.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::string sdl_error() {
     std::string text = sdl().SDL_GetError();
@@ -128,20 +104,6 @@ SDL_SystemCursor system_cursor(CursorShape shape) {
             return SDL_SYSTEM_CURSOR_SIZENESW;
     }
     return SDL_SYSTEM_CURSOR_ARROW;
-}
-
-// SDL numbers buttons left, middle, right; the window manager left, right, middle.
-std::optional<int> wm_button(std::uint8_t sdl_button) {
-    switch (sdl_button) {
-        case SDL_BUTTON_LEFT:
-            return 1;
-        case SDL_BUTTON_RIGHT:
-            return 2;
-        case SDL_BUTTON_MIDDLE:
-            return 3;
-        default:
-            return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -256,134 +218,6 @@ SdlDriver::~SdlDriver() {
 
 std::uint32_t SdlDriver::window_id() const {
     return sdl().SDL_GetWindowID(window_);
-}
-
-void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::size_t first_new) {
-    InputEvent ev;
-    ev.time = e.common.timestamp;
-    switch (e.type) {
-        case SDL_MOUSEMOTION:
-            ev.kind = InputKind::MouseMove;
-            ev.pos = box_.to_screen_clamped(Point{e.motion.x, e.motion.y});
-            // Only the latest position of a burst of motion matters.
-            if (out.size() > first_new && out.back().kind == InputKind::MouseMove) {
-                out.back() = ev;
-            } else {
-                out.push_back(ev);
-            }
-            return;
-        case SDL_MOUSEBUTTONDOWN: {
-            alt_.other_input();
-            const auto button = wm_button(e.button.button);
-            const auto pos = box_.to_screen(Point{e.button.x, e.button.y});
-            if (!button || !pos)
-                return;
-            ev.kind = InputKind::ButtonDown;
-            ev.button = *button;
-            ev.pos = *pos;
-            ev.clicks = std::clamp<int>(e.button.clicks, 1, 2);
-            out.push_back(ev);
-            return;
-        }
-        case SDL_MOUSEBUTTONUP: {
-            const auto button = wm_button(e.button.button);
-            if (!button)
-                return;
-            ev.kind = InputKind::ButtonUp;
-            ev.button = *button;
-            ev.pos = box_.to_screen_clamped(Point{e.button.x, e.button.y});
-            out.push_back(ev);
-            return;
-        }
-        case SDL_KEYDOWN: {
-            const SDL_Keycode sym = e.key.keysym.sym;
-            if (is_alt_key(sym)) {
-                if (e.key.repeat == 0)
-                    alt_.alt_down();
-                return;
-            }
-            if (is_modifier_key(sym))
-                return;
-            alt_.other_input();
-            if (auto key = translate_key(sym, e.key.keysym.mod)) {
-                key->time = ev.time;
-                out.push_back(*key);
-            }
-            return;
-        }
-        case SDL_KEYUP:
-            if (is_alt_key(e.key.keysym.sym) && alt_.alt_up()) {
-                ev.kind = InputKind::Key;
-                ev.vk = VK_ALT;
-                out.push_back(ev);
-            }
-            return;
-        case SDL_QUIT:
-            ev.kind = InputKind::HostClose;
-            out.push_back(ev);
-            return;
-        case SDL_WINDOWEVENT: {
-            // Window events queued before the last full redraw: what they
-            // exposed has been drawn since.
-            const bool drawn_since = stale_window_events_ > 0;
-            if (drawn_since)
-                --stale_window_events_;
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    ev.kind = InputKind::HostClose;
-                    out.push_back(ev);
-                    return;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    // SDL has dropped the window surface: take the new one.
-                    if (take_window_surface())
-                        redraw_all();
-                    return;
-                case SDL_WINDOWEVENT_EXPOSED:
-                    if (!drawn_since)
-                        redraw_all();
-                    return;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    alt_.other_input();  // the Alt release may go to another window
-                    return;
-                default:
-                    return;
-            }
-        }
-        default:
-            if (e.type == wake_event_) {
-                ev.kind = InputKind::Wake;
-                out.push_back(ev);
-            }
-            return;
-    }
-}
-
-void SdlDriver::poll_events(std::vector<InputEvent>& out) {
-    const std::size_t first_new = out.size();
-    SDL_Event e;
-    while (sdl().SDL_PollEvent(&e))
-        handle(e, out, first_new);
-}
-
-void SdlDriver::wait_events(std::vector<InputEvent>& out) {
-    const std::size_t first_new = out.size();
-    // Events the window manager does not see (focus, expose) keep us waiting.
-    while (out.size() == first_new) {
-        SDL_Event e;
-        if (sdl().SDL_WaitEvent(&e) == 0) {
-            out.push_back(InputEvent{});  // the wait itself failed: let the caller look around
-            return;
-        }
-        handle(e, out, first_new);
-        while (sdl().SDL_PollEvent(&e))
-            handle(e, out, first_new);
-    }
-}
-
-void SdlDriver::wake() {
-    SDL_Event e{};
-    e.type = wake_event_;
-    sdl().SDL_PushEvent(&e);
 }
 
 void SdlDriver::set_title(std::string_view utf8) {

@@ -5,8 +5,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,8 +48,7 @@ std::unique_ptr<WaylandDriver> WaylandDriver::open(const char* display, DisplayL
 }
 
 bool WaylandDriver::init(std::string* error) {
-    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_fd_ < 0) {
+    if (!wake_.valid()) {
         *error = "no event descriptor for waking up";
         return false;
     }
@@ -82,8 +79,6 @@ WaylandDriver::~WaylandDriver() {
     if (keyboard_device_ != nullptr)
         wl_keyboard_destroy(keyboard_device_);
     conn_.reset();
-    if (wake_fd_ >= 0)
-        ::close(wake_fd_);
 }
 
 gfx::Framebuffer* WaylandDriver::surface(HWND top_level) {
@@ -192,7 +187,7 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
         // A full socket is written once the compositor has read some.
         const bool unsent = wl_display_flush(d) < 0 && errno == EAGAIN;
         std::vector<pollfd> fds = {{conn_->fd(), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0},
-                                   {wake_fd_, POLLIN, 0},
+                                   {wake_.fd(), POLLIN, 0},
                                    {keyboard_->timer_fd(), POLLIN, 0}};
         // The sources join the same poll; the nearest of their timeouts bounds it.
         int timeout = -1;
@@ -214,12 +209,8 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
         // The read is over: a source's work may use the display again.
         const bool sources_worked = wait_sources_.dispatch(fds);
         if (sources_worked || (fds[1].revents & POLLIN)) {
-            if (fds[1].revents & POLLIN) {
-                std::uint64_t count = 0;
-                if (::read(wake_fd_, &count, sizeof count) < 0) {
-                    // Nothing to do: the descriptor is non-blocking and only counts.
-                }
-            }
+            if (fds[1].revents & POLLIN)
+                wake_.clear();
             dispatch(out);
             out.push_back(event(InputKind::Wake, 0));
         }
@@ -235,10 +226,7 @@ void WaylandDriver::remove_wait_source(WaitSource* source) {
 }
 
 void WaylandDriver::wake() {
-    const std::uint64_t one = 1;
-    if (::write(wake_fd_, &one, sizeof one) < 0) {
-        // A full counter already wakes the waiter.
-    }
+    wake_.wake();
 }
 
 void WaylandDriver::sync() {

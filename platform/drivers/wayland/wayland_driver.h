@@ -21,6 +21,7 @@
 
 #include "display/display_driver.h"
 #include "display/wait_sources.h"
+#include "display/wake_descriptor.h"
 #include "drivers/keys/click_counter.h"
 #include "drivers/keys/xkb/xkb_modifier_keys.h"
 #include "drivers/wayland/pure/wayland_geometry.h"
@@ -123,31 +124,40 @@ class WaylandDriver final : public DisplayDriver {
     WaylandDriver(std::unique_ptr<WaylandConnection> conn, DisplayLost on_lost);
     bool init(std::string* error);
 
+    // The desktop entry's name, so that the desktop shows its icon.
+    static constexpr const char* kAppId = "vantrel";
+
     // Windows and their roles (wayland_window.cpp).
+    // A window's pixels for the core's rectangle: each side within what a framebuffer holds.
+    static Size surface_size(const Rect& r);
     Window* create_window(const TopLevelState& state);
     void destroy_window(HWND hwnd);
     void show(Window& w);
     void show_toplevel(Window& w);
-    void show_popup(Window& w);
     void hide(Window& w);
     void unmap(Window& w);
     void resize(Window& w, Size size);
+    // Asked of a shown toplevel (wayland_toplevel_requests.cpp).
     void write_parent(Window& w);
     void ask_activation(Window& w);
     void ask_maximized(Window& w, bool maximized);
-    void commit(Window& w);
-    void flush_presents();
+    static void on_activation_token(void* data, xdg_activation_token_v1* token, const char* text);
+    static void on_state_sync(void* data, wl_callback* callback, std::uint32_t serial);
+    // The compositor's configures (wayland_configure.cpp).
     void apply_configure(Window& w);
-    void popup_done(Window& w);
     static void on_xdg_configure(void* data, xdg_surface* surface, std::uint32_t serial);
     static void on_toplevel_configure(void* data, xdg_toplevel* toplevel, std::int32_t width,
                                       std::int32_t height, struct wl_array* states);
     static void on_toplevel_close(void* data, xdg_toplevel* toplevel);
+    // Popups (wayland_popup.cpp).
+    void show_popup(Window& w);
+    void popup_done(Window& w);
     static void on_popup_configure(void* data, xdg_popup* popup, std::int32_t x, std::int32_t y,
                                    std::int32_t width, std::int32_t height);
     static void on_popup_done(void* data, xdg_popup* popup);
-    static void on_activation_token(void* data, xdg_activation_token_v1* token, const char* text);
-    static void on_state_sync(void* data, wl_callback* callback, std::uint32_t serial);
+    // Commits (wayland_commit.cpp).
+    void commit(Window& w);
+    void flush_presents();
     static void on_frame_done(void* data, wl_callback* callback, std::uint32_t time);
 
     // The seat: pointer and keyboard (wayland_input.cpp).
@@ -199,7 +209,7 @@ class WaylandDriver final : public DisplayDriver {
     std::unique_ptr<WaylandCursor> cursor_;
     DisplayLost on_lost_;
     bool lost_ = false;
-    int wake_fd_ = -1;
+    WakeDescriptor wake_;
     WaitSources wait_sources_;  // joined to the wait
     WaylandGeometry geometry_;
     std::map<HWND, std::unique_ptr<Window>> windows_;

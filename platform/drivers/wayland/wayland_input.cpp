@@ -235,7 +235,7 @@ void WaylandDriver::emit_key(std::uint32_t key, bool press) {
             break;
     }
     clicks_.reset();
-    if (auto ev = translate_x11_key(keyboard_->press(key))) {
+    if (auto ev = translate_xkb_key(keyboard_->press(key))) {
         const InputEvent stamp = event(InputKind::Key, hwnd);
         ev->window = stamp.window;
         ev->time = stamp.time;

@@ -80,9 +80,9 @@ xkb_keysym_t WaylandKeyboard::sym(std::uint32_t key) const {
     return state_ != nullptr ? xkb_state_key_get_one_sym(state_, key + kEvdevOffset) : XKB_KEY_NoSymbol;
 }
 
-X11KeyPress WaylandKeyboard::press(std::uint32_t key) const {
+XkbKeyPress WaylandKeyboard::press(std::uint32_t key) const {
     if (state_ == nullptr)
-        return X11KeyPress{};
+        return XkbKeyPress{};
     return read_key_press(state_, keymap_, key + kEvdevOffset);
 }
 

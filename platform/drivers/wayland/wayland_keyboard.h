@@ -30,7 +30,7 @@ class WaylandKeyboard {
     void set_repeat(std::int32_t rate, std::int32_t delay);
 
     // `key` is the evdev code the compositor sends.
-    X11KeyPress press(std::uint32_t key) const;
+    XkbKeyPress press(std::uint32_t key) const;
     xkb_keysym_t sym(std::uint32_t key) const;
 
     // The timer: readable when a held key repeats.

@@ -1,12 +1,13 @@
 // What the core tells of its top-level windows, carried out on surfaces:
-// toplevels for frames and dialogs (popups are in wayland_popup.cpp), and
-// the compositor's configures brought back to the core.
+// toplevels for frames and dialogs (popups are in wayland_popup.cpp), made,
+// shown, resized and taken down. What is asked of a toplevel afterwards is
+// in wayland_toplevel_requests.cpp, the compositor's configures in
+// wayland_configure.cpp.
 #include <algorithm>
 #include <cstring>
 
 #include "drivers/wayland/protocols/fractional-scale-v1-client-protocol.h"
 #include "drivers/wayland/protocols/viewporter-client-protocol.h"
-#include "drivers/wayland/protocols/xdg-activation-v1-client-protocol.h"
 #include "drivers/wayland/protocols/xdg-decoration-unstable-v1-client-protocol.h"
 #include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
 #include "drivers/wayland/wayland_buffers.h"
@@ -19,14 +20,6 @@ namespace {
 
 namespace change = top_level_change;
 
-// The desktop entry's name, so that the desktop shows its icon.
-constexpr const char* kAppId = "vantrel";
-
-Size surface_size(const Rect& r) {
-    return Size{std::clamp(r.cx, 1, gfx::Framebuffer::kMaxSide),
-                std::clamp(r.cy, 1, gfx::Framebuffer::kMaxSide)};
-}
-
 void preferred_scale(void*, wp_fractional_scale_v1*, std::uint32_t) {
     // The screen's scale is read once, from the output, when we start: text
     // is made for it then. Surfaces keep it; the viewport fits them.
@@ -34,6 +27,11 @@ void preferred_scale(void*, wp_fractional_scale_v1*, std::uint32_t) {
 const wp_fractional_scale_v1_listener kFractionalListener = {preferred_scale};
 
 }  // namespace
+
+Size WaylandDriver::surface_size(const Rect& r) {
+    return Size{std::clamp(r.cx, 1, gfx::Framebuffer::kMaxSide),
+                std::clamp(r.cy, 1, gfx::Framebuffer::kMaxSide)};
+}
 
 void WaylandDriver::top_level_changed(const TopLevelState& state, std::uint32_t changes) {
     if (lost_)
@@ -286,131 +284,6 @@ void WaylandDriver::unmap(Window& w) {
         w.pending = gfx::Region(w.fb->bounds());  // shown again, it shows everything
     if (w.buffers)
         w.buffers->clear();
-}
-
-void WaylandDriver::ask_maximized(Window& w, bool maximized) {
-    w.maximized = maximized;
-    if (maximized) {
-        xdg_toplevel_set_maximized(w.toplevel);
-    } else {
-        xdg_toplevel_unset_maximized(w.toplevel);
-    }
-    // Configures already on their way say nothing of this request.
-    if (w.state_sync != nullptr)
-        wl_callback_destroy(w.state_sync);
-    w.state_sync = wl_display_sync(conn_->display());
-    static const wl_callback_listener listener = {on_state_sync};
-    wl_callback_add_listener(w.state_sync, &listener, &w);
-}
-
-void WaylandDriver::on_state_sync(void* data, wl_callback* callback, std::uint32_t) {
-    auto* w = static_cast<Window*>(data);
-    wl_callback_destroy(callback);
-    if (w->state_sync == callback)
-        w->state_sync = nullptr;
-}
-
-void WaylandDriver::write_parent(Window& w) {
-    if (w.toplevel == nullptr)
-        return;
-    const Window* owner = w.role == TopLevelRole::Dialog ? find(w.owner) : nullptr;
-    xdg_toplevel_set_parent(w.toplevel, owner != nullptr ? owner->toplevel : nullptr);
-}
-
-void WaylandDriver::ask_activation(Window& w) {
-    if (conn_->activation == nullptr || w.surface == nullptr)
-        return;
-    // The token names the input that asked for it, so that the compositor
-    // may tell a user's request from a window pushing itself forward.
-    xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(conn_->activation);
-    if (conn_->seat != nullptr && input_serial_ != 0)
-        xdg_activation_token_v1_set_serial(token, input_serial_, conn_->seat);
-    if (const Window* focused = find(keyboard_window_); focused != nullptr && focused->surface != nullptr)
-        xdg_activation_token_v1_set_surface(token, focused->surface);
-    xdg_activation_token_v1_set_app_id(token, kAppId);
-    static const xdg_activation_token_v1_listener listener = {on_activation_token};
-    xdg_activation_token_v1_add_listener(token, &listener, this);
-    xdg_activation_token_v1_commit(token);
-    tokens_[token] = w.hwnd;
-}
-
-void WaylandDriver::on_activation_token(void* data, xdg_activation_token_v1* token, const char* text) {
-    auto* drv = static_cast<WaylandDriver*>(data);
-    const auto it = drv->tokens_.find(token);
-    const HWND hwnd = it != drv->tokens_.end() ? it->second : 0;
-    if (it != drv->tokens_.end())
-        drv->tokens_.erase(it);
-    xdg_activation_token_v1_destroy(token);
-    // The window may have gone while the compositor made the token.
-    if (const Window* w = drv->find(hwnd); w != nullptr && w->xdg != nullptr && text != nullptr)
-        xdg_activation_v1_activate(drv->conn_->activation, text, w->surface);
-}
-
-void WaylandDriver::on_toplevel_configure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
-                                          wl_array* states) {
-    auto* w = static_cast<Window*>(data);
-    w->configure_size = Size{width, height};
-    w->configure_activated = false;
-    w->configure_maximized = false;
-    const auto* state = static_cast<const std::uint32_t*>(states->data);
-    for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
-        if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED)
-            w->configure_activated = true;
-        if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED)
-            w->configure_maximized = true;
-    }
-}
-
-void WaylandDriver::on_toplevel_close(void* data, xdg_toplevel*) {
-    auto* w = static_cast<Window*>(data);
-    w->driver->events_.push_back(w->driver->event(InputKind::HostClose, w->hwnd));
-}
-
-void WaylandDriver::on_xdg_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
-    auto* w = static_cast<Window*>(data);
-    xdg_surface_ack_configure(surface, serial);
-    w->driver->apply_configure(*w);
-}
-
-// The compositor's size (tiled, maximised, resized by hand) or a popup's
-// place goes to the core as the host's change, under its guard.
-void WaylandDriver::apply_configure(Window& w) {
-    w.configured = true;
-    Rect next = w.rect;
-    if (w.toplevel != nullptr && w.configure_size.cx > 0 && w.configure_size.cy > 0) {
-        const Size size = geometry_.to_pixels(w.configure_size);
-        // Its top-left corner stays where the core has it.
-        next = Rect{w.rect.x, sat_sub(w.rect.top(), size.cy), size.cx, size.cy};
-    } else if (w.popup != nullptr && w.placed) {
-        const Window* p = find(w.parent);
-        if (p != nullptr && *w.placed != geometry_.popup_placement(p->rect, w.rect)) {
-            // Moved off the output's edge. The size stays ours.
-            const Rect placed = geometry_.popup_rect(p->rect, *w.placed);
-            next = Rect{placed.x, sat_sub(placed.top(), w.rect.cy), w.rect.cx, w.rect.cy};
-        }
-    }
-    if (w.toplevel != nullptr) {
-        w.host_maximized = w.configure_maximized;
-        // The compositor maximised it, or gave it back (or would not
-        // maximise it): the core's frame follows.
-        if (w.state_sync == nullptr && w.configure_maximized != w.maximized) {
-            w.maximized = w.configure_maximized;
-            events_.push_back(
-                event(w.maximized ? InputKind::HostMaximize : InputKind::HostUnmaximize, w.hwnd));
-        }
-    }
-    if (w.toplevel != nullptr && w.configure_activated && w.want_iconic) {
-        w.want_iconic = false;
-        events_.push_back(event(InputKind::HostRestore, w.hwnd));
-    }
-    if (next != w.rect) {
-        w.rect = next;
-        resize(w, surface_size(next));
-        InputEvent ev = event(InputKind::HostConfigure, w.hwnd);
-        ev.rect = next;
-        events_.push_back(ev);
-    }
-    commit(w);
 }
 
 }  // namespace vwm

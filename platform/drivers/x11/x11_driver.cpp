@@ -1,18 +1,16 @@
-// Opening the display, the screen, surfaces and presenting, the pointer's
-// capture and shape, and waiting for events. Top-level changes are in
-// x11_top_level.cpp, event handling in x11_events.cpp.
+// Opening the display: the visual our windows use, the extensions, the
+// keyboard and whether a window manager runs; closing it; the resolution
+// for text, the pointer's shape, and finding our windows. Waiting for
+// events is in x11_event_wait.cpp, top-level changes in x11_top_level.cpp,
+// event handling in x11_events.cpp.
 #include "drivers/x11/x11_driver.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdlib>
 
 #include "drivers/x11/pure/x11_resources.h"
@@ -126,8 +124,7 @@ bool X11Driver::init(const Options& options, std::string* error) {
     sync_extension_ = sync != nullptr && sync->present;
     if (sync_extension_)
         xcb_discard_reply(c, xcb_sync_initialize(c, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION).sequence);
-    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_fd_ < 0) {
+    if (!wake_.valid()) {
         *error = "no event descriptor for waking up";
         return false;
     }
@@ -168,8 +165,6 @@ X11Driver::~X11Driver() {
             xcb_free_colormap(c, colormap_);
         xcb_flush(c);
     }
-    if (wake_fd_ >= 0)
-        ::close(wake_fd_);
 }
 
 void X11Driver::update_manager() {
@@ -199,13 +194,6 @@ void X11Driver::update_manager() {
     work_area_.reset();
 }
 
-Rect X11Driver::read_work_area() const {
-    const Rect screen{0, 0, geometry_.screen().cx, geometry_.screen().cy};
-    const Rect area =
-        geometry_.to_platform(work_area_on(geometry_.monitor(), read_net_work_area())).intersect(screen);
-    return area.empty() ? screen : area;
-}
-
 int X11Driver::dpi() const {
     // The desktop's resources (what xrdb loads) name the resolution for text.
     xcb_connection_t* c = conn_->get();
@@ -220,12 +208,6 @@ int X11Driver::dpi() const {
     }
     std::free(reply);
     return dpi.value_or(96);
-}
-
-Rect X11Driver::work_area() const {
-    if (!work_area_)
-        work_area_ = read_work_area();
-    return *work_area_;
 }
 
 void X11Driver::set_cursor(CursorShape shape) {
@@ -245,85 +227,9 @@ void X11Driver::set_cursor(CursorShape shape) {
     xcb_flush(c);
 }
 
-bool X11Driver::check_connection() {
-    if (lost_)
-        return false;
-    if (!conn_->broken())
-        return true;
-    lost_ = true;
-    if (on_lost_)
-        on_lost_(connection_error_text(xcb_connection_has_error(conn_->get())));
-    return false;
-}
-
-void X11Driver::poll_events(std::vector<InputEvent>& out) {
-    if (!check_connection())
-        return;
-    drain(out);
-    xcb_flush(conn_->get());
-    check_connection();
-}
-
-void X11Driver::wait_events(std::vector<InputEvent>& out) {
-    const std::size_t first_new = out.size();
-    while (out.size() == first_new) {
-        if (!check_connection()) {
-            out.push_back(event(InputKind::Wake, 0));  // nothing more will come: let the caller look around
-            return;
-        }
-        drain(out);
-        if (out.size() != first_new)
-            break;
-        if (!deferred_.empty())
-            continue;  // read while waiting on the server during the drain
-        xcb_flush(conn_->get());
-        if (!check_connection())
-            continue;
-        // The sources join the same poll; the nearest of their timeouts bounds it.
-        std::vector<pollfd> fds = {{conn_->fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        // A refused grab is tried again when its time comes.
-        int timeout = grab_retry_timeout();
-        wait_sources_.prepare();
-        xcb_flush(conn_->get());
-        wait_sources_.add_to_poll(fds, timeout);
-        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
-            out.push_back(event(InputKind::Wake, 0));
-            return;
-        }
-        if (wait_sources_.dispatch(fds)) {
-            drain(out);
-            out.push_back(event(InputKind::Wake, 0));
-            return;
-        }
-        if (fds[1].revents & POLLIN) {
-            std::uint64_t count = 0;
-            if (::read(wake_fd_, &count, sizeof count) < 0) {
-                // Nothing to do: the descriptor is non-blocking and only counts.
-            }
-            drain(out);
-            out.push_back(event(InputKind::Wake, 0));
-        }
-    }
-}
-
-bool X11Driver::add_wait_source(WaitSource* source) {
-    return wait_sources_.add(source);
-}
-
-void X11Driver::remove_wait_source(WaitSource* source) {
-    wait_sources_.remove(source);
-}
-
 std::optional<ScreenRect> X11Driver::host_screen_rect(const Rect& r) const {
     const XRect x = geometry_.to_root(r);
     return ScreenRect{x.x, x.y, x.width, x.height};
-}
-
-void X11Driver::wake() {
-    const std::uint64_t one = 1;
-    if (::write(wake_fd_, &one, sizeof one) < 0) {
-        // A full counter already wakes the waiter.
-    }
 }
 
 void X11Driver::sync() {

@@ -24,6 +24,7 @@
 
 #include "display/display_driver.h"
 #include "display/wait_sources.h"
+#include "display/wake_descriptor.h"
 #include "drivers/keys/click_counter.h"
 #include "drivers/keys/xkb/xkb_modifier_keys.h"
 #include "drivers/x11/pure/x11_geometry.h"
@@ -130,30 +131,41 @@ class X11Driver final : public DisplayDriver {
 
     X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost);
     bool init(const Options& options, std::string* error);
-    void read_screen();
-    Rect read_work_area() const;
     // Whether a window manager runs (its check window names itself).
     void update_manager();
 
     // Top-level changes (x11_top_level.cpp).
     Window* create_window(const TopLevelState& state);
+    void make_x_window(Window& w, const TopLevelState& state);
     void destroy_window(HWND hwnd);
+    // Kept popups (x11_popup_reuse.cpp).
+    Window* reuse_popup(const TopLevelState& state);
+    void keep_popup(Window& w);
+    // What a manager reads (x11_top_level_properties.cpp).
     void write_identity(Window& w, const TopLevelState& state);
+    void write_window_type(Window& w);
     void write_title(Window& w, const std::string& utf8);
     void write_icon(Window& w, const IconImage* icon);
     void write_owner(Window& w, HWND owner);
-    void write_wm_state(Window& w, const TopLevelState& state);
     void write_size_hints(Window& w);
+    // Place and size (x11_top_level_geometry.cpp).
     void move_and_size(Window& w, const Rect& rect);
+    void resize_surface(Window& w, Size size);
+    // Showing, hiding and focus (x11_top_level_showing.cpp).
     void show(Window& w, const TopLevelState& state);
     void hide(Window& w, const TopLevelState& state);
     void activate(Window& w);
     void raise(Window& w);
+    // A client message about `window` to the root, where the manager listens.
+    void send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
+    void send_to_root(const xcb_client_message_event_t& message);
+
     // Monitors and the work area (x11_monitor_watcher.cpp).
     void watch_monitors();
     XRect read_root_rect() const;
     std::vector<XMonitor> read_monitors() const;
     std::optional<XRect> read_net_work_area() const;
+    Rect read_work_area() const;
     bool on_randr_event(const xcb_generic_event_t& e);
     void follow_screen_changes(std::vector<InputEvent>& out);
 
@@ -174,12 +186,6 @@ class X11Driver final : public DisplayDriver {
     void check_grabs(std::vector<InputEvent>& out);
     // Milliseconds until a refused grab is tried again; -1: none waits.
     int grab_retry_timeout() const;
-    // A client message about `window` to the root, where the manager listens.
-    void send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
-    void send_to_root(const xcb_client_message_event_t& message);
-    void resize_surface(Window& w, Size size);
-    Window* reuse_popup(const TopLevelState& state);
-    void keep_popup(Window& w);
 
     // Pixels (x11_pixels.cpp).
     // Waits until the server no longer reads the pixels of `window` in
@@ -200,26 +206,35 @@ class X11Driver final : public DisplayDriver {
     // An error about shared memory we expect; true when it was one.
     bool on_shm_error(const xcb_generic_error_t& e);
 
-    // Events (x11_events.cpp).
+    // Waiting (x11_event_wait.cpp).
+    bool check_connection();
+
+    // Events (x11_events.cpp), a handler a kind.
     void drain(std::vector<InputEvent>& out);
     void handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out, std::size_t first_new);
+    // x11_configure_events.cpp
     void on_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence,
                       std::vector<InputEvent>& out);
     void report_configure(Window& w, XRect at, std::vector<InputEvent>& out);
+    // x11_property_events.cpp
     void on_property(const xcb_property_notify_event_t& e, std::vector<InputEvent>& out);
     void on_client_message(const xcb_client_message_event_t& e, std::vector<InputEvent>& out);
+    // x11_focus_events.cpp
     void on_focus_in(const xcb_focus_in_event_t& e, std::vector<InputEvent>& out);
     void on_focus_out(const xcb_focus_out_event_t& e);
+    void finish_batch(std::vector<InputEvent>& out);
+    // x11_input_events.cpp
+    void on_motion(const xcb_motion_notify_event_t& e, std::vector<InputEvent>& out, std::size_t first_new);
     void on_key(const xcb_key_press_event_t& e, bool press, std::vector<InputEvent>& out);
     void on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out);
-    void host_minimized(Window& w, std::vector<InputEvent>& out);
-    void host_restored(Window& w, std::vector<InputEvent>& out);
-    void finish_batch(std::vector<InputEvent>& out);
-    bool check_connection();
     InputEvent event(InputKind kind, HWND window) const;
 
     // Windows that others change (x11_window_state.cpp).
-    void make_x_window(Window& w, const TopLevelState& state);
+    void on_map(const xcb_map_notify_event_t& e, std::vector<InputEvent>& out);
+    void on_unmap(const xcb_unmap_notify_event_t& e, std::vector<InputEvent>& out);
+    void host_minimized(Window& w, std::vector<InputEvent>& out);
+    void host_restored(Window& w, std::vector<InputEvent>& out);
+    void write_wm_state(Window& w, const TopLevelState& state);
     void make_again(Window& w, const TopLevelState& state);  // after another client destroyed it
     // An error from a request that reached one of our windows after another
     // client destroyed it, before we heard of it: expected, not reported.
@@ -237,7 +252,7 @@ class X11Driver final : public DisplayDriver {
     DisplayLost on_lost_;
     std::function<void()> on_frame_destroyed_;
     bool lost_ = false;
-    int wake_fd_ = -1;
+    WakeDescriptor wake_;
     WaitSources wait_sources_;
     X11Geometry geometry_;
     bool randr_ = false;

@@ -137,7 +137,7 @@ xkb_keysym_t X11Keyboard::sym(xcb_keycode_t keycode) const {
     return xkb_state_key_get_one_sym(state_, keycode);
 }
 
-X11KeyPress X11Keyboard::press(xcb_keycode_t keycode) const {
+XkbKeyPress X11Keyboard::press(xcb_keycode_t keycode) const {
     return read_key_press(state_, keymap_, keycode);
 }
 

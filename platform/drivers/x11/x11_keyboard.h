@@ -31,7 +31,7 @@ class X11Keyboard {
     void reload();
 
     // What a press of `keycode` means in the current state.
-    X11KeyPress press(xcb_keycode_t keycode) const;
+    XkbKeyPress press(xcb_keycode_t keycode) const;
     xkb_keysym_t sym(xcb_keycode_t keycode) const;
 
   private:

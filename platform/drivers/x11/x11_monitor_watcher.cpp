@@ -150,4 +150,17 @@ void X11Driver::follow_screen_changes(std::vector<InputEvent>& out) {
     }
 }
 
+Rect X11Driver::read_work_area() const {
+    const Rect screen{0, 0, geometry_.screen().cx, geometry_.screen().cy};
+    const Rect area =
+        geometry_.to_platform(work_area_on(geometry_.monitor(), read_net_work_area())).intersect(screen);
+    return area.empty() ? screen : area;
+}
+
+Rect X11Driver::work_area() const {
+    if (!work_area_)
+        work_area_ = read_work_area();
+    return *work_area_;
+}
+
 }  // namespace vwm

@@ -14,6 +14,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,13 @@ struct X11SurfaceTarget {
     bool shm = false;                   // the server has MIT-SHM and may use it
     std::size_t max_request_bytes = 0;  // the largest request the server takes
 };
+
+// The surface size for a window of `r`: each side within what a
+// framebuffer holds.
+inline Size surface_size_for(const Rect& r) {
+    return Size{std::clamp(r.cx, 0, gfx::Framebuffer::kMaxSide),
+                std::clamp(r.cy, 0, gfx::Framebuffer::kMaxSide)};
+}
 
 class X11Surface {
   public:

@@ -1,6 +1,7 @@
 // What other clients do to our windows besides moving them: destroy them,
-// change WM_STATE with no manager running, change _NET_WM_STATE (a
-// manager's or a pager's maximise, restore, iconify). Each is followed as
+// unmap or map them (iconify, restore), change WM_STATE with no manager
+// running, change _NET_WM_STATE (a manager's or a pager's maximise,
+// restore, iconify). Each is followed as
 // the platform's own Close, minimise, restore or maximise, and our own
 // state is written for them to read.
 #include <cstdlib>
@@ -172,6 +173,50 @@ void X11Driver::write_wm_state(Window& w, const TopLevelState& state) {
     const std::vector<xcb_atom_t> atoms = net_wm_state_atoms(s, state_atoms(a));
     xcb_change_property(conn_->get(), XCB_PROP_MODE_REPLACE, w.id, a._NET_WM_STATE, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(atoms.size()), atoms.data());
+}
+
+void X11Driver::on_map(const xcb_map_notify_event_t& e, std::vector<InputEvent>& out) {
+    Window* w = find_x(e.window);
+    if (w == nullptr || e.event != e.window)
+        return;
+    w->viewable = true;
+    end_startup(*w);
+    // Mapped while iconic: the host restored it (the core's own
+    // restore clears both marks before it maps).
+    host_restored(*w, out);
+    if (w->focus_when_mapped) {
+        w->focus_when_mapped = false;
+        if (focus_request_ == w->hwnd && !manager_running_)
+            xcb_set_input_focus(conn_->get(), XCB_INPUT_FOCUS_PARENT, w->id, XCB_CURRENT_TIME);
+    }
+}
+
+void X11Driver::on_unmap(const xcb_unmap_notify_event_t& e, std::vector<InputEvent>& out) {
+    Window* w = find_x(e.window);
+    if (w == nullptr || e.event != e.window)
+        return;
+    w->viewable = false;
+    // Unmapped though we show it: the host iconified it.
+    if (w->role != TopLevelRole::Popup && w->want_mapped && !w->want_iconic)
+        host_minimized(*w, out);
+}
+
+void X11Driver::host_minimized(Window& w, std::vector<InputEvent>& out) {
+    if (w.host_iconic)
+        return;
+    w.host_iconic = true;
+    out.push_back(event(InputKind::HostMinimize, w.hwnd));
+}
+
+void X11Driver::host_restored(Window& w, std::vector<InputEvent>& out) {
+    if (!w.host_iconic && !w.want_iconic)
+        return;
+    w.host_iconic = false;
+    w.want_iconic = false;
+    // Still unmapped (WM_STATE changed with no manager running): the
+    // core's restore maps it.
+    w.want_mapped = w.viewable;
+    out.push_back(event(InputKind::HostRestore, w.hwnd));
 }
 
 }  // namespace vwm

@@ -77,7 +77,7 @@ std::optional<std::uint8_t> cp437_of(xkb_keysym_t sym) {
 
 }  // namespace
 
-std::optional<InputEvent> translate_x11_key(const X11KeyPress& key) {
+std::optional<InputEvent> translate_xkb_key(const XkbKeyPress& key) {
     InputEvent ev;
     ev.kind = InputKind::Key;
     ev.mods = key.mods;
@@ -126,7 +126,7 @@ xkb_keysym_t chord_base(std::span<const xkb_keysym_t> unshifted_by_layout, std::
     return active_layout < unshifted_by_layout.size() ? unshifted_by_layout[active_layout] : XKB_KEY_NoSymbol;
 }
 
-bool is_x11_alt_key(xkb_keysym_t sym) {
+bool is_alt_keysym(xkb_keysym_t sym) {
     switch (sym) {
         case XKB_KEY_Alt_L:
         case XKB_KEY_Alt_R:
@@ -139,15 +139,15 @@ bool is_x11_alt_key(xkb_keysym_t sym) {
     }
 }
 
-bool is_x11_modifier_key(xkb_keysym_t sym) {
+bool is_modifier_keysym(xkb_keysym_t sym) {
     // Shift_L .. Hyper_R, the ISO lock and level keys, Num Lock, Mode_switch.
     return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
            (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Last_Group_Lock) || sym == XKB_KEY_Num_Lock ||
-           sym == XKB_KEY_Mode_switch || is_x11_alt_key(sym);
+           sym == XKB_KEY_Mode_switch || is_alt_keysym(sym);
 }
 
-X11KeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code) {
-    X11KeyPress key;
+XkbKeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code) {
+    XkbKeyPress key;
     key.sym = xkb_state_key_get_one_sym(state, code);
     if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
         key.mods |= KC_SHIFT;

@@ -1,5 +1,6 @@
-// X key symbols to the window manager's key events. Pure: the keyboard
-// state (x11_keyboard.h) hands in what xkbcommon says about a key press.
+// xkbcommon's key symbols to the window manager's key events, for the X and
+// the Wayland keyboard alike: each hands in what xkbcommon's state says of
+// a press (read_key_press).
 #pragma once
 
 #include <xkbcommon/xkbcommon.h>
@@ -12,7 +13,7 @@
 
 namespace vwm {
 
-struct X11KeyPress {
+struct XkbKeyPress {
     xkb_keysym_t sym = XKB_KEY_NoSymbol;       // with the active modifiers and layout applied
     xkb_keysym_t base_sym = XKB_KEY_NoSymbol;  // the key's unshifted symbol, for chords (chord_base)
     std::uint16_t mods = 0;                    // KC_SHIFT | KC_CTRL | KC_ALT
@@ -24,7 +25,7 @@ struct X11KeyPress {
 // layout produces. With Ctrl or Alt held the key's unshifted symbol is
 // given instead, letters in the case Shift and Caps Lock ask for, so that
 // Alt+F means the same key whatever Shift or the layout's level does.
-std::optional<InputEvent> translate_x11_key(const X11KeyPress& key);
+std::optional<InputEvent> translate_xkb_key(const XkbKeyPress& key);
 
 // The unshifted symbol to use in chords: the active layout's when it is a
 // printable ASCII character, else the first layout's that is (so a chord on
@@ -34,9 +35,9 @@ xkb_keysym_t chord_base(std::span<const xkb_keysym_t> unshifted_by_layout, std::
 
 // What xkbcommon's state says of a press of `code`: its symbol, the
 // modifiers held, Caps Lock and the unshifted symbol for chords.
-X11KeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code);
+XkbKeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code);
 
-bool is_x11_alt_key(xkb_keysym_t sym);
-bool is_x11_modifier_key(xkb_keysym_t sym);
+bool is_alt_keysym(xkb_keysym_t sym);
+bool is_modifier_keysym(xkb_keysym_t sym);
 
 }  // namespace vwm

@@ -19,7 +19,7 @@ class XkbModifierKeys {
     };
 
     Step on_key(xkb_keysym_t sym, bool press) {
-        if (is_x11_alt_key(sym)) {
+        if (is_alt_keysym(sym)) {
             if (!press) {
                 alt_held_ = false;
                 return alt_.alt_up() ? Step::AltTap : Step::Nothing;
@@ -29,7 +29,7 @@ class XkbModifierKeys {
             alt_held_ = true;
             return Step::Nothing;
         }
-        if (!press || is_x11_modifier_key(sym))
+        if (!press || is_modifier_keysym(sym))
             return Step::Nothing;
         alt_.other_input();
         return Step::Translate;

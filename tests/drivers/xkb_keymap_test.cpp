@@ -1,10 +1,11 @@
 // Key symbols as xkbcommon reports them, to the window manager's keys.
+#include "drivers/keys/xkb/xkb_keymap.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "drivers/keys/xkb/xkb_keymap.h"
 #include "vwm/wm.h"
 
 namespace vwm {
@@ -16,11 +17,11 @@ constexpr std::uint16_t A = KC_ALT;
 
 struct KeyCase {
     const char* what;
-    X11KeyPress press;
+    XkbKeyPress press;
     std::optional<std::pair<std::uint16_t, std::uint8_t>> vk_ch;  // nullopt: no key event
 };
 
-TEST(X11Keymap, KeysBecomeVirtualKeysOrCharacters) {
+TEST(XkbKeymap, KeysBecomeVirtualKeysOrCharacters) {
     const KeyCase cases[] = {
         {"Return", {XKB_KEY_Return, XKB_KEY_Return, 0, false}, {{VK_NEWLINE, 0}}},
         {"keypad Enter", {XKB_KEY_KP_Enter, XKB_KEY_KP_Enter, 0, false}, {{VK_NEWLINE, 0}}},
@@ -62,7 +63,7 @@ TEST(X11Keymap, KeysBecomeVirtualKeysOrCharacters) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto ev = translate_x11_key(c.press);
+        const auto ev = translate_xkb_key(c.press);
         ASSERT_EQ(ev.has_value(), c.vk_ch.has_value());
         if (!ev)
             continue;
@@ -73,7 +74,7 @@ TEST(X11Keymap, KeysBecomeVirtualKeysOrCharacters) {
     }
 }
 
-TEST(X11Keymap, ChordsUseALatinLayoutWhereTheActiveOneIsNot) {
+TEST(XkbKeymap, ChordsUseALatinLayoutWhereTheActiveOneIsNot) {
     const std::array<xkb_keysym_t, 2> latin_second = {XKB_KEY_Cyrillic_a, XKB_KEY_f};
     EXPECT_EQ(chord_base(latin_second, 0), XKB_KEY_f);
     EXPECT_EQ(chord_base(latin_second, 1), XKB_KEY_f);
@@ -85,18 +86,18 @@ TEST(X11Keymap, ChordsUseALatinLayoutWhereTheActiveOneIsNot) {
     EXPECT_EQ(chord_base(both_latin, 7), XKB_KEY_y) << "a bad layout index finds a Latin one";
 }
 
-TEST(X11Keymap, AltAndModifierKeys) {
+TEST(XkbKeymap, AltAndModifierKeys) {
     for (const xkb_keysym_t sym : {XKB_KEY_Alt_L, XKB_KEY_Alt_R, XKB_KEY_Meta_L, XKB_KEY_ISO_Level3_Shift}) {
-        EXPECT_TRUE(is_x11_alt_key(sym)) << sym;
-        EXPECT_TRUE(is_x11_modifier_key(sym)) << sym;
+        EXPECT_TRUE(is_alt_keysym(sym)) << sym;
+        EXPECT_TRUE(is_modifier_keysym(sym)) << sym;
     }
     for (const xkb_keysym_t sym : {XKB_KEY_Shift_L, XKB_KEY_Control_R, XKB_KEY_Caps_Lock, XKB_KEY_Super_L,
                                    XKB_KEY_Num_Lock, XKB_KEY_ISO_Next_Group, XKB_KEY_Mode_switch}) {
-        EXPECT_FALSE(is_x11_alt_key(sym)) << sym;
-        EXPECT_TRUE(is_x11_modifier_key(sym)) << sym;
+        EXPECT_FALSE(is_alt_keysym(sym)) << sym;
+        EXPECT_TRUE(is_modifier_keysym(sym)) << sym;
     }
     for (const xkb_keysym_t sym : {XKB_KEY_a, XKB_KEY_F10, XKB_KEY_Return, XKB_KEY_space})
-        EXPECT_FALSE(is_x11_modifier_key(sym)) << sym;
+        EXPECT_FALSE(is_modifier_keysym(sym)) << sym;
 }
 
 }  // namespace

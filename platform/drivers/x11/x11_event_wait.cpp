@@ -1,0 +1,84 @@
+// Waiting for events: one poll() on the connection, the wake descriptor
+// and the wait sources (the accessibility bus), bounded by a refused
+// grab's next try and the sources' own timeouts; nothing is sent while
+// idle. A broken connection is reported once.
+#include <poll.h>
+
+#include <cerrno>
+
+#include "drivers/x11/x11_connection.h"
+#include "drivers/x11/x11_driver.h"
+
+namespace vwm {
+
+bool X11Driver::check_connection() {
+    if (lost_)
+        return false;
+    if (!conn_->broken())
+        return true;
+    lost_ = true;
+    if (on_lost_)
+        on_lost_(connection_error_text(xcb_connection_has_error(conn_->get())));
+    return false;
+}
+
+void X11Driver::poll_events(std::vector<InputEvent>& out) {
+    if (!check_connection())
+        return;
+    drain(out);
+    xcb_flush(conn_->get());
+    check_connection();
+}
+
+void X11Driver::wait_events(std::vector<InputEvent>& out) {
+    const std::size_t first_new = out.size();
+    while (out.size() == first_new) {
+        if (!check_connection()) {
+            out.push_back(event(InputKind::Wake, 0));  // nothing more will come: let the caller look around
+            return;
+        }
+        drain(out);
+        if (out.size() != first_new)
+            break;
+        if (!deferred_.empty())
+            continue;  // read while waiting on the server during the drain
+        xcb_flush(conn_->get());
+        if (!check_connection())
+            continue;
+        // The sources join the same poll; the nearest of their timeouts bounds it.
+        std::vector<pollfd> fds = {{conn_->fd(), POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
+        // A refused grab is tried again when its time comes.
+        int timeout = grab_retry_timeout();
+        wait_sources_.prepare();
+        xcb_flush(conn_->get());
+        wait_sources_.add_to_poll(fds, timeout);
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+            out.push_back(event(InputKind::Wake, 0));
+            return;
+        }
+        if (wait_sources_.dispatch(fds)) {
+            drain(out);
+            out.push_back(event(InputKind::Wake, 0));
+            return;
+        }
+        if (fds[1].revents & POLLIN) {
+            wake_.clear();
+            drain(out);
+            out.push_back(event(InputKind::Wake, 0));
+        }
+    }
+}
+
+bool X11Driver::add_wait_source(WaitSource* source) {
+    return wait_sources_.add(source);
+}
+
+void X11Driver::remove_wait_source(WaitSource* source) {
+    wait_sources_.remove(source);
+}
+
+void X11Driver::wake() {
+    wake_.wake();
+}
+
+}  // namespace vwm

@@ -1,0 +1,99 @@
+// The pointer and the keys, for the window they came to: positions in the
+// platform's coordinates, the window manager's button numbers, double
+// clicks, and keys through the modifier filter and the xkb key mapping.
+#include "drivers/x11/x11_driver.h"
+#include "drivers/x11/x11_keyboard.h"
+#include "vwm/wm.h"
+
+namespace vwm {
+namespace {
+
+// The window manager's buttons: left, right, middle.
+std::optional<int> wm_button(xcb_button_t button) {
+    switch (button) {
+        case 1:
+            return 1;
+        case 3:
+            return 2;
+        case 2:
+            return 3;
+        default:
+            return std::nullopt;  // the wheel and extra buttons
+    }
+}
+
+}  // namespace
+
+void X11Driver::on_motion(const xcb_motion_notify_event_t& e, std::vector<InputEvent>& out,
+                          std::size_t first_new) {
+    const Window* w = find_x(e.event);
+    if (w == nullptr)
+        return;
+    last_time_ = e.time;
+    // The theme's arrow from the pointer's first visit on, not at
+    // start-up: loading the theme costs round trips.
+    if (!cursor_set_)
+        set_cursor(cursor_);
+    InputEvent ev = event(InputKind::MouseMove, w->hwnd);
+    ev.pos = geometry_.to_platform(e.root_x, e.root_y);
+    // Only the latest position of a burst of motion matters.
+    if (out.size() > first_new && out.back().kind == InputKind::MouseMove) {
+        out.back() = ev;
+    } else {
+        out.push_back(ev);
+    }
+}
+
+void X11Driver::on_key(const xcb_key_press_event_t& e, bool press, std::vector<InputEvent>& out) {
+    if (!keyboard_)
+        return;
+    last_time_ = e.time;
+    const Window* w = find_x(e.event);
+    if (w == nullptr)
+        w = find_x(focused_);
+    const HWND hwnd = w != nullptr ? w->hwnd : active_;
+    if (press && w != nullptr)
+        note_user_input(*w, e.time);
+    switch (modifier_keys_.on_key(keyboard_->sym(e.detail), press)) {
+        case XkbModifierKeys::Step::AltTap: {
+            InputEvent ev = event(InputKind::Key, hwnd);
+            ev.vk = VK_ALT;
+            out.push_back(ev);
+            return;
+        }
+        case XkbModifierKeys::Step::Nothing:
+            return;
+        case XkbModifierKeys::Step::Translate:
+            break;
+    }
+    clicks_.reset();
+    if (auto key = translate_xkb_key(keyboard_->press(e.detail))) {
+        const InputEvent stamp = event(InputKind::Key, hwnd);
+        key->window = stamp.window;
+        key->time = stamp.time;
+        key->pos = geometry_.to_platform(e.root_x, e.root_y);
+        out.push_back(*key);
+    }
+}
+
+void X11Driver::on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out) {
+    const Window* w = find_x(e.event);
+    if (w == nullptr)
+        return;
+    last_time_ = e.time;
+    if (press)
+        note_user_input(*w, e.time);
+    const auto button = wm_button(e.detail);
+    if (!button)
+        return;
+    InputEvent ev = event(press ? InputKind::ButtonDown : InputKind::ButtonUp, w->hwnd);
+    ev.button = *button;
+    ev.pos = geometry_.to_platform(e.root_x, e.root_y);
+    if (press) {
+        modifier_keys_.other_input();
+        ev.clicks = clicks_.press(*button, ev.pos, e.time);
+    }
+    out.push_back(ev);
+}
+
+}  // namespace vwm
