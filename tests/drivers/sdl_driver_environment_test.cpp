@@ -29,10 +29,10 @@ TEST_F(SdlDriverTest, StartsNoSessionBusLauncherAndLeavesTheEnvironmentAsItWas) 
         ::chmod(launcher.c_str(), 0755);
     }
     const char* old_path = std::getenv("PATH");
-    ScopedEnv path("PATH", (dir + ":" + (old_path ? old_path : "/usr/bin:/bin")).c_str());
-    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    ScopedEnv input_method("XMODIFIERS", "@im=vwm-test");
-    ScopedEnv locale("LC_ALL", nullptr);
+    ScopedEnvironment path("PATH", (dir + ":" + (old_path ? old_path : "/usr/bin:/bin")).c_str());
+    ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    ScopedEnvironment input_method("XMODIFIERS", "@im=vwm-test");
+    ScopedEnvironment locale("LC_ALL", nullptr);
     {
         const auto driver = open(Size{64, 64}, 1);
         ASSERT_TRUE(driver);
@@ -57,7 +57,7 @@ TEST_F(SdlDriverTest, NoDisplayIsOneLineNamingTheHeadlessSetting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display ? c.display : "(unset)");
-        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnvironment display("DISPLAY", c.display);
         std::string error;
         EXPECT_FALSE(SdlDriver::open(Size{64, 64}, 1, false, &error));
         EXPECT_EQ(error.rfind("vantrel: no display available (", 0), 0u) << error;
@@ -83,7 +83,7 @@ TEST_F(SdlDriverTest, CreateDriverFollowsTheSettings) {
         ASSERT_TRUE(sdl) << error;
         EXPECT_TRUE(sdl->blocks());
     }
-    ScopedEnv display("DISPLAY", ":4321");
+    ScopedEnvironment display("DISPLAY", ":4321");
     EXPECT_FALSE(create_driver(settings, {}, &error));
     EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
 }

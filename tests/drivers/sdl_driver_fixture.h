@@ -1,6 +1,7 @@
 // The SDL driver against a private X server (started once for a suite,
 // skipped when Xvfb is missing) and what its tests share: events pushed as
-// SDL would deliver them, and settings changed for one scope.
+// SDL would deliver them; settings are changed for one scope through the
+// driver's own ScopedEnvironment.
 #pragma once
 
 #include <SDL.h>
@@ -11,38 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "drivers/sdl/scoped_environment.h"
 #include "drivers/sdl/sdl_driver.h"
 #include "support/xvfb_server.h"
 #include "support/xvfb_suite.h"
 
 namespace vwm {
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class SdlDriverTest : public ::testing::Test {
   protected:

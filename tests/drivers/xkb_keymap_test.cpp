@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "drivers/keys/xkb/xkb_modifier_keys.h"
 #include "vwm/wm.h"
 
 namespace vwm {
@@ -98,6 +99,72 @@ TEST(XkbKeymap, AltAndModifierKeys) {
     }
     for (const xkb_keysym_t sym : {XKB_KEY_a, XKB_KEY_F10, XKB_KEY_Return, XKB_KEY_space})
         EXPECT_FALSE(is_modifier_keysym(sym)) << sym;
+}
+
+// A native keyboard's keys through the modifier filter, as a driver sends
+// them: each step the key, whether it goes down, and what comes out.
+TEST(XkbModifierKeys, KeyEventsCarryTheStampAndReadThePressOnlyWhenTranslated) {
+    struct Step {
+        const char* what;
+        xkb_keysym_t sym;
+        bool press;
+        XkbKeyPress read;                 // what the keyboard's state says of it
+        std::optional<std::uint16_t> vk;  // nullopt: no event
+        std::uint8_t ch;
+        bool typed;
+    };
+    const Step steps[] = {
+        {"Alt down", XKB_KEY_Alt_L, true, {}, std::nullopt, 0, false},
+        {"Alt repeating while held", XKB_KEY_Alt_L, true, {}, std::nullopt, 0, false},
+        {"Alt up alone is a tap", XKB_KEY_Alt_L, false, {}, VK_ALT, 0, false},
+        {"Shift alone", XKB_KEY_Shift_L, true, {}, std::nullopt, 0, false},
+        {"Alt down again", XKB_KEY_Alt_L, true, {}, std::nullopt, 0, false},
+        {"F with Alt held", XKB_KEY_f, true, {XKB_KEY_f, XKB_KEY_f, A, false}, 0, 'f', true},
+        {"F up", XKB_KEY_f, false, {}, std::nullopt, 0, false},
+        {"Alt up after a chord is no tap", XKB_KEY_Alt_L, false, {}, std::nullopt, 0, false},
+        {"a key the window manager does not know",
+         XKB_KEY_XF86AudioMute,
+         true,
+         {XKB_KEY_XF86AudioMute, XKB_KEY_XF86AudioMute, 0, false},
+         std::nullopt,
+         0,
+         true},
+    };
+    XkbModifierKeys keys;
+    InputEvent stamp;
+    stamp.kind = InputKind::Key;
+    stamp.window = 42;
+    stamp.time = 1234;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        int reads = 0;
+        const auto key = keys.key_event(s.sym, s.press, stamp, [&] {
+            ++reads;
+            return s.read;
+        });
+        EXPECT_EQ(key.typed, s.typed);
+        EXPECT_EQ(reads, s.typed ? 1 : 0);
+        ASSERT_EQ(key.event.has_value(), s.vk.has_value());
+        if (!key.event)
+            continue;
+        EXPECT_EQ(key.event->kind, InputKind::Key);
+        EXPECT_EQ(key.event->vk, *s.vk);
+        EXPECT_EQ(key.event->ch, s.ch);
+        EXPECT_EQ(key.event->window, stamp.window);
+        EXPECT_EQ(key.event->time, stamp.time);
+    }
+}
+
+TEST(XkbModifierKeys, AltReleasedInAnotherWindowIsNoTap) {
+    XkbModifierKeys keys;
+    const InputEvent stamp;
+    const auto none = [] { return XkbKeyPress{}; };
+    keys.key_event(XKB_KEY_Alt_L, true, stamp, none);
+    keys.focus_lost();
+    EXPECT_FALSE(keys.key_event(XKB_KEY_Alt_L, false, stamp, none).event);
+    keys.key_event(XKB_KEY_Alt_R, true, stamp, none);
+    keys.other_input();  // a click with Alt held
+    EXPECT_FALSE(keys.key_event(XKB_KEY_Alt_R, false, stamp, none).event);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// An environment variable set for the life of the object, then put back as
-// it was before.
+// An environment variable set (or, with a null value, unset) for the life
+// of the object, then put back as it was before.
 #pragma once
 
 #include <cstdlib>
@@ -13,7 +13,11 @@ class ScopedEnvironment {
     ScopedEnvironment(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name))
             old_ = old;
-        setenv(name, value, 1);
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
     }
     ~ScopedEnvironment() {
         if (old_) {

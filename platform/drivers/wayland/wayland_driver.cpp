@@ -26,7 +26,7 @@ std::string headless_hint(const std::string& what, const std::string& why) {
 }  // namespace
 
 WaylandDriver::WaylandDriver(std::unique_ptr<WaylandConnection> conn, DisplayLost on_lost)
-    : conn_(std::move(conn)), on_lost_(std::move(on_lost)), start_(std::chrono::steady_clock::now()) {}
+    : PollingDriver(std::move(on_lost)), conn_(std::move(conn)) {}
 
 std::unique_ptr<WaylandDriver> WaylandDriver::open(const char* display, DisplayLost on_display_lost,
                                                    std::string* error) {
@@ -127,14 +127,9 @@ bool WaylandDriver::begin_host_resize(HWND top_level, HostEdge edge) {
 }
 
 bool WaylandDriver::check_connection() {
-    if (lost_)
-        return false;
-    if (!conn_->broken())
-        return true;
-    lost_ = true;
-    if (on_lost_)
-        on_lost_(conn_->why());
-    return false;
+    if (!lost_ && conn_->broken())
+        report_lost(conn_->why());
+    return !lost_;
 }
 
 // Runs the listeners of whatever has been read and hands out what they reported.
@@ -217,18 +212,6 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
     }
 }
 
-bool WaylandDriver::add_wait_source(WaitSource* source) {
-    return wait_sources_.add(source);
-}
-
-void WaylandDriver::remove_wait_source(WaitSource* source) {
-    wait_sources_.remove(source);
-}
-
-void WaylandDriver::wake() {
-    wake_.wake();
-}
-
 void WaylandDriver::sync() {
     if (!lost_)
         wl_display_roundtrip(conn_->display());
@@ -262,16 +245,6 @@ WaylandDriver::Window* WaylandDriver::find_surface(const wl_surface* surface) {
             return w.get();
     }
     return nullptr;
-}
-
-InputEvent WaylandDriver::event(InputKind kind, HWND window) const {
-    InputEvent ev;
-    ev.kind = kind;
-    ev.window = window;
-    ev.time = static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
-            .count());
-    return ev;
 }
 
 }  // namespace vwm

@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "display/display_driver.h"
-#include "display/wait_sources.h"
-#include "display/wake_descriptor.h"
+#include "display/polling_driver.h"
 #include "drivers/keys/click_counter.h"
 #include "drivers/keys/xkb/xkb_modifier_keys.h"
 #include "drivers/wayland/pure/wayland_geometry.h"
@@ -49,10 +48,8 @@ class WaylandBuffers;
 class WaylandCursor;
 class WaylandKeyboard;
 
-class WaylandDriver final : public DisplayDriver {
+class WaylandDriver final : public PollingDriver {
   public:
-    using DisplayLost = std::function<void(const std::string& why)>;
-
     // Connects to `display` (nullptr: $WAYLAND_DISPLAY). On failure returns
     // nullptr with one line in *error naming VWM_DRIVER=headless.
     // `on_display_lost` is called once when the connection breaks later on.
@@ -73,10 +70,6 @@ class WaylandDriver final : public DisplayDriver {
     bool begin_host_resize(HWND top_level, HostEdge edge) override;
     void poll_events(std::vector<InputEvent>& out) override;
     void wait_events(std::vector<InputEvent>& out) override;
-    void wake() override;  // safe from any thread
-    bool blocks() const override { return true; }
-    bool add_wait_source(WaitSource* source) override;
-    void remove_wait_source(WaitSource* source) override;
 
     // For tests and diagnostics.
     const WaylandGeometry& geometry() const { return geometry_; }
@@ -199,7 +192,6 @@ class WaylandDriver final : public DisplayDriver {
     // Waiting.
     bool check_connection();
     void dispatch(std::vector<InputEvent>& out);
-    InputEvent event(InputKind kind, HWND window) const;
     Window* find(HWND hwnd);
     const Window* find(HWND hwnd) const;
     Window* find_surface(const wl_surface* surface);
@@ -207,16 +199,11 @@ class WaylandDriver final : public DisplayDriver {
     std::unique_ptr<WaylandConnection> conn_;
     std::unique_ptr<WaylandKeyboard> keyboard_;
     std::unique_ptr<WaylandCursor> cursor_;
-    DisplayLost on_lost_;
-    bool lost_ = false;
-    WakeDescriptor wake_;
-    WaitSources wait_sources_;  // joined to the wait
     WaylandGeometry geometry_;
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> popups_;                         // shown popups, each the parent of the next
     std::vector<InputEvent> events_;                   // what the listeners reported, not yet handed out
     std::map<xdg_activation_token_v1*, HWND> tokens_;  // activations the compositor has not answered
-    std::chrono::steady_clock::time_point start_;
 
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_device_ = nullptr;

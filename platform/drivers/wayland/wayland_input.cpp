@@ -222,27 +222,15 @@ void WaylandDriver::emit_key(std::uint32_t key, bool press) {
     const Window* focused = find(keyboard_window_);
     // Keys typed into a popup's grab belong to the window it opened from.
     const HWND hwnd = focused != nullptr && focused->role != TopLevelRole::Popup ? focused->hwnd : active_;
-    switch (modifier_keys_.on_key(keyboard_->sym(key), press)) {
-        case XkbModifierKeys::Step::AltTap: {
-            InputEvent ev = event(InputKind::Key, hwnd);
-            ev.vk = VK_ALT;
-            events_.push_back(ev);
-            return;
-        }
-        case XkbModifierKeys::Step::Nothing:
-            return;
-        case XkbModifierKeys::Step::Translate:
-            break;
-    }
-    clicks_.reset();
-    if (auto ev = translate_xkb_key(keyboard_->press(key))) {
-        const InputEvent stamp = event(InputKind::Key, hwnd);
-        ev->window = stamp.window;
-        ev->time = stamp.time;
-        if (const Window* w = find(pointer_window_))
-            ev->pos = geometry_.to_platform(w->rect, pointer_x_, pointer_y_);
-        events_.push_back(*ev);
-    }
+    auto result = modifier_keys_.key_event(keyboard_->sym(key), press, event(InputKind::Key, hwnd),
+                                           [&] { return keyboard_->press(key); });
+    if (result.typed)
+        clicks_.reset();  // a key between two presses: no double click
+    if (!result.event)
+        return;
+    if (const Window* w = find(pointer_window_); w != nullptr && result.typed)
+        result.event->pos = geometry_.to_platform(w->rect, pointer_x_, pointer_y_);
+    events_.push_back(*result.event);
 }
 
 void WaylandDriver::repeat_key() {

@@ -70,7 +70,7 @@ const xcb_visualtype_t* choose_visual(const xcb_screen_t& screen, std::uint8_t* 
 }  // namespace
 
 X11Driver::X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost)
-    : conn_(std::move(conn)), on_lost_(std::move(on_lost)), start_(std::chrono::steady_clock::now()) {}
+    : PollingDriver(std::move(on_lost)), conn_(std::move(conn)) {}
 
 std::unique_ptr<X11Driver> X11Driver::open(const Options& options, DisplayLost on_display_lost,
                                            std::string* error) {
@@ -264,16 +264,6 @@ const X11Driver::Window* X11Driver::find(HWND hwnd) const {
 X11Driver::Window* X11Driver::find_x(xcb_window_t id) {
     const auto it = by_id_.find(id);
     return it != by_id_.end() ? find(it->second) : nullptr;
-}
-
-InputEvent X11Driver::event(InputKind kind, HWND window) const {
-    InputEvent ev;
-    ev.kind = kind;
-    ev.window = window;
-    ev.time = static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
-            .count());
-    return ev;
 }
 
 }  // namespace vwm

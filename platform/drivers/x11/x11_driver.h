@@ -23,8 +23,7 @@
 #include <vector>
 
 #include "display/display_driver.h"
-#include "display/wait_sources.h"
-#include "display/wake_descriptor.h"
+#include "display/polling_driver.h"
 #include "drivers/keys/click_counter.h"
 #include "drivers/keys/xkb/xkb_modifier_keys.h"
 #include "drivers/x11/pure/x11_geometry.h"
@@ -41,10 +40,8 @@ namespace vwm {
 class X11Connection;
 class X11Keyboard;
 
-class X11Driver final : public DisplayDriver {
+class X11Driver final : public PollingDriver {
   public:
-    using DisplayLost = std::function<void(const std::string& why)>;
-
     struct Options {
         const char* display = nullptr;      // nullptr: $DISPLAY
         bool shared_memory = true;          // use MIT-SHM where the server offers it
@@ -75,10 +72,6 @@ class X11Driver final : public DisplayDriver {
     void set_cursor(CursorShape shape) override;
     void poll_events(std::vector<InputEvent>& out) override;
     void wait_events(std::vector<InputEvent>& out) override;
-    void wake() override;  // safe from any thread
-    bool blocks() const override { return true; }
-    bool add_wait_source(WaitSource* source) override;
-    void remove_wait_source(WaitSource* source) override;
     std::optional<ScreenRect> host_screen_rect(const Rect& r) const override;
 
     // For tests and diagnostics.
@@ -227,7 +220,6 @@ class X11Driver final : public DisplayDriver {
     void on_motion(const xcb_motion_notify_event_t& e, std::vector<InputEvent>& out, std::size_t first_new);
     void on_key(const xcb_key_press_event_t& e, bool press, std::vector<InputEvent>& out);
     void on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out);
-    InputEvent event(InputKind kind, HWND window) const;
 
     // Windows that others change (x11_window_state.cpp).
     void on_map(const xcb_map_notify_event_t& e, std::vector<InputEvent>& out);
@@ -249,11 +241,7 @@ class X11Driver final : public DisplayDriver {
 
     std::unique_ptr<X11Connection> conn_;
     std::unique_ptr<X11Keyboard> keyboard_;
-    DisplayLost on_lost_;
     std::function<void()> on_frame_destroyed_;
-    bool lost_ = false;
-    WakeDescriptor wake_;
-    WaitSources wait_sources_;
     X11Geometry geometry_;
     bool randr_ = false;
     bool randr_monitors_ = false;  // RandR 1.5: monitors as the desktop sees them
@@ -276,7 +264,6 @@ class X11Driver final : public DisplayDriver {
     X11PopupPool popups_;
     std::map<xcb_window_t, HWND> by_id_;
     std::set<xcb_window_t> destroyed_ids_;  // our windows other clients destroyed
-    std::chrono::steady_clock::time_point start_;
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string startup_id_;  // the launch to end once the main window shows
     xcb_window_t user_time_window_ = 0;

@@ -12,14 +12,9 @@
 namespace vwm {
 
 bool X11Driver::check_connection() {
-    if (lost_)
-        return false;
-    if (!conn_->broken())
-        return true;
-    lost_ = true;
-    if (on_lost_)
-        on_lost_(connection_error_text(xcb_connection_has_error(conn_->get())));
-    return false;
+    if (!lost_ && conn_->broken())
+        report_lost(connection_error_text(xcb_connection_has_error(conn_->get())));
+    return !lost_;
 }
 
 void X11Driver::poll_events(std::vector<InputEvent>& out) {
@@ -67,18 +62,6 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
             out.push_back(event(InputKind::Wake, 0));
         }
     }
-}
-
-bool X11Driver::add_wait_source(WaitSource* source) {
-    return wait_sources_.add(source);
-}
-
-void X11Driver::remove_wait_source(WaitSource* source) {
-    wait_sources_.remove(source);
-}
-
-void X11Driver::wake() {
-    wake_.wake();
 }
 
 }  // namespace vwm

@@ -54,26 +54,15 @@ void X11Driver::on_key(const xcb_key_press_event_t& e, bool press, std::vector<I
     const HWND hwnd = w != nullptr ? w->hwnd : active_;
     if (press && w != nullptr)
         note_user_input(*w, e.time);
-    switch (modifier_keys_.on_key(keyboard_->sym(e.detail), press)) {
-        case XkbModifierKeys::Step::AltTap: {
-            InputEvent ev = event(InputKind::Key, hwnd);
-            ev.vk = VK_ALT;
-            out.push_back(ev);
-            return;
-        }
-        case XkbModifierKeys::Step::Nothing:
-            return;
-        case XkbModifierKeys::Step::Translate:
-            break;
-    }
-    clicks_.reset();
-    if (auto key = translate_xkb_key(keyboard_->press(e.detail))) {
-        const InputEvent stamp = event(InputKind::Key, hwnd);
-        key->window = stamp.window;
-        key->time = stamp.time;
-        key->pos = geometry_.to_platform(e.root_x, e.root_y);
-        out.push_back(*key);
-    }
+    auto key = modifier_keys_.key_event(keyboard_->sym(e.detail), press, event(InputKind::Key, hwnd),
+                                        [&] { return keyboard_->press(e.detail); });
+    if (key.typed)
+        clicks_.reset();  // a key between two presses: no double click
+    if (!key.event)
+        return;
+    if (key.typed)
+        key.event->pos = geometry_.to_platform(e.root_x, e.root_y);
+    out.push_back(*key.event);
 }
 
 void X11Driver::on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out) {

@@ -5,8 +5,12 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <optional>
+
+#include "display/input_event.h"
 #include "drivers/keys/alt_tap_detector.h"
 #include "drivers/keys/xkb/xkb_keymap.h"
+#include "vwm/wm.h"
 
 namespace vwm {
 
@@ -33,6 +37,35 @@ class XkbModifierKeys {
             return Step::Nothing;
         alt_.other_input();
         return Step::Translate;
+    }
+    struct Key {
+        std::optional<InputEvent> event;  // nullopt: the key gives none
+        bool typed = false;               // a key other than a modifier went down
+    };
+    // The window manager's key for a key going down or up, with the window
+    // and time of `stamp`: VK_ALT for an Alt tap, the translated press
+    // (`read_press()`, asked only then) for any other key pressed, none for
+    // modifier keys alone, releases and keys it does not know.
+    template <typename ReadPress>
+    Key key_event(xkb_keysym_t sym, bool press, const InputEvent& stamp, ReadPress read_press) {
+        switch (on_key(sym, press)) {
+            case Step::AltTap: {
+                InputEvent ev = stamp;
+                ev.kind = InputKind::Key;
+                ev.vk = VK_ALT;
+                return Key{ev, false};
+            }
+            case Step::Nothing:
+                return Key{};
+            case Step::Translate:
+                break;
+        }
+        Key key{translate_xkb_key(read_press()), true};
+        if (key.event) {
+            key.event->window = stamp.window;
+            key.event->time = stamp.time;
+        }
+        return key;
     }
     // A button went down: Alt held with it is a chord.
     void other_input() { alt_.other_input(); }
