@@ -1,8 +1,8 @@
 // Opening the display: the visual our windows use, the extensions, the
 // keyboard and whether a window manager runs; closing it; the resolution
-// for text, the pointer's shape, and finding our windows. Waiting for
-// events is in x11_event_wait.cpp, top-level changes in x11_top_level.cpp,
-// event handling in x11_events.cpp.
+// for text, the pointer's shape, root coordinates for the screen reader,
+// and finding our windows. Waiting for events is in x11_event_wait.cpp,
+// top-level changes in x11_top_level.cpp, event handling in x11_events.cpp.
 #include "drivers/x11/x11_driver.h"
 
 #include <signal.h>

@@ -1,8 +1,9 @@
 // What the core tells of its top-level windows, carried out on X windows:
 // the one entry for every change, and the making and ending of the X
-// windows themselves. Their properties are in x11_top_level_properties.cpp,
-// their place and size in x11_top_level_geometry.cpp, showing, hiding and
-// focusing in x11_top_level_showing.cpp.
+// windows themselves (a popup's kept window in x11_popup_reuse.cpp). Their
+// properties are in x11_top_level_properties.cpp, their place and size in
+// x11_top_level_geometry.cpp, showing, hiding and focusing in
+// x11_top_level_showing.cpp.
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
 
