@@ -27,6 +27,11 @@ class FramedClientTest : public WmFixture {
     void start_framed(const FramedClient& framed, Size screen = Size{1024, 768});
     void start_framed(const FramedClient& framed, Size screen, res::ResourceTable resources);
 
+    // Opens another frame on the window manager already started; frame()
+    // and client() are the new one's from then on, and its handler is every
+    // logging client's.
+    void open_frame(const FramedClient& framed);
+
     HWND frame() const { return frame_; }
     HWND client() const { return client_; }
 
@@ -36,8 +41,6 @@ class FramedClientTest : public WmFixture {
     std::vector<Entry> messages_to(HWND hwnd) const;
 
   private:
-    void open_frame(const FramedClient& framed);
-
     HWND frame_ = 0;
     HWND client_ = 0;
 };
