@@ -198,7 +198,7 @@ def named_modules(text, libraries):
 
 def check_paths(root, tree, document, libraries):
     problems = []
-    with open(os.path.join(root, document), encoding="utf-8") as f:
+    with open(os.path.join(root, document), encoding="utf-8", errors="replace") as f:
         text = f.read()
     base = os.path.dirname(document)
     for line, span, path, anchored in named_paths(text, tree.folder_names):
@@ -222,7 +222,7 @@ def platform_libraries(root, tree):
     out = []
     for f in sorted(tree.files):
         if f.startswith("platform/") and f.endswith("/CMakeLists.txt"):
-            with open(os.path.join(root, f), encoding="utf-8") as cm:
+            with open(os.path.join(root, f), encoding="utf-8", errors="replace") as cm:
                 text = re.sub(r"#[^\n]*", "", cm.read())
             out += [(f, name) for name in ADD_LIBRARY.findall(text)]
     return out
@@ -257,7 +257,7 @@ def names_folder(text, folder):
 
 def check_architecture(root, tree):
     path = os.path.join(root, ARCHITECTURE)
-    with open(path, encoding="utf-8") as f:
+    with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
     spans = {m.group(1).strip() for m in CODE_SPAN.finditer(text)}
     problems = []
