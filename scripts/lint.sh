@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The project's lint: every C++ source is formatted as the committed
-# .clang-format says (`scripts/lint.sh --fix` formats them), and no include
-# gets round the header fence (scripts/include_fence.py; the small tree its
-# test runs it on, under tests/lint, has libraries of the same names as ours,
-# so it is not read with them).
+# .clang-format says (`scripts/lint.sh --fix` formats them), no include
+# gets round the header fence (scripts/include_fence.py), and the documents
+# name only files, folders and libraries the tree has and name every library
+# and folder of platform/ (scripts/docs_paths.py). The small trees the two
+# checks' tests run them on, under tests/lint, have libraries and files of
+# the same names as ours, so they are not read with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
@@ -13,4 +15,6 @@ if [[ "${1:-}" == "--fix" ]]; then
 fi
 clang-format --dry-run --Werror "${files[@]}"
 echo "lint: ${#files[@]} files formatted as .clang-format says"
-scripts/include_fence.py --skip tests/lint/include_fence_fixture
+fixtures=(--skip tests/lint/include_fence_fixture --skip tests/lint/docs_paths_fixture)
+scripts/include_fence.py "${fixtures[@]}"
+scripts/docs_paths.py "${fixtures[@]}"

@@ -3,7 +3,7 @@
 // window manager's level (headless driver, real controls and resources).
 #include "controls/class_names.h"
 #include "core/accessibility_observer.h"
-#include "support/wm_fixture.h"
+#include "support/framed_client_fixture.h"
 
 namespace vwm::test {
 namespace {
@@ -63,17 +63,10 @@ class RecordingObserver final : public AccessibilityObserver {
     }
 };
 
-class AccessibleDescriptionTest : public WmFixture {
+class AccessibleDescriptionTest : public FramedClientTest {
   protected:
-    void SetUp() override {
-        start();
-        register_test_client();
-        frame_ = create_frame(kFlags, Rect{100, 120, 560, 420}, &client_, "Main ~Title");
-        ASSERT_NE(frame_, 0u);
-        pump();
-        log().clear();
-    }
-    HWND bar() { return wm().child_by_id(frame_, controls::FID_MENU); }
+    void SetUp() override { start_framed(FramedClient{kFlags, Rect{100, 120, 560, 420}, "Main ~Title", {}}); }
+    HWND bar() { return wm().child_by_id(frame(), controls::FID_MENU); }
     // The bar's part named `name`, or -1.
     int part_named(HWND window, const std::string& name) {
         const AccessibleDescription d = wm().describe(window);
@@ -83,19 +76,17 @@ class AccessibleDescriptionTest : public WmFixture {
         }
         return -1;
     }
-    HWND frame_ = 0;
-    HWND client_ = 0;
 };
 
 TEST_F(AccessibleDescriptionTest, FrameAndItsControlsDescribeThemselves) {
-    const AccessibleDescription frame = wm().describe(frame_);
-    EXPECT_EQ(frame.self.role, AccessibleRole::Frame);
-    EXPECT_EQ(frame.self.name, "Main Title");
-    EXPECT_TRUE(frame.self.states & accessible_state::Resizable);
-    EXPECT_TRUE(frame.self.states & accessible_state::Enabled);
+    const AccessibleDescription main_window = wm().describe(frame());
+    EXPECT_EQ(main_window.self.role, AccessibleRole::Frame);
+    EXPECT_EQ(main_window.self.name, "Main Title");
+    EXPECT_TRUE(main_window.self.states & accessible_state::Resizable);
+    EXPECT_TRUE(main_window.self.states & accessible_state::Enabled);
 
-    EXPECT_FALSE(wm().describe(wm().child_by_id(frame_, controls::FID_TITLEBAR)).exposed);
-    const AccessibleDescription buttons = wm().describe(wm().child_by_id(frame_, controls::FID_MINMAX));
+    EXPECT_FALSE(wm().describe(wm().child_by_id(frame(), controls::FID_TITLEBAR)).exposed);
+    const AccessibleDescription buttons = wm().describe(wm().child_by_id(frame(), controls::FID_MINMAX));
     ASSERT_EQ(buttons.parts.size(), 2u);
     EXPECT_EQ(buttons.parts[0].name, "Minimize");
     EXPECT_EQ(buttons.parts[1].name, "Maximize");
@@ -135,28 +126,28 @@ TEST_F(AccessibleDescriptionTest, ActionsRunFromTheMessageLoopAsAClickWould) {
     EXPECT_FALSE(wm().request_action(bar(), 5000, 0));
     EXPECT_FALSE(wm().request_action(0xDEAD, -1, 0));
     // Nothing while the frame takes no input, as when a modal window is open over it.
-    wm().enable_window(frame_, false);
+    wm().enable_window(frame(), false);
     EXPECT_FALSE(wm().request_action(bar(), about, 0));
-    wm().enable_window(frame_, true);
+    wm().enable_window(frame(), true);
     EXPECT_TRUE(wm().request_action(bar(), about, 0));
     // Not run inside the call that asked for it.
     EXPECT_TRUE(with_message(log().entries(), WM_COMMAND).empty());
     pump();
     const auto commands = with_message(log().entries(), WM_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].fields[0], Value(client_));
+    EXPECT_EQ(commands[0].fields[0], Value(client()));
     EXPECT_EQ(commands[0].fields[2], Value(MPFROM2SHORT(kIdmAbout, 0)));
     EXPECT_EQ(commands[0].fields[3], Value(MPFROM2SHORT(CMDSRC_MENU, 0)));
     (void)kIdmNew;
 }
 
 TEST_F(AccessibleDescriptionTest, AFrameButtonsClickSendsItsCommand) {
-    const HWND buttons = wm().child_by_id(frame_, controls::FID_MINMAX);
+    const HWND buttons = wm().child_by_id(frame(), controls::FID_MINMAX);
     EXPECT_TRUE(wm().request_action(buttons, 1, 0));
     pump();
-    EXPECT_TRUE(wm().find(frame_)->style & WS_MAXIMIZED);
+    EXPECT_TRUE(wm().find(frame())->style & WS_MAXIMIZED);
     EXPECT_EQ(wm().describe(buttons).parts[1].name, "Restore");
-    EXPECT_FALSE(wm().describe(frame_).self.states & accessible_state::Resizable);
+    EXPECT_FALSE(wm().describe(frame()).self.states & accessible_state::Resizable);
 }
 
 TEST_F(AccessibleDescriptionTest, TheObserverHearsOfWindowsFocusAndMenus) {
@@ -169,7 +160,7 @@ TEST_F(AccessibleDescriptionTest, TheObserverHearsOfWindowsFocusAndMenus) {
     EXPECT_TRUE(observer.saw(second, accessible_change::Created));
     EXPECT_TRUE(observer.saw(second, accessible_change::Shown));
     EXPECT_TRUE(observer.saw(second, accessible_change::Activated));
-    EXPECT_TRUE(observer.saw(frame_, accessible_change::Deactivated));
+    EXPECT_TRUE(observer.saw(frame(), accessible_change::Deactivated));
     EXPECT_TRUE(observer.saw(wm().focus(), accessible_change::Focus));
 
     // F10 highlights the first bar item: the bar's focused part moves.
@@ -191,15 +182,15 @@ TEST_F(AccessibleDescriptionTest, TheObserverHearsOfWindowsFocusAndMenus) {
 }
 
 TEST_F(AccessibleDescriptionTest, AModalLoopMakesItsWindowModal) {
-    EXPECT_FALSE(wm().describe(frame_).self.states & accessible_state::Modal);
+    EXPECT_FALSE(wm().describe(frame()).self.states & accessible_state::Modal);
     bool modal_inside = false;
     at_idle([&] {
-        modal_inside = (wm().describe(frame_).self.states & accessible_state::Modal) != 0;
-        wm().end_modal(frame_, 1);
+        modal_inside = (wm().describe(frame()).self.states & accessible_state::Modal) != 0;
+        wm().end_modal(frame(), 1);
     });
-    wm().run_modal(frame_);
+    wm().run_modal(frame());
     EXPECT_TRUE(modal_inside);
-    EXPECT_FALSE(wm().describe(frame_).self.states & accessible_state::Modal);
+    EXPECT_FALSE(wm().describe(frame()).self.states & accessible_state::Modal);
 }
 
 }  // namespace

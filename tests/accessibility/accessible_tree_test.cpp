@@ -5,7 +5,7 @@
 #include "accessibility/accessible_tree.h"
 
 #include "controls/class_names.h"
-#include "support/wm_fixture.h"
+#include "support/framed_client_fixture.h"
 
 namespace vwm::test {
 namespace {
@@ -55,17 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 constexpr ULONG kFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_ICON | FCF_SIZEBORDER | FCF_MINMAX;
 
-class AccessibleTreeTest : public WmFixture {
+class AccessibleTreeTest : public FramedClientTest {
   protected:
-    void SetUp() override {
-        start();
-        register_test_client();
-        frame_ = create_frame(kFlags, Rect{100, 120, 560, 420}, &client_, "Main");
-        ASSERT_NE(frame_, 0u);
-        pump();
-    }
-    HWND frame_ = 0;
-    HWND client_ = 0;
+    void SetUp() override { start_framed(FramedClient{kFlags, Rect{100, 120, 560, 420}, "Main", {}}); }
 };
 
 TEST_F(AccessibleTreeTest, EveryObjectIsFoundAgainFromItsParent) {
@@ -83,20 +75,20 @@ TEST_F(AccessibleTreeTest, EveryObjectIsFoundAgainFromItsParent) {
         EXPECT_EQ(siblings[static_cast<std::size_t>(index)], ref);
     }
     // The title bar draws the title and is no object; its frame is.
-    const HWND title_bar = wm().child_by_id(frame_, controls::FID_TITLEBAR);
+    const HWND title_bar = wm().child_by_id(frame(), controls::FID_TITLEBAR);
     EXPECT_EQ(std::count(all.begin(), all.end(), ObjectRef{title_bar, -1}), 0);
-    const std::vector<ObjectRef> top_levels{ObjectRef{frame_, -1}};
+    const std::vector<ObjectRef> top_levels{ObjectRef{frame(), -1}};
     EXPECT_EQ(tree.children(ObjectRef{}), top_levels);
 }
 
 TEST_F(AccessibleTreeTest, ExtentsAreOnTheScreenOrRelativeToTheWindow) {
     AccessibleTree tree(wm());
-    const HWND bar = wm().child_by_id(frame_, controls::FID_MENU);
-    const ScreenRect frame = tree.extents(ObjectRef{frame_, -1}, false);
-    EXPECT_EQ(frame.x, 0);
-    EXPECT_EQ(frame.y, 0);
-    EXPECT_EQ(frame.width, 560);
-    EXPECT_EQ(frame.height, 420);
+    const HWND bar = wm().child_by_id(frame(), controls::FID_MENU);
+    const ScreenRect main_window = tree.extents(ObjectRef{frame(), -1}, false);
+    EXPECT_EQ(main_window.x, 0);
+    EXPECT_EQ(main_window.y, 0);
+    EXPECT_EQ(main_window.width, 560);
+    EXPECT_EQ(main_window.height, 420);
     // The bar lies at the top of the frame, y counted downward from it.
     const ScreenRect in_window = tree.extents(ObjectRef{bar, -1}, false);
     const Rect bar_rect = wm().screen_rect(bar);
@@ -114,8 +106,8 @@ TEST_F(AccessibleTreeTest, ExtentsAreOnTheScreenOrRelativeToTheWindow) {
 
 TEST_F(AccessibleTreeTest, TheFocusFollowsTheHighlightedMenuItem) {
     AccessibleTree tree(wm());
-    EXPECT_EQ(tree.focused(), (ObjectRef{client_, -1}));
-    const HWND bar = wm().child_by_id(frame_, controls::FID_MENU);
+    EXPECT_EQ(tree.focused(), (ObjectRef{client(), -1}));
+    const HWND bar = wm().child_by_id(frame(), controls::FID_MENU);
     key("F10");
     run();
     const std::optional<ObjectRef> on_bar = tree.focused();
@@ -142,7 +134,7 @@ TEST_F(AccessibleTreeTest, APullDownIsToldInTheCoordinatesOfItsWindow) {
     key("Down");
     run();
     std::vector<ObjectRef> top_levels = tree.children(ObjectRef{});
-    std::erase(top_levels, ObjectRef{frame_, -1});
+    std::erase(top_levels, ObjectRef{frame(), -1});
     ASSERT_EQ(top_levels.size(), 1u);
     const HWND pull_down = top_levels.front().hwnd;
     const Rect placed = wm().screen_rect(pull_down);
@@ -150,7 +142,7 @@ TEST_F(AccessibleTreeTest, APullDownIsToldInTheCoordinatesOfItsWindow) {
     EXPECT_EQ(seen.x, placed.x - 100);
     EXPECT_EQ(seen.y, (120 + 420) - placed.top());
     EXPECT_EQ(seen.width, placed.cx);
-    const HWND bar = wm().child_by_id(frame_, controls::FID_MENU);
+    const HWND bar = wm().child_by_id(frame(), controls::FID_MENU);
     const ScreenRect bar_seen = tree.extents(ObjectRef{bar, -1}, true);
     EXPECT_GE(seen.y, bar_seen.y + bar_seen.height);
     // Its items inside it, in the same coordinates, screen and window alike.

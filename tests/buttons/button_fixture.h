@@ -5,24 +5,22 @@
 #include "controls/button/push_button.h"
 #include "controls/class_names.h"
 #include "controls/controls.h"
-#include "support/wm_fixture.h"
+#include "support/framed_client_fixture.h"
 
 namespace vwm::test {
 
-class PushButtonTest : public WmFixture {
+class PushButtonTest : public FramedClientTest {
   protected:
     void SetUp() override {
-        start(Size{320, 200});
-        // The client paints its background; everything it receives is logged.
-        register_test_client();
-        frame_ = create_frame(FCF_TITLEBAR | FCF_DLGBORDER, Rect{0, 0, 320, 200}, &client_, "Buttons");
+        start_framed(FramedClient{FCF_TITLEBAR | FCF_DLGBORDER, Rect{0, 0, 320, 200}, "Buttons", {}},
+                     Size{320, 200});
     }
 
     HWND add_button(USHORT id, std::string_view text, Rect rect, ULONG style = BS_PUSHBUTTON,
                     bool owned = true) {
         CreateWindowParams p;
-        p.parent = client_;
-        p.owner = owned ? client_ : 0;
+        p.parent = client();
+        p.owner = owned ? client() : 0;
         p.class_name = controls::kButtonClass;
         p.style = WS_VISIBLE | style;
         p.id = id;
@@ -34,7 +32,7 @@ class PushButtonTest : public WmFixture {
     // The client's log without the messages of painting and focus changes.
     std::vector<Entry> commands_and_keys() {
         std::vector<Entry> out;
-        for (const Entry& e : log().entries()) {
+        for (const Entry& e : log().only({"msg"})) {
             if (e.fields.at(1) == Value(WM_COMMAND) || e.fields.at(1) == Value(WM_CHAR))
                 out.push_back(e);
         }
@@ -42,9 +40,6 @@ class PushButtonTest : public WmFixture {
     }
 
     bool pressed(HWND button) { return wm().find(button)->extra_as<controls::PushButtonExtra>()->pressed; }
-
-    HWND frame_ = 0;
-    HWND client_ = 0;
 };
 
 }  // namespace vwm::test

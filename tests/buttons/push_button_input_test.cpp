@@ -14,7 +14,7 @@ TEST_F(PushButtonTest, AClickTakesTheFocusAndTellsTheOwner) {
     const Point c = centre_of(button);
     click(c.x, c.y);
     run();
-    EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client_, WM_COMMAND, MPFROM2SHORT(42, 0), kByMouse}}}));
+    EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client(), WM_COMMAND, MPFROM2SHORT(42, 0), kByMouse}}}));
     EXPECT_EQ(wm().focus(), button);
     EXPECT_FALSE(pressed(button));
     EXPECT_EQ(wm().capture(), 0u);
@@ -51,25 +51,25 @@ TEST_F(PushButtonTest, SpaceAndEnterPressTheFocusedButtonOtherKeysGoToTheOwner) 
         key(k);
     run();
     EXPECT_TRUE(check(commands_and_keys(), {
-                                               {"msg", {client_, WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
-                                               {"msg", {client_, WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
-                                               {"msg", {client_, WM_CHAR, any, MPFROM2SHORT('x', 0)}},
-                                               {"msg", {client_, WM_CHAR, any, MPFROM2SHORT(0, VK_TAB)}},
-                                               {"msg", {client_, WM_CHAR, any, MPFROM2SHORT('g', 0)}},
+                                               {"msg", {client(), WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
+                                               {"msg", {client(), WM_COMMAND, MPFROM2SHORT(9, 0), kByKey}},
+                                               {"msg", {client(), WM_CHAR, any, MPFROM2SHORT('x', 0)}},
+                                               {"msg", {client(), WM_CHAR, any, MPFROM2SHORT(0, VK_TAB)}},
+                                               {"msg", {client(), WM_CHAR, any, MPFROM2SHORT('g', 0)}},
                                            }));
 }
 
 TEST_F(PushButtonTest, ADisabledButtonIgnoresMouseKeysAndFocus) {
     const HWND button = add_button(5, "Off", Rect{20, 20, 80, 24});
     wm().enable_window(button, false);
-    wm().set_focus(client_);
+    wm().set_focus(client());
     pump();
     log().clear();
     const Point c = centre_of(button);
     click(c.x, c.y);
     run();
     EXPECT_TRUE(commands_and_keys().empty());
-    EXPECT_EQ(wm().focus(), client_);
+    EXPECT_EQ(wm().focus(), client());
     EXPECT_FALSE(controls::focus_button(wm(), button));
     EXPECT_FALSE(controls::press_button(wm(), button));
     // Disabling it in the middle of a press lets it go without a command.
@@ -84,14 +84,14 @@ TEST_F(PushButtonTest, ADisabledButtonIgnoresMouseKeysAndFocus) {
 
 TEST_F(PushButtonTest, NoPointerFocusStyleKeepsTheFocusWhereItWas) {
     const HWND button = add_button(3, "Quiet", Rect{20, 20, 80, 24}, BS_PUSHBUTTON | BS_NOPOINTERFOCUS);
-    wm().set_focus(client_);
+    wm().set_focus(client());
     pump();
     log().clear();
     const Point c = centre_of(button);
     click(c.x, c.y);
     run();
-    EXPECT_EQ(wm().focus(), client_);
-    EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client_, WM_COMMAND, MPFROM2SHORT(3, 0), kByMouse}}}));
+    EXPECT_EQ(wm().focus(), client());
+    EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client(), WM_COMMAND, MPFROM2SHORT(3, 0), kByMouse}}}));
 }
 
 TEST_F(PushButtonTest, WithoutAnOwnerTheParentHearsTheCommand) {
@@ -100,7 +100,7 @@ TEST_F(PushButtonTest, WithoutAnOwnerTheParentHearsTheCommand) {
     log().clear();
     EXPECT_TRUE(controls::press_button(wm(), button));
     pump();
-    EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client_, WM_COMMAND, MPFROM2SHORT(11, 0), kByKey}}}));
+    EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client(), WM_COMMAND, MPFROM2SHORT(11, 0), kByKey}}}));
 }
 
 TEST_F(PushButtonTest, TheDefaultStyleCanBeQueriedAndSet) {
@@ -113,11 +113,11 @@ TEST_F(PushButtonTest, TheDefaultStyleCanBeQueriedAndSet) {
     EXPECT_TRUE(controls::is_default_button(*wm().find(plain)));
     EXPECT_FALSE(controls::is_default_button(*wm().find(marked)));
     // Only push buttons can be made default.
-    EXPECT_FALSE(controls::set_default_button(wm(), client_, true));
+    EXPECT_FALSE(controls::set_default_button(wm(), client(), true));
     EXPECT_FALSE(controls::set_default_button(wm(), 0x7fff1234u, true));
-    EXPECT_FALSE(controls::is_default_button(*wm().find(client_)));
-    EXPECT_FALSE(controls::press_button(wm(), client_));
-    EXPECT_FALSE(controls::focus_button(wm(), client_));
+    EXPECT_FALSE(controls::is_default_button(*wm().find(client())));
+    EXPECT_FALSE(controls::press_button(wm(), client()));
+    EXPECT_FALSE(controls::focus_button(wm(), client()));
     EXPECT_FALSE(controls::button_has_focus(wm(), plain));
     EXPECT_TRUE(controls::focus_button(wm(), plain));
     EXPECT_TRUE(controls::button_has_focus(wm(), plain));

@@ -43,8 +43,8 @@ class AboutClosingTest : public DialogTest {
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(check(decisions(log()), expected));
         EXPECT_EQ(wm().find(box), nullptr) << "the box is destroyed";
-        EXPECT_EQ(wm().active(), owner_frame_);
-        EXPECT_EQ(wm().focus(), owner_client_);
+        EXPECT_EQ(wm().active(), frame());
+        EXPECT_EQ(wm().focus(), client());
     }
 };
 

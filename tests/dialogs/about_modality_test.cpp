@@ -17,15 +17,6 @@ bool is_input(const Entry& e) {
     return false;
 }
 
-std::vector<Entry> messages_to(const MessageLog& log, HWND hwnd) {
-    std::vector<Entry> out;
-    for (const Entry& e : log.only({"msg"})) {
-        if (e.fields.at(0) == Value(hwnd))
-            out.push_back(e);
-    }
-    return out;
-}
-
 TEST_F(DialogTest, OwnerFrameTakesNoInputWhileTheBoxIsOpen) {
     start_with_owner();
     bool owner_enabled_while_open = true;
@@ -33,10 +24,10 @@ TEST_F(DialogTest, OwnerFrameTakesNoInputWhileTheBoxIsOpen) {
     HWND box = 0;
     at_idle([&] {
         box = dialog();
-        owner_enabled_while_open = !wm().find(owner_frame_)->disabled();
+        owner_enabled_while_open = !wm().find(frame())->disabled();
         log().clear();
-        const Point c = centre_of(owner_client_);
-        const Rect title = screen_rect(wm().child_by_id(owner_frame_, controls::FID_TITLEBAR));
+        const Point c = centre_of(client());
+        const Rect title = screen_rect(wm().child_by_id(frame(), controls::FID_TITLEBAR));
         click(c.x, c.y);
         double_click(c.x, c.y + 5);
         click(title.x + 10, title.y + title.cy / 2);
@@ -48,9 +39,9 @@ TEST_F(DialogTest, OwnerFrameTakesNoInputWhileTheBoxIsOpen) {
     EXPECT_EQ(open_dialog(), 0);
     EXPECT_FALSE(owner_enabled_while_open);
     EXPECT_EQ(active_after_clicks, box) << "clicks on the owner leave the box in front";
-    for (const Entry& e : messages_to(log(), owner_client_))
+    for (const Entry& e : messages_to(client()))
         EXPECT_FALSE(is_input(e)) << to_string(e);
-    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
+    EXPECT_FALSE(wm().find(frame())->disabled());
 }
 
 TEST_F(DialogTest, ClosingTheBoxRestoresWhatItCoveredWithoutPaintingTheMainWindow) {
@@ -58,7 +49,7 @@ TEST_F(DialogTest, ClosingTheBoxRestoresWhatItCoveredWithoutPaintingTheMainWindo
     std::vector<gfx::Color> client_before;
     const auto client_pixels = [&] {
         std::vector<gfx::Color> px;
-        const Rect r = screen_rect(owner_client_);
+        const Rect r = screen_rect(client());
         for (int y = r.y; y < r.top(); ++y) {
             for (int x = r.x; x < r.right(); ++x)
                 px.push_back(wm().framebuffer().pixel(x, y));
@@ -74,8 +65,8 @@ TEST_F(DialogTest, ClosingTheBoxRestoresWhatItCoveredWithoutPaintingTheMainWindo
     });
     open_dialog();
     pump();
-    ASSERT_FALSE(box.intersect(screen_rect(owner_client_)).empty()) << "the box covers part of the client";
-    for (const Entry& e : messages_to(log(), owner_client_))
+    ASSERT_FALSE(box.intersect(screen_rect(client())).empty()) << "the box covers part of the client";
+    for (const Entry& e : messages_to(client()))
         EXPECT_NE(e.fields.at(1), Value(WM_PAINT));
     EXPECT_EQ(client_pixels(), client_before);
 }
@@ -91,7 +82,7 @@ TEST_F(DialogTest, ReopeningBuildsANewDialogEachTime) {
         });
         EXPECT_EQ(open_dialog(), 0);
         EXPECT_EQ(wm().top_level_windows().size(), windows_before);
-        EXPECT_EQ(wm().active(), owner_frame_);
+        EXPECT_EQ(wm().active(), frame());
     }
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[0], 0u);
@@ -127,17 +118,17 @@ TEST_F(DialogTest, NestedDialogsUnwindInOrder) {
         {{"outer dismissed", {1}}, {"dismissed", {1}}, {"inner returned", {0}}, {"outer returned", {7}}}));
     EXPECT_EQ(wm().find(outer), nullptr);
     EXPECT_EQ(wm().find(inner), nullptr);
-    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
-    EXPECT_EQ(wm().active(), owner_frame_);
+    EXPECT_FALSE(wm().find(frame())->disabled());
+    EXPECT_EQ(wm().active(), frame());
 }
 
 TEST_F(DialogTest, DismissingIsOnlyForARunningDialogAndOnlyOnce) {
     start_with_owner();
     std::vector<bool> results;
     at_idle([&] {
-        results.push_back(controls::dismiss_dialog(wm(), owner_frame_, 1));   // a frame, no dialog
-        results.push_back(controls::dismiss_dialog(wm(), owner_client_, 1));  // no frame at all
-        results.push_back(controls::dismiss_dialog(wm(), 0xDEAD, 1));         // no window
+        results.push_back(controls::dismiss_dialog(wm(), frame(), 1));   // a frame, no dialog
+        results.push_back(controls::dismiss_dialog(wm(), client(), 1));  // no frame at all
+        results.push_back(controls::dismiss_dialog(wm(), 0xDEAD, 1));    // no window
         results.push_back(controls::dismiss_dialog(wm(), dialog(), 5));
         results.push_back(controls::dismiss_dialog(wm(), dialog(), 6));  // already dismissed
     });
@@ -160,7 +151,7 @@ TEST_F(DialogTest, DismissingDuringInitDialogNeverShowsTheBox) {
     EXPECT_EQ(open_dialog(), 9);
     EXPECT_FALSE(shown);
     EXPECT_TRUE(check(log().only({"dismissed"}), {{"dismissed", {1}}}));
-    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
+    EXPECT_FALSE(wm().find(frame())->disabled());
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ TEST_P(BadTemplateTest, FailsWithoutAWindow) {
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), GetParam().said + "\n");
     EXPECT_TRUE(log().only({"dlg"}).empty());
-    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
-    EXPECT_EQ(wm().active(), owner_frame_);
+    EXPECT_FALSE(wm().find(frame())->disabled());
+    EXPECT_EQ(wm().active(), frame());
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(bad_templates()), CaseNamed{});
@@ -102,11 +102,11 @@ TEST_F(DialogTest, ArgumentsItCannotUseFail) {
         USHORT id;
     };
     const std::vector<Case> cases = {
-        {"no procedure", HWND_DESKTOP, owner_client_, nullptr, 0, kAboutId},
-        {"another module", HWND_DESKTOP, owner_client_, about_like_proc, 1, kAboutId},
-        {"no such template", HWND_DESKTOP, owner_client_, about_like_proc, 0, 901},
-        {"a menu's id", HWND_DESKTOP, owner_client_, about_like_proc, 0, 100},
-        {"bad parent", 0xDEAD, owner_client_, about_like_proc, 0, kAboutId},
+        {"no procedure", HWND_DESKTOP, client(), nullptr, 0, kAboutId},
+        {"another module", HWND_DESKTOP, client(), about_like_proc, 1, kAboutId},
+        {"no such template", HWND_DESKTOP, client(), about_like_proc, 0, 901},
+        {"a menu's id", HWND_DESKTOP, client(), about_like_proc, 0, 100},
+        {"bad parent", 0xDEAD, client(), about_like_proc, 0, kAboutId},
         {"bad owner", HWND_DESKTOP, 0xBEEF, about_like_proc, 0, kAboutId},
     };
     const auto windows = wm().top_level_windows();

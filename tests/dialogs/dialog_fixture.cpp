@@ -2,39 +2,30 @@
 
 namespace vwm::test {
 
-DialogTest* DialogTest::current_test_ = nullptr;
+namespace {
 
-void DialogTest::SetUp() {
-    current_test_ = this;
+FramedClient owner_at(Rect owner) {
+    return FramedClient{FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, owner, "Owner", {}};
 }
 
-void DialogTest::TearDown() {
-    current_test_ = nullptr;
-    WmFixture::TearDown();
-}
+}  // namespace
 
 void DialogTest::start_with_owner(Size screen, Rect owner) {
-    start(screen);
-    start_with_owner(screen, owner, {});
+    start_framed(owner_at(owner), screen);
 }
 
 void DialogTest::start_with_owner(Size screen, Rect owner, res::ResourceTable resources) {
-    if (!resources.empty())
-        start(screen, std::move(resources));
-    register_test_client();
-    owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, owner, &owner_client_, "Owner");
-    pump();
-    log().clear();
+    start_framed(owner_at(owner), screen, std::move(resources));
 }
 
 USHORT DialogTest::open_dialog(USHORT id, PFNWP proc) {
-    return controls::dialog_box(wm(), HWND_DESKTOP, owner_client_, proc, 0, id, nullptr);
+    return controls::dialog_box(wm(), HWND_DESKTOP, client(), proc, 0, id, nullptr);
 }
 
 HWND DialogTest::dialog(USHORT id) {
     for (HWND top : wm().top_level_windows()) {
         const Window* w = wm().find(top);
-        if (w && w->id == id && top != owner_frame_)
+        if (w && w->id == id && top != frame())
             return top;
     }
     return 0;
@@ -45,7 +36,7 @@ HWND DialogTest::control(USHORT id, USHORT dialog_id) {
 }
 
 MRESULT DialogTest::about_like_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    DialogTest* self = current_test_;
+    auto* self = dynamic_cast<DialogTest*>(current());
     if (!self)
         return 0;
     self->log().add("dlg", {hwnd, msg, mp1, mp2});
@@ -65,7 +56,7 @@ MRESULT DialogTest::about_like_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
 }
 
 MRESULT DialogTest::default_only_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    DialogTest* self = current_test_;
+    auto* self = dynamic_cast<DialogTest*>(current());
     if (!self)
         return 0;
     self->log().add("dlg", {hwnd, msg, mp1, mp2});

@@ -9,45 +9,35 @@
 #include "controls/controls.h"
 #include "controls/frame/metrics.h"
 #include "controls/frame/window.h"
-#include "support/wm_fixture.h"
+#include "support/framed_client_fixture.h"
 
 namespace vwm::test {
 
 inline constexpr ULONG kSizeableFrame = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX;
 inline constexpr Rect kFrameRect{200, 150, 400, 300};
 
-class FrameTest : public WmFixture {
+class FrameTest : public FramedClientTest {
   protected:
     void SetUp() override { open_screen(Size{1024, 768}); }
 
-    // Starts the window manager on a screen of `size`, with the clients' class.
+    // Starts the window manager on a screen of `size`, with the clients' class;
+    // the tests open their frames.
     void open_screen(Size size) {
         start(size);
-        // The clients paint like an application's and keep a record of their WM_SIZE.
-        register_test_client([this](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT*) {
-            if (msg == WM_SIZE) {
-                sizes_.push_back({hwnd, Size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)},
-                                  Size{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)}});
-            }
-            return false;
-        });
+        register_test_client(record_sizes());
     }
 
     HWND open_frame(ULONG flags = kSizeableFrame, Rect rect = kFrameRect, const std::string& title = "Test") {
-        frame_ = create_frame(flags, rect, &client_, title);
-        pump();
-        log().clear();
+        FramedClientTest::open_frame(FramedClient{flags, rect, title, record_sizes()});
         sizes_.clear();
-        return frame_;
+        return frame();
     }
 
     // The pointer shape last asked for; the arrow until anything else was.
     CursorShape cursor() { return driver().last_cursor().value_or(CursorShape::Arrow); }
 
-    HWND frame() const { return frame_; }
-    HWND client() const { return client_; }
-    HWND child(USHORT id) { return wm().child_by_id(frame_, id); }
-    controls::FrameExtra& extra() { return *controls::frame_extra(wm(), frame_); }
+    HWND child(USHORT id) { return wm().child_by_id(frame(), id); }
+    controls::FrameExtra& extra() { return *controls::frame_extra(wm(), frame()); }
     controls::FrameMetrics metrics() { return controls::FrameMetrics::for_font(wm().font()); }
 
     // Screen points on the title strip's buttons: [minimise][maximise].
@@ -60,12 +50,7 @@ class FrameTest : public WmFixture {
 
     // How many times the logging client procedure saw `msg` for `hwnd`.
     int messages_seen(HWND hwnd, USHORT msg) {
-        int n = 0;
-        for (const Entry& e : with_message(log().entries(), msg)) {
-            if (e.fields[0] == Value(hwnd))
-                ++n;
-        }
-        return n;
+        return static_cast<int>(with_message(messages_to(hwnd), msg).size());
     }
 
     struct SizeMessage {
@@ -77,13 +62,21 @@ class FrameTest : public WmFixture {
     const std::vector<SizeMessage>& client_sizes() const { return sizes_; }
 
   private:
+    // The clients paint like an application's and keep a record of their WM_SIZE.
+    MessageHandler record_sizes() {
+        return [this](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT*) {
+            if (msg == WM_SIZE) {
+                sizes_.push_back({hwnd, Size{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)},
+                                  Size{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)}});
+            }
+            return false;
+        };
+    }
     Point button_centre(int index) {
         const Rect r = screen_rect(child(controls::FID_MINMAX));
         return Point{r.x + r.cy * index + r.cy / 2, r.y + r.cy / 2};
     }
 
-    HWND frame_ = 0;
-    HWND client_ = 0;
     std::vector<SizeMessage> sizes_;
 };
 

@@ -7,33 +7,22 @@
 
 namespace vwm::test {
 
-MenuFixture* MenuFixture::logging_ = nullptr;
-
 void MenuFixture::SetUp() {
-    start();
     // The client keeps its WM_CLOSE, so a Close command does not end the run.
     // The client paints its background, as the program's does, so that the
     // screen under the menus is always the same.
-    register_test_client([](HWND, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
-        *result = 0;
-        return msg == WM_CLOSE;
-    });
-    frame_ = create_frame(kFrameFlags, kFrameRect, &client_, "Menus");
-    ASSERT_NE(frame_, 0u);
-    pump();
-    log().clear();
-}
-
-void MenuFixture::TearDown() {
-    logging_ = nullptr;
-    WmFixture::TearDown();
+    start_framed(
+        FramedClient{kFrameFlags, kFrameRect, "Menus", [](HWND, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+                         *result = 0;
+                         return msg == WM_CLOSE;
+                     }});
 }
 
 HWND MenuFixture::menu_bar() {
-    return wm().child_by_id(frame_, controls::FID_MENU);
+    return wm().child_by_id(frame(), controls::FID_MENU);
 }
 HWND MenuFixture::system_button() {
-    return wm().child_by_id(frame_, controls::FID_SYSMENU);
+    return wm().child_by_id(frame(), controls::FID_SYSMENU);
 }
 
 HWND MenuFixture::pulldown() {
@@ -91,17 +80,17 @@ std::vector<int> MenuFixture::pulldown_ids() {
 }
 
 MRESULT MenuFixture::logging_frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    if (logging_)
-        logging_->frame_log_.add("frame", {hwnd, msg, mp1, mp2});
-    if (logging_ && logging_->keep_syscommands_ && msg == WM_SYSCOMMAND)
+    auto* self = dynamic_cast<MenuFixture*>(current());
+    if (self)
+        self->frame_log_.add("frame", {hwnd, msg, mp1, mp2});
+    if (self && self->keep_syscommands_ && msg == WM_SYSCOMMAND)
         return 0;
     return controls::frame_window_proc(hwnd, msg, mp1, mp2);
 }
 
 void MenuFixture::log_frame_messages(bool keep_syscommands) {
-    logging_ = this;
     keep_syscommands_ = keep_syscommands;
-    if (Window* w = wm().find(frame_))
+    if (Window* w = wm().find(frame()))
         w->proc = logging_frame_proc;
 }
 

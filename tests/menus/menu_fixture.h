@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/wm_fixture.h"
+#include "support/framed_client_fixture.h"
 
 namespace vwm::test {
 
@@ -28,17 +28,14 @@ inline constexpr int kHelpAboutRow = 5;
 
 inline constexpr MPARAM kFromMenu = 0x00000002;
 
-class MenuFixture : public WmFixture {
+class MenuFixture : public FramedClientTest {
   protected:
     static constexpr ULONG kFrameFlags =
         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_ICON | FCF_SIZEBORDER | FCF_MINMAX;
     static constexpr Rect kFrameRect{100, 120, 560, 420};
 
     void SetUp() override;
-    void TearDown() override;
 
-    HWND frame() const { return frame_; }
-    HWND client() const { return client_; }
     HWND menu_bar();
     HWND system_button();
     // The open pull-down (a top-level WC_MENU window), 0 if none.
@@ -54,8 +51,7 @@ class MenuFixture : public WmFixture {
     int highlighted(HWND menu);
     std::vector<int> pulldown_ids();
 
-    // The messages `msg` the client (or, with frame_log, the frame) received.
-    std::vector<Entry> messages(USHORT msg) { return with_message(log().entries(), msg); }
+    // The messages `msg` the frame received, once log_frame_messages() is on.
     std::vector<Entry> frame_messages(USHORT msg) const { return with_message(frame_log_.entries(), msg); }
 
     // Every message the frame's procedure receives from now on is logged;
@@ -70,11 +66,8 @@ class MenuFixture : public WmFixture {
     static MRESULT logging_frame_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
     Point centre_of_item(HWND menu, int index);
 
-    HWND frame_ = 0;
-    HWND client_ = 0;
     MessageLog frame_log_;
     bool keep_syscommands_ = false;
-    static MenuFixture* logging_;
 };
 
 }  // namespace vwm::test

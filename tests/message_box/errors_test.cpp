@@ -25,12 +25,12 @@ TEST_F(MessageBoxTest, BadArgumentsGiveAnErrorAndNoWindow) {
              BadCall{"button style 15", HWND_DESKTOP, std::nullopt, kExitText, 0x400F},
          }) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(controls::message_box(wm(), c.parent, c.owner.value_or(owner_client_), c.text, kExitCaption,
-                                        0, c.style),
+        EXPECT_EQ(controls::message_box(wm(), c.parent, c.owner.value_or(client()), c.text, kExitCaption, 0,
+                                        c.style),
                   MBID_ERROR);
         EXPECT_EQ(wm().top_level_windows(), before);
-        EXPECT_FALSE(wm().find(owner_frame_)->disabled());
-        EXPECT_EQ(wm().active(), owner_frame_);
+        EXPECT_FALSE(wm().find(frame())->disabled());
+        EXPECT_EQ(wm().active(), frame());
     }
 }
 
@@ -50,7 +50,7 @@ TEST_F(MessageBoxTest, ANullCaptionAndAnEmptyTextStillMakeABox) {
         title = wm().find(box())->text;
         key("Enter");
     });
-    EXPECT_EQ(controls::message_box(wm(), HWND_DESKTOP, owner_client_, "", nullptr, 0, MB_OK), MBID_OK);
+    EXPECT_EQ(controls::message_box(wm(), HWND_DESKTOP, client(), "", nullptr, 0, MB_OK), MBID_OK);
     EXPECT_EQ(title, "");
 }
 

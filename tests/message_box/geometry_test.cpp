@@ -30,10 +30,10 @@ TEST_P(MessageBoxPlacementTest, CentredOverTheOwnersFrameOrTheScreenAndOnTheScre
         box_owner = wm().find(box())->owner;
         key("Enter");
     });
-    const HWND owner = c.owner ? owner_client_ : c.desktop_owner;
+    const HWND owner = c.owner ? client() : c.desktop_owner;
     EXPECT_EQ(ask(kExitStyle, owner), MBID_YES);
     ASSERT_FALSE(box_rect.empty());
-    EXPECT_EQ(box_owner, c.owner ? owner_frame_ : 0u);
+    EXPECT_EQ(box_owner, c.owner ? frame() : 0u);
     EXPECT_EQ(inside(box_rect, c.screen), box_rect) << "the box stays on the screen";
 
     const Rect over = c.owner ? *c.owner : Rect{0, 0, c.screen.cx, c.screen.cy};
@@ -79,9 +79,8 @@ TEST_F(MessageBoxTest, TheBoxFitsItsTextIconButtonsAndCaption) {
             seen.lines.push_back(l.get<std::string>());
         key("Enter");
     });
-    EXPECT_EQ(
-        controls::message_box(wm(), HWND_DESKTOP, owner_client_, kExitText, kExitCaption, 77, kExitStyle),
-        MBID_YES);
+    EXPECT_EQ(controls::message_box(wm(), HWND_DESKTOP, client(), kExitText, kExitCaption, 77, kExitStyle),
+              MBID_YES);
     const gfx::Font& font = wm().font();
     EXPECT_EQ(seen.title_text, kExitCaption);
     EXPECT_EQ(seen.id, 77);
@@ -112,16 +111,16 @@ TEST_F(MessageBoxTest, ALongTextWrapsIntoSeveralLinesAndTheBoxGrowsUpward) {
         "This message is much longer than one line of a message box should be, so the box breaks it between "
         "words into several lines.\nA line break in the text starts a new line.";
     int lines = 0;
-    Rect client{};
+    Rect box_area{};
     at_idle([&] {
         lines = static_cast<int>(dump_entry(box_client()).at("message_lines").size());
-        client = screen_rect(box_client());
+        box_area = screen_rect(box_client());
         key("Enter");
     });
-    EXPECT_EQ(ask(MB_OK, owner_client_, text.c_str()), MBID_OK);
+    EXPECT_EQ(ask(MB_OK, client(), text.c_str()), MBID_OK);
     EXPECT_GE(lines, 3);
-    EXPECT_LE(client.cx, 1024 * 3 / 5 + 80);
-    EXPECT_GT(client.cy, lines * wm().font().height());
+    EXPECT_LE(box_area.cx, 1024 * 3 / 5 + 80);
+    EXPECT_GT(box_area.cy, lines * wm().font().height());
 }
 
 }  // namespace

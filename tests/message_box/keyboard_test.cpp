@@ -104,7 +104,7 @@ TEST_P(MessageBoxHostCloseTest, ChoosesTheAnswerThatDoesNothing) {
     input(close);
     EXPECT_EQ(ask(GetParam().style), GetParam().expected);
     EXPECT_EQ(box(), 0u) << "the box is gone";
-    EXPECT_NE(wm().find(owner_frame_), nullptr) << "the close was the box's, not its owner's";
+    EXPECT_NE(wm().find(frame()), nullptr) << "the close was the box's, not its owner's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxHostCloseTest,

@@ -9,7 +9,7 @@
 #include "controls/class_names.h"
 #include "controls/controls.h"
 #include "controls/message_box/client.h"
-#include "support/wm_fixture.h"
+#include "support/framed_client_fixture.h"
 
 namespace vwm::test {
 
@@ -17,28 +17,25 @@ inline constexpr USHORT kExitStyle = MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE;  
 inline constexpr const char* kExitText = "Are you sure you want to exit?";
 inline constexpr const char* kExitCaption = "Exit Dialog";
 
-class MessageBoxTest : public WmFixture {
+class MessageBoxTest : public FramedClientTest {
   protected:
+    // Starts the window manager and shows the main window, the boxes' owner.
     void start_with_owner(Size screen = Size{1024, 768}, Rect owner = Rect{212, 184, 600, 400}) {
-        start(screen);
         // The client paints its background and logs ("painted", rectangle).
-        register_test_client([this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
+        const auto paint_and_log = [this](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* result) {
             if (msg != WM_PAINT)
                 return false;
             const RECTL r = paint_background(hwnd);
             log().add("painted", {r.xLeft, r.yBottom, r.xRight, r.yTop});
             *result = 0;
             return true;
-        });
-        owner_frame_ = create_frame(FCF_TITLEBAR | FCF_SIZEBORDER, owner, &owner_client_, "Owner");
-        pump();
-        log().clear();
+        };
+        start_framed(FramedClient{FCF_TITLEBAR | FCF_SIZEBORDER, owner, "Owner", paint_and_log}, screen);
     }
 
     USHORT ask(USHORT style = kExitStyle, std::optional<HWND> owner = std::nullopt,
                const char* text = kExitText, const char* caption = kExitCaption) {
-        return controls::message_box(wm(), HWND_DESKTOP, owner.value_or(owner_client_), text, caption, 0,
-                                     style);
+        return controls::message_box(wm(), HWND_DESKTOP, owner.value_or(client()), text, caption, 0, style);
     }
 
     // The open message box: the active frame whose client is a message box's.
@@ -50,9 +47,6 @@ class MessageBoxTest : public WmFixture {
     HWND box_client() { return wm().child_by_id(box(), controls::FID_CLIENT); }
     HWND box_button(USHORT id) { return wm().child_by_id(box_client(), id); }
     Point button_centre(USHORT id) { return centre_of(box_button(id)); }
-
-    HWND owner_frame_ = 0;
-    HWND owner_client_ = 0;
 };
 
 }  // namespace vwm::test

@@ -19,8 +19,8 @@ TEST_F(MessageBoxTest, OwnerTakesNoInputWhileOpenAndIsEnabledAfterwards) {
     bool owner_enabled_in_dump = true;
     HWND active_while_open = 0;
     at_idle([&] {
-        owner_enabled_in_dump = dump_entry(owner_frame_).at("enabled").get<bool>();
-        const Point c = centre_of(owner_client_);
+        owner_enabled_in_dump = dump_entry(frame()).at("enabled").get<bool>();
+        const Point c = centre_of(client());
         click(c.x, c.y);
         double_click(c.x, c.y);
         at_idle([&] { active_while_open = wm().active(); });
@@ -29,12 +29,12 @@ TEST_F(MessageBoxTest, OwnerTakesNoInputWhileOpenAndIsEnabledAfterwards) {
     EXPECT_EQ(ask(), MBID_YES);
     EXPECT_FALSE(owner_enabled_in_dump);
     EXPECT_NE(active_while_open, 0u);
-    EXPECT_NE(active_while_open, owner_frame_) << "a click on the owner must leave the box in front";
+    EXPECT_NE(active_while_open, frame()) << "a click on the owner must leave the box in front";
     for (const Entry& e : log().entries())
         EXPECT_FALSE(is_input_message(e)) << to_string(e);
-    EXPECT_TRUE(dump_entry(owner_frame_).at("enabled").get<bool>());
-    EXPECT_EQ(wm().active(), owner_frame_);
-    EXPECT_EQ(wm().focus(), owner_client_);
+    EXPECT_TRUE(dump_entry(frame()).at("enabled").get<bool>());
+    EXPECT_EQ(wm().active(), frame());
+    EXPECT_EQ(wm().focus(), client());
 }
 
 TEST_F(MessageBoxTest, EveryOtherTopLevelWindowIsDisabledAndOnlyThoseAreEnabledAgain) {
@@ -44,17 +44,17 @@ TEST_F(MessageBoxTest, EveryOtherTopLevelWindowIsDisabledAndOnlyThoseAreEnabledA
     HWND off_client = 0;
     const HWND already_off = create_frame(FCF_TITLEBAR, Rect{800, 10, 150, 100}, &off_client, "Off");
     wm().enable_window(already_off, false);
-    controls::set_window_pos(wm(), owner_frame_, HWND_TOP, Rect{}, SWP_ZORDER | SWP_ACTIVATE);
+    controls::set_window_pos(wm(), frame(), HWND_TOP, Rect{}, SWP_ZORDER | SWP_ACTIVATE);
     pump();
     std::vector<bool> enabled_while_open;
     at_idle([&] {
-        for (HWND h : {owner_frame_, other, already_off, box()})
+        for (HWND h : {frame(), other, already_off, box()})
             enabled_while_open.push_back(!wm().find(h)->disabled());
         key("n");
     });
     EXPECT_EQ(ask(), MBID_NO);
     EXPECT_EQ(enabled_while_open, (std::vector<bool>{false, false, false, true}));
-    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
+    EXPECT_FALSE(wm().find(frame())->disabled());
     EXPECT_FALSE(wm().find(other)->disabled());
     EXPECT_TRUE(wm().find(already_off)->disabled());
 }
@@ -64,9 +64,9 @@ TEST_F(MessageBoxTest, MovingTheBoxAwayRepaintsWhatItUncoveredBeforeTheAnswer) {
     Rect expected{};
     at_idle([&] {
         const Rect was = screen_rect(box());
-        const Rect client = screen_rect(owner_client_);
-        const Rect uncovered = was.intersect(client);
-        expected = uncovered.translated(-client.x, -client.y);
+        const Rect owner_area = screen_rect(client());
+        const Rect uncovered = was.intersect(owner_area);
+        expected = uncovered.translated(-owner_area.x, -owner_area.y);
         log().clear();
         controls::set_window_pos(wm(), box(), 0, Rect{0, 0, 0, 0}, SWP_MOVE);
         key("y");
@@ -92,7 +92,7 @@ TEST_F(MessageBoxTest, NestedBoxesUnwindInOrder) {
             key("n");  // answers the inner box
             key("y");  // then the outer one
         });
-        const USHORT inner = ask(MB_YESNO, owner_client_, "Inner?", "Inner");
+        const USHORT inner = ask(MB_YESNO, client(), "Inner?", "Inner");
         order.push_back("inner " + std::to_string(inner));
         EXPECT_EQ(wm().active(), outer);
         EXPECT_EQ(wm().focus(), box_button(MBID_YES));
@@ -102,12 +102,12 @@ TEST_F(MessageBoxTest, NestedBoxesUnwindInOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"inner 7", "outer 6"}));
     EXPECT_FALSE(outer_enabled_during_inner);
     EXPECT_EQ(wm().find(outer), nullptr);
-    EXPECT_FALSE(wm().find(owner_frame_)->disabled());
+    EXPECT_FALSE(wm().find(frame())->disabled());
 }
 
 TEST_F(MessageBoxTest, DestroyingTheOwnerWhileOpenEndsTheBoxWithAnError) {
     start_with_owner();
-    at_idle([&] { wm().destroy_window(owner_frame_); });
+    at_idle([&] { wm().destroy_window(frame()); });
     EXPECT_EQ(ask(), MBID_ERROR);
     EXPECT_EQ(box(), 0u);
     EXPECT_TRUE(wm().top_level_windows().empty());

@@ -21,6 +21,10 @@
 
 namespace vwm::test {
 
+// Sees a message before a logging procedure acts on it; returns true to
+// answer it with *result instead.
+using MessageHandler = std::function<bool(HWND, USHORT, MPARAM, MPARAM, MRESULT*)>;
+
 // A window manager on a headless driver over `resources`, with the built-in
 // classes registered; `driver`, if given, receives the driver. Null, and a
 // test failure, when there is no font.
@@ -64,9 +68,10 @@ class WmFixture : public ::testing::Test {
     // A window class whose procedure logs every message it receives as
     // ("msg", hwnd, msg, mp1, mp2) into log() and answers with the default.
     // `handler` may answer a message itself (return true and set *result).
-    using Handler = std::function<bool(HWND, USHORT, MPARAM, MPARAM, MRESULT*)>;
+    using Handler = MessageHandler;
     void register_logging_class(const std::string& name, ULONG class_style, Handler handler = {});
     MessageLog& log() { return log_; }
+    const MessageLog& log() const { return log_; }
     // The clients' class "TestClient" (CS_SIZEREDRAW | CS_CLIPCHILDREN, every
     // message logged), painting like an application's client: WM_PAINT fills
     // the update rectangle with CLR_BACKGROUND and is answered with 0.
@@ -86,6 +91,10 @@ class WmFixture : public ::testing::Test {
     std::vector<HWND> top_level_windows_of(std::string_view class_name);
     // The window's entry in the window manager's dump (null if it has none).
     nlohmann::ordered_json dump_entry(HWND hwnd);
+
+    // The fixture whose window manager is open, for procedures (which get no
+    // pointer of their own); null between tests.
+    static WmFixture* current() { return current_; }
 
   private:
     static MRESULT logging_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

@@ -1,0 +1,4 @@
+// A window.
+#pragma once
+
+struct Window {};

@@ -1,0 +1,2 @@
+// What needs no server.
+#pragma once

@@ -1,0 +1,2 @@
+// Case names.
+#pragma once
