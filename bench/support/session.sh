@@ -1,9 +1,11 @@
 # shellcheck shell=bash
-# Shared by the benchmark scripts (sourced, not run): private X servers, the
-# CPU a process has used, waiting for a window. The caller sets `work` (a
-# scratch folder) and calls stop_all_xvfb on exit.
+# Shared by the benchmark scripts (sourced, not run): private X servers and
+# a window manager on them, the CPU a process has used, waiting for a
+# window. The caller sets `work` (a scratch folder) and calls
+# stop_all_window_managers (when it started one) and stop_all_xvfb on exit.
 
 xvfb_pids=()
+manager_pids=()
 
 # start_xvfb WxH [Xvfb options...]: starts a private Xvfb at that size and
 # sets `display` to its name; returns 1 when it does not come up.
@@ -34,6 +36,32 @@ stop_xvfb() {
 
 stop_all_xvfb() {
     while [ ${#xvfb_pids[@]} -gt 0 ]; do stop_xvfb; done
+}
+
+# start_window_manager DISPLAY: openbox on that display; returns 1 when it
+# has not taken the screen (its _NET_SUPPORTING_WM_CHECK on the root
+# window) within 5 s.
+start_window_manager() {
+    DISPLAY=$1 openbox > /dev/null 2>&1 < /dev/null &
+    manager_pids+=($!)
+    for _ in $(seq 100); do
+        DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# stop_window_manager: ends the window manager started last.
+stop_window_manager() {
+    [ ${#manager_pids[@]} -gt 0 ] || return 0
+    local last=$((${#manager_pids[@]} - 1))
+    kill "${manager_pids[$last]}" 2> /dev/null && wait "${manager_pids[$last]}" 2> /dev/null
+    unset "manager_pids[$last]"
+    manager_pids=("${manager_pids[@]}")
+}
+
+stop_all_window_managers() {
+    while [ ${#manager_pids[@]} -gt 0 ]; do stop_window_manager; done
 }
 
 # cpu_ticks PID: user + system clock ticks the process has used so far.
