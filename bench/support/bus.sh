@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Shared by the benchmark scripts (sourced, not run): a private session bus
 # and the desktop's accessibility bus launcher on it (at-spi2-core), as the
-# tests start them (tests/support/accessibility_stack.h). The caller sets
-# `work` (a scratch folder) and calls stop_all_buses on exit.
+# tests start them (tests/support/accessibility_stack.h). Needs session.sh
+# sourced first; the caller sets `work` (a scratch folder) and calls
+# stop_all_buses on exit.
 
 bus_pids=()
 
@@ -44,10 +45,4 @@ start_accessibility_bus() {
 }
 
 # stop_all_buses: ends them, the last started first.
-stop_all_buses() {
-    local i
-    for ((i = ${#bus_pids[@]} - 1; i >= 0; i--)); do
-        kill "${bus_pids[$i]}" 2> /dev/null && wait "${bus_pids[$i]}" 2> /dev/null
-    done
-    bus_pids=()
-}
+stop_all_buses() { stop_all bus_pids; }

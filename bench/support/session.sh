@@ -25,18 +25,26 @@ start_xvfb() {
     display=:$(head -1 "$file")
 }
 
-# stop_xvfb: ends the X server start_xvfb started last.
-stop_xvfb() {
-    [ ${#xvfb_pids[@]} -gt 0 ] || return 0
-    local last=$((${#xvfb_pids[@]} - 1))
-    kill "${xvfb_pids[$last]}" 2> /dev/null && wait "${xvfb_pids[$last]}" 2> /dev/null
-    unset "xvfb_pids[$last]"
-    xvfb_pids=("${xvfb_pids[@]}")
+# stop_last PIDS: ends the process started last of those in the array
+# named PIDS, and takes it out.
+stop_last() {
+    local -n started=$1
+    [ ${#started[@]} -gt 0 ] || return 0
+    local last=$((${#started[@]} - 1))
+    kill "${started[$last]}" 2> /dev/null && wait "${started[$last]}" 2> /dev/null
+    unset "started[$last]"
+    started=("${started[@]}")
 }
 
-stop_all_xvfb() {
-    while [ ${#xvfb_pids[@]} -gt 0 ]; do stop_xvfb; done
+# stop_all PIDS: ends them all, the last started first.
+stop_all() {
+    local -n all=$1
+    while [ ${#all[@]} -gt 0 ]; do stop_last "$1"; done
 }
+
+# stop_xvfb: ends the X server start_xvfb started last.
+stop_xvfb() { stop_last xvfb_pids; }
+stop_all_xvfb() { stop_all xvfb_pids; }
 
 # start_window_manager DISPLAY: openbox on that display; returns 1 when it
 # has not taken the screen (its _NET_SUPPORTING_WM_CHECK on the root
@@ -52,17 +60,8 @@ start_window_manager() {
 }
 
 # stop_window_manager: ends the window manager started last.
-stop_window_manager() {
-    [ ${#manager_pids[@]} -gt 0 ] || return 0
-    local last=$((${#manager_pids[@]} - 1))
-    kill "${manager_pids[$last]}" 2> /dev/null && wait "${manager_pids[$last]}" 2> /dev/null
-    unset "manager_pids[$last]"
-    manager_pids=("${manager_pids[@]}")
-}
-
-stop_all_window_managers() {
-    while [ ${#manager_pids[@]} -gt 0 ]; do stop_window_manager; done
-}
+stop_window_manager() { stop_last manager_pids; }
+stop_all_window_managers() { stop_all manager_pids; }
 
 # cpu_ticks PID: user + system clock ticks the process has used so far.
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2> /dev/null | awk '{ print $12 + $13 }'; }
