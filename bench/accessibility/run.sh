@@ -47,37 +47,22 @@ done
 work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
-stack_pids=()
+# shellcheck source=SCRIPTDIR/../support/bus.sh
+. "$here/support/bus.sh"
+# shellcheck source=SCRIPTDIR/../support/paired_runs.sh
+. "$here/support/paired_runs.sh"
 cleanup() {
-    for pid in "${stack_pids[@]}"; do kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null; done
+    stop_all_buses
     stop_all_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_xvfb 1280x1024 || { echo "run.sh: Xvfb did not start" >&2; exit 2; }
-
-# The session bus: no service activation, everyone may talk to everyone.
-cat > "$work/session.conf" << CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>session</type><listen>unix:path=$work/session_bus</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
-<allow own="*"/></policy></busconfig>
-CONF
-dbus-daemon --config-file="$work/session.conf" --nofork --print-address=1 > "$work/address" 2> /dev/null &
-stack_pids+=($!)
-for _ in $(seq 100); do [ -s "$work/address" ] && break; sleep 0.05; done
-session=$(head -1 "$work/address")
+start_session_bus || { echo "run.sh: the session bus did not start" >&2; exit 2; }
 desktop=(env -i PATH="$PATH" DISPLAY="$display" HOME="$work" XDG_RUNTIME_DIR="$work" GSETTINGS_BACKEND=memory)
-with_bus=("${desktop[@]}" DBUS_SESSION_BUS_ADDRESS="$session")
-"${with_bus[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately > /dev/null 2>&1 &
-stack_pids+=($!)
-for _ in $(seq 100); do
-    "${with_bus[@]}" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        > /dev/null 2>&1 && break
-    sleep 0.1
-done
+with_bus=("${desktop[@]}" DBUS_SESSION_BUS_ADDRESS="$session_bus")
+start_accessibility_bus "${with_bus[@]}" || { echo "run.sh: the accessibility bus launcher did not answer" >&2; exit 2; }
 
 # accessibility on|off
 accessibility() {
@@ -88,16 +73,10 @@ accessibility() {
 
 echo wait > "$work/script.txt"
 
-# measure OUT CMD...: one run through the probe, its figure line appended to OUT
-measure() {
-    local out=$1
-    shift
-    "$@" 2> /dev/null < /dev/null | grep -E '^[0-9.]+ [0-9]+ -?[0-9]+$' | tail -1 >> "$out"
-}
-
-# pair LABEL_A LABEL_B SETTING_A SETTING_B: the commands in a and b, paired,
-# with accessibility switched to SETTING_A and SETTING_B before each run
-pair() {
+# pair_switched LABEL_A LABEL_B SETTING_A SETTING_B: the commands in a and
+# b, paired, with accessibility switched to SETTING_A and SETTING_B before
+# each run
+pair_switched() {
     local label_a=$1 label_b=$2 set_a=$3 set_b=$4 wa wb ra rb
     : > "$work/a.txt"
     : > "$work/b.txt"
@@ -153,22 +132,22 @@ resident() {
 echo "Accessibility: first presented frame and exit, $runs pairs each, Xvfb 1280x1024 ($vantrel)"
 a=("${desktop[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
 b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
-pair "A: vantrel, no session bus" "B: vantrel, session bus, accessibility off" off off
+pair_switched "A: vantrel, no session bus" "B: vantrel, session bus, accessibility off" off off
 echo "  (aim: B - A about 0: with accessibility off nothing but the status query runs)"
 if [ -n "${BEFORE:-}" ] && [ -x "$BEFORE" ]; then
     a=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$BEFORE")
     b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
-    pair "A: BEFORE, session bus" "B: vantrel, session bus, accessibility off" off off
+    pair_switched "A: BEFORE, session bus" "B: vantrel, session bus, accessibility off" off off
     echo "  (aim: B - A about 0: off is as before the bridge)"
 fi
 a=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
 b=("${with_bus[@]}" VWM_SCRIPT="$work/script.txt" "$probe" "$vantrel")
-pair "A: vantrel, accessibility off" "B: vantrel, accessibility on" off on
+pair_switched "A: vantrel, accessibility off" "B: vantrel, accessibility on" off on
 echo "  (aim: B - A <= 10 ms)"
 if [ -x "$gtk" ]; then
     a=("${with_bus[@]}" YARDSTICK_EXIT_AFTER_FIRST_FRAME=1 "$probe" "$gtk")
     b=("${with_bus[@]}" YARDSTICK_EXIT_AFTER_FIRST_FRAME=1 "$probe" "$gtk")
-    pair "A: GTK 3 yardstick, accessibility off" "B: GTK 3 yardstick, accessibility on" off on
+    pair_switched "A: GTK 3 yardstick, accessibility off" "B: GTK 3 yardstick, accessibility on" off on
 else
     echo "  (no GTK 3 yardstick at $gtk: install libgtk-3-dev and rebuild)"
 fi

@@ -7,6 +7,7 @@
 
 compositor_pids=()
 compositor_dirs=()
+compositor_helpers=()  # per compositor: the pids of what runs only for it (a keyboard)
 
 # start_compositor sway|weston WxH: starts it and sets `wl_env` to what a
 # client needs (XDG_RUNTIME_DIR, WAYLAND_DISPLAY, SWAYSOCK for sway) and
@@ -38,6 +39,7 @@ start_compositor() {
     fi
     compositor_pids+=($!)
     compositor_dirs+=("$dir")
+    compositor_helpers+=("")
     wl_dir=$dir
     for _ in $(seq 600); do
         socket=$(cd "$dir" && find . -maxdepth 1 -type s -name 'wayland-*' | head -1)
@@ -55,15 +57,35 @@ start_compositor() {
     return 1
 }
 
-# stop_compositor: ends the compositor started last.
+# plug_keyboard: a keyboard in the seat of the sway started last, until it
+# stops (wtype's own comes and goes with each call, and a client binds its
+# keyboard only while one is there): wtype asleep before its one key.
+# Returns 1 when the seat shows no keyboard within 5 s.
+plug_keyboard() {
+    env "${wl_env[@]}" wtype -s 4000000 -k F24 > /dev/null 2>&1 < /dev/null &
+    local last=$((${#compositor_pids[@]} - 1))
+    compositor_helpers[$last]+=" $!"
+    for _ in $(seq 100); do
+        env "${wl_env[@]}" swaymsg -r -t get_inputs 2> /dev/null | jq -e 'any(.[]; .type == "keyboard")' \
+            > /dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# stop_compositor: ends the compositor started last, and what ran for it.
 stop_compositor() {
     [ ${#compositor_pids[@]} -gt 0 ] || return 0
-    local last=$((${#compositor_pids[@]} - 1))
+    local last=$((${#compositor_pids[@]} - 1)) pid
+    for pid in ${compositor_helpers[$last]}; do
+        kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null
+    done
     kill "${compositor_pids[$last]}" 2> /dev/null && wait "${compositor_pids[$last]}" 2> /dev/null
     rm -rf "${compositor_dirs[$last]}"
-    unset "compositor_pids[$last]" "compositor_dirs[$last]"
+    unset "compositor_pids[$last]" "compositor_dirs[$last]" "compositor_helpers[$last]"
     compositor_pids=("${compositor_pids[@]}")
     compositor_dirs=("${compositor_dirs[@]}")
+    compositor_helpers=("${compositor_helpers[@]}")
 }
 
 stop_all_compositors() {

@@ -9,7 +9,7 @@
 measure() {
     local out=$1
     shift
-    "$@" 2> /dev/null | grep -E '^[0-9.]+ [0-9]+ -?[0-9]+$' | tail -1 >> "$out"
+    "$@" 2> /dev/null < /dev/null | grep -E '^[0-9.]+ [0-9]+ -?[0-9]+$' | tail -1 >> "$out"
 }
 
 # summary LABEL FILE [AIMS]: one line of the series' medians

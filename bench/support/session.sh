@@ -1,9 +1,11 @@
 # shellcheck shell=bash
-# Shared by the benchmark scripts (sourced, not run): private X servers, the
-# CPU a process has used, waiting for a window. The caller sets `work` (a
-# scratch folder) and calls stop_all_xvfb on exit.
+# Shared by the benchmark scripts (sourced, not run): private X servers and
+# a window manager on them, the CPU a process has used, waiting for a
+# window. The caller sets `work` (a scratch folder) and calls
+# stop_all_window_managers (when it started one) and stop_all_xvfb on exit.
 
 xvfb_pids=()
+manager_pids=()
 
 # start_xvfb WxH [Xvfb options...]: starts a private Xvfb at that size and
 # sets `display` to its name; returns 1 when it does not come up.
@@ -23,18 +25,43 @@ start_xvfb() {
     display=:$(head -1 "$file")
 }
 
-# stop_xvfb: ends the X server start_xvfb started last.
-stop_xvfb() {
-    [ ${#xvfb_pids[@]} -gt 0 ] || return 0
-    local last=$((${#xvfb_pids[@]} - 1))
-    kill "${xvfb_pids[$last]}" 2> /dev/null && wait "${xvfb_pids[$last]}" 2> /dev/null
-    unset "xvfb_pids[$last]"
-    xvfb_pids=("${xvfb_pids[@]}")
+# stop_last PIDS: ends the process started last of those in the array
+# named PIDS, and takes it out.
+stop_last() {
+    local -n started=$1
+    [ ${#started[@]} -gt 0 ] || return 0
+    local last=$((${#started[@]} - 1))
+    kill "${started[$last]}" 2> /dev/null && wait "${started[$last]}" 2> /dev/null
+    unset "started[$last]"
+    started=("${started[@]}")
 }
 
-stop_all_xvfb() {
-    while [ ${#xvfb_pids[@]} -gt 0 ]; do stop_xvfb; done
+# stop_all PIDS: ends them all, the last started first.
+stop_all() {
+    local -n all=$1
+    while [ ${#all[@]} -gt 0 ]; do stop_last "$1"; done
 }
+
+# stop_xvfb: ends the X server start_xvfb started last.
+stop_xvfb() { stop_last xvfb_pids; }
+stop_all_xvfb() { stop_all xvfb_pids; }
+
+# start_window_manager DISPLAY: openbox on that display; returns 1 when it
+# has not taken the screen (its _NET_SUPPORTING_WM_CHECK on the root
+# window) within 5 s.
+start_window_manager() {
+    DISPLAY=$1 openbox > /dev/null 2>&1 < /dev/null &
+    manager_pids+=($!)
+    for _ in $(seq 100); do
+        DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# stop_window_manager: ends the window manager started last.
+stop_window_manager() { stop_last manager_pids; }
+stop_all_window_managers() { stop_all manager_pids; }
 
 # cpu_ticks PID: user + system clock ticks the process has used so far.
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" 2> /dev/null | awk '{ print $12 + $13 }'; }

@@ -41,7 +41,7 @@ for f in "$vantrel" "$proxy" "$preload" "$tearing"; do
         exit 2
     fi
 done
-for tool in Xvfb xdotool openbox; do
+for tool in Xvfb xdotool xprop openbox; do
     if ! command -v "$tool" > /dev/null; then
         echo "traffic/run.sh: $tool is not on PATH" >&2
         exit 2
@@ -52,11 +52,10 @@ work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
 app=
-manager=
 proxy_pid=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2> /dev/null && wait "$app" 2> /dev/null
-    [ -n "$manager" ] && kill "$manager" 2> /dev/null && wait "$manager" 2> /dev/null
+    stop_all_window_managers
     stop_proxy
     stop_all_xvfb
     rm -rf "$work"
@@ -166,9 +165,7 @@ kill "$app" 2> /dev/null
 wait "$app" 2> /dev/null
 app=
 
-DISPLAY=$display openbox > /dev/null 2>&1 &
-manager=$!
-sleep 1
+start_window_manager "$display" || echo "  (openbox has not taken the screen within 5 s)"
 launch
 if window=$(wait_window "$display" "$main_title" 5); then
     sleep 1
@@ -186,9 +183,7 @@ fi
 kill "$app" 2> /dev/null
 wait "$app" 2> /dev/null
 app=
-kill "$manager" 2> /dev/null
-wait "$manager" 2> /dev/null
-manager=
+stop_window_manager
 
 printf '  %-38s  %s   (aim: 0)\n' "a reader after each of 200 frames:" "$("$tearing" "$display" 200 2>&1 | tail -1)"
 exit 0

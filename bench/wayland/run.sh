@@ -52,9 +52,7 @@ work=$(mktemp -d)
 . "$here/support/paired_runs.sh"
 # shellcheck source=SCRIPTDIR/../support/compositor.sh
 . "$here/support/compositor.sh"
-holder=
 cleanup() {
-    [ -n "$holder" ] && kill "$holder" 2> /dev/null
     stop_all_compositors
     stop_all_xvfb
     rm -rf "$work"
@@ -69,10 +67,7 @@ clean=(env -u VWM_SCRIPT -u VWM_SCREEN -u VWM_SCALE -u VWM_TRACE -u VWM_FAIL -u 
 # idle_on_sway: VANTREL's wakeups with the main window, then with About open
 idle_on_sway() {
     local app state before after ticks_before ticks_after
-    # A keyboard in the seat for the whole run (wtype's own comes and goes
-    # with each call, and a client binds its keyboard only while one is there).
-    env "${wl_env[@]}" wtype -s 4000000 -k F24 > /dev/null 2>&1 &
-    holder=$!
+    plug_keyboard || echo "  idle: sway's seat shows no keyboard within 5 s"
     "${clean[@]}" "${wl_env[@]}" VWM_DRIVER=wayland "$vantrel" > /dev/null 2> "$work/idle.err" < /dev/null &
     app=$!
     if ! wait_toplevel vantrel "$main_title" 5; then
@@ -104,9 +99,6 @@ idle_on_sway() {
     done
     kill "$app" 2> /dev/null
     wait "$app" 2> /dev/null
-    kill "$holder" 2> /dev/null
-    wait "$holder" 2> /dev/null
-    holder=
 }
 
 echo "VANTREL's wayland driver: start to the first frame and exit; $runs pairs each ($vantrel)"

@@ -8,31 +8,78 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+
+extern char** environ;
 
 namespace vwm::testing {
 namespace {
 
-// Starts `args` with exactly `env` and `actions` done on its descriptors;
-// 0 or the error number.
-int spawn(pid_t* pid, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const posix_spawn_file_actions_t* actions, bool search_path) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    return search_path ? ::posix_spawnp(pid, argv[0], actions, nullptr, argv.data(), envp.data())
-                       : ::posix_spawn(pid, argv[0], actions, nullptr, argv.data(), envp.data());
-}
+// The descriptors and attributes a launch asks for, freed with it.
+class SpawnSetup {
+  public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attributes_);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    void open(int fd, const std::string& path, int flags) {
+        posix_spawn_file_actions_addopen(&actions_, fd, path.c_str(), flags, 0644);
+    }
+    void dup(int from, int to) { posix_spawn_file_actions_adddup2(&actions_, from, to); }
+    void chdir(const std::string& dir) { posix_spawn_file_actions_addchdir_np(&actions_, dir.c_str()); }
+    void own_group() {
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
+    }
+    // 0 or the error number.
+    int spawn(pid_t* pid, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        std::vector<char*> argv, envp;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const auto& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        return ::posix_spawnp(pid, argv[0], &actions_, &attributes_, argv.data(), envp.data());
+    }
+
+  private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+};
 
 }  // namespace
 
+std::vector<std::string> current_environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    return env;
+}
+
+bool on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (::access(((dir.empty() ? "." : dir) + "/" + name).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
 ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !status_) {
-        ::kill(pid_, SIGKILL);
+        kill(SIGKILL);
         int st = 0;
         ::waitpid(pid_, &st, 0);
     }
@@ -40,45 +87,65 @@ ChildProcess::~ChildProcess() {
         ::close(out_);
 }
 
+bool ChildProcess::start(const Launch& launch, std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (launch.args.empty())
+        return fail("nothing to start");
+    std::vector<std::string> args;
+    if (!launch.user.empty())
+        args = {"setpriv", "--reuid=" + launch.user, "--regid=" + launch.user, "--clear-groups", "--"};
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+
+    SpawnSetup setup;
+    int fds[2] = {-1, -1};
+    if (launch.read_output && ::pipe2(fds, O_CLOEXEC) != 0)
+        return fail(std::string("pipe: ") + std::strerror(errno));
+    setup.open(0, "/dev/null", O_RDONLY);
+    if (launch.read_output)
+        setup.dup(fds[1], 1);
+    else
+        setup.open(1, launch.output_file.empty() ? "/dev/null" : launch.output_file,
+                   O_WRONLY | O_CREAT | O_TRUNC);
+    if (!launch.error_file.empty())
+        setup.open(2, launch.error_file, O_WRONLY | O_CREAT | O_TRUNC);
+    else if (launch.error_to_output)
+        setup.dup(1, 2);
+    else if (!launch.keep_error)
+        setup.open(2, "/dev/null", O_WRONLY);
+    if (!launch.dir.empty())
+        setup.chdir(launch.dir);
+    if (launch.own_group)
+        setup.own_group();
+
+    const int rc = setup.spawn(&pid_, args, launch.env ? *launch.env : current_environment());
+    if (launch.read_output)
+        ::close(fds[1]);
+    if (rc != 0) {
+        if (launch.read_output)
+            ::close(fds[0]);
+        pid_ = -1;
+        return fail("cannot start " + args[0] + ": " + std::strerror(rc));
+    }
+    out_ = launch.read_output ? fds[0] : -1;
+    own_group_ = launch.own_group;
+    return true;
+}
+
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                          std::string* error) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        *error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    std::vector<std::string> envs;
+    Launch launch{.args = argv, .env = std::vector<std::string>{}, .read_output = true, .keep_error = true};
     for (const auto& [k, v] : env)
-        envs.push_back(k + "=" + v);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    const int rc = spawn(&pid_, argv, envs, &actions, /*search_path=*/false);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        pid_ = -1;
-        *error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-        return false;
-    }
-    out_ = fds[0];
-    return true;
+        launch.env->push_back(k + "=" + v);
+    return start(launch, error);
 }
 
 bool ChildProcess::start_silent(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                 const std::string& stderr_file) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, stderr_file.empty() ? "/dev/null" : stderr_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int rc = spawn(&pid_, args, env, &actions, /*search_path=*/true);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        pid_ = -1;
-    return rc == 0;
+    return start(Launch{.args = args, .env = env, .error_file = stderr_file});
 }
 
 std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds timeout) {
@@ -136,8 +203,10 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout, std::st
         }
     }
     running();
-    if (rest_of_output)
+    if (rest_of_output) {
         *rest_of_output += buffer_;
+        buffer_.clear();
+    }
     return status_;
 }
 
@@ -152,7 +221,18 @@ std::optional<int> ChildProcess::wait_for_exit(int seconds) {
 
 void ChildProcess::kill(int signal) {
     if (pid_ > 0 && !status_)
-        ::kill(pid_, signal);
+        ::kill(own_group_ ? -pid_ : pid_, signal);
+}
+
+std::optional<int> run_to_end(Launch launch, std::chrono::milliseconds timeout, std::string* output) {
+    launch.read_output = output != nullptr;
+    ChildProcess p;
+    if (!p.start(launch))
+        return std::nullopt;
+    if (output)
+        output->clear();
+    return output ? p.wait(timeout, output)
+                  : p.wait_for_exit(static_cast<int>((timeout.count() + 999) / 1000));
 }
 
 std::optional<std::string> run_command(const std::vector<std::string>& argv,

@@ -1,7 +1,7 @@
 // A program a test starts: one it talks to (its standard output read line
-// by line with a deadline, its standard error kept), or one it only watches
-// end (its output thrown away, its standard error in a file). It is always
-// ended when the object goes.
+// by line with a deadline), one it only watches end, or a tool it runs to
+// its end for its output. It is always ended when the object goes (with its
+// process group, when it has one of its own).
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +14,32 @@
 
 namespace vwm::testing {
 
+// How a program is started.
+struct Launch {
+    // args[0] is searched on PATH unless it holds a '/'.
+    std::vector<std::string> args;
+    // Its whole environment ("NAME=value" each); nullopt: this process's.
+    std::optional<std::vector<std::string>> env;
+    // Its standard output: read through read_line() and wait(), or into
+    // `output_file` (empty: /dev/null).
+    bool read_output = false;
+    std::string output_file;
+    // Its standard error: into `error_file`, or where its standard output
+    // goes (`error_to_output`), or this process's own (`keep_error`);
+    // otherwise /dev/null.
+    std::string error_file;
+    bool error_to_output = false;
+    bool keep_error = false;
+    // Where it starts; empty: where this process is.
+    std::string dir;
+    // Another user it runs as (through setpriv, with no supplementary
+    // groups; only root may); empty: this process's user.
+    std::string user;
+    // A process group of its own, so that kill() and the end reach the
+    // helpers it starts too.
+    bool own_group = false;
+};
+
 class ChildProcess {
   public:
     ChildProcess() = default;
@@ -21,7 +47,10 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // argv[0] is a path; `env` is the whole environment.
+    // False with *error (when given) saying why when it cannot start.
+    bool start(const Launch& launch, std::string* error = nullptr);
+    // `env` is the whole environment; its standard output is read, its
+    // standard error is this process's.
     bool start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                std::string* error);
     // Starts args[0] (searched on PATH) with exactly `env` ("NAME=value"
@@ -37,6 +66,7 @@ class ChildProcess {
     // Its exit status (128 + N after signal N), or nullopt while it is
     // still running after `seconds`.
     std::optional<int> wait_for_exit(int seconds);
+    // Sends `signal` (to its whole group when it has one of its own).
     void kill(int signal);
     bool running();
     pid_t pid() const { return pid_; }
@@ -44,13 +74,26 @@ class ChildProcess {
   private:
     pid_t pid_ = -1;
     int out_ = -1;
+    bool own_group_ = false;
     std::string buffer_;
     std::optional<int> status_;
 };
+
+// Runs a program to its end (within `timeout`): its exit status, and its
+// standard output in *output when asked; nullopt when it cannot start or
+// does not end in time (it is killed then).
+std::optional<int> run_to_end(Launch launch, std::chrono::milliseconds timeout,
+                              std::string* output = nullptr);
 
 // Runs a command to its end (within `timeout`), giving its standard output.
 std::optional<std::string> run_command(const std::vector<std::string>& argv,
                                        const std::map<std::string, std::string>& env,
                                        std::chrono::milliseconds timeout, int* status = nullptr);
+
+// This process's environment, "NAME=value" each.
+std::vector<std::string> current_environment();
+
+// True when `name` is an executable file in one of PATH's directories.
+bool on_path(const std::string& name);
 
 }  // namespace vwm::testing

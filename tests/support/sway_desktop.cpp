@@ -1,53 +1,11 @@
 #include "support/sway_desktop.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "gfx/png_reader.h"
 
 namespace vwm::testing {
 namespace {
-
-bool on_path(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& out_file) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.empty() ? "/dev/null" : out_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
-}
-
-int wait_status(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 Rect rect_of(const nlohmann::json& r) {
     return Rect{r.value("x", 0), r.value("y", 0), r.value("width", 0), r.value("height", 0)};
@@ -96,14 +54,14 @@ SwayDesktop::SwayDesktop(const WaylandCompositor& sway) : sway_(sway) {
         return;
     // wtype plugs a keyboard in for as long as it runs: this one sleeps
     // (66 minutes, far beyond any test) before its one key.
-    keyboard_holder_ = spawn({"wtype", "-s", "4000000", "-k", "F24"}, sway.environment_for_client(), "");
-    if (keyboard_holder_ == 0) {
+    if (!keyboard_holder_.start(
+            {.args = {"wtype", "-s", "4000000", "-k", "F24"}, .env = sway.environment_for_client()})) {
         why_ = "cannot start wtype";
         return;
     }
     for (int i = 0; i < 400 && !ready_; ++i) {
         std::string inputs;
-        run({"swaymsg", "-r", "-t", "get_inputs"}, &inputs);
+        sway_.run_tool({"swaymsg", "-r", "-t", "get_inputs"}, &inputs);
         const auto list = nlohmann::json::parse(inputs, nullptr, false);
         bool keyboard = false, pointer = false;
         if (list.is_array()) {
@@ -120,35 +78,9 @@ SwayDesktop::SwayDesktop(const WaylandCompositor& sway) : sway_(sway) {
         why_ = "the seat shows no keyboard and pointer within 20 s";
 }
 
-SwayDesktop::~SwayDesktop() {
-    if (keyboard_holder_ > 0) {
-        ::kill(keyboard_holder_, SIGKILL);
-        ::waitpid(keyboard_holder_, nullptr, 0);
-    }
-}
-
-int SwayDesktop::run(const std::vector<std::string>& args, std::string* out) {
-    std::string file;
-    if (out != nullptr) {
-        file = sway_.runtime_dir() + "/tool-output." + std::to_string(::getpid());
-        out->clear();
-    }
-    const pid_t pid = spawn(args, sway_.environment_for_client(), file);
-    if (pid == 0)
-        return -1;
-    const int status = wait_status(pid);
-    if (out != nullptr) {
-        std::ifstream in(file);
-        *out = std::string(std::istreambuf_iterator<char>(in), {});
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    }
-    return status;
-}
-
 nlohmann::json SwayDesktop::tree() {
     std::string text;
-    if (run({"swaymsg", "-r", "-t", "get_tree"}, &text) != 0)
+    if (sway_.run_tool({"swaymsg", "-r", "-t", "get_tree"}, &text) != 0)
         return nullptr;
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
@@ -183,13 +115,13 @@ std::string SwayDesktop::describe() {
 }
 
 bool SwayDesktop::command(const std::string& text) {
-    return run({"swaymsg", text}) == 0;
+    return sway_.run_tool({"swaymsg", text}) == 0;
 }
 
 bool SwayDesktop::type(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"wtype"};
     all.insert(all.end(), args.begin(), args.end());
-    return run(all) == 0;
+    return sway_.run_tool(all) == 0;
 }
 
 bool SwayDesktop::keys(const std::vector<std::string>& names) {
@@ -205,7 +137,7 @@ bool SwayDesktop::click_at(Point p) {
 
 std::optional<gfx::Image> SwayDesktop::screenshot() {
     const std::string file = sway_.runtime_dir() + "/screenshot." + std::to_string(::getpid()) + ".png";
-    if (run({"grim", "-t", "png", file}) != 0)
+    if (sway_.run_tool({"grim", "-t", "png", file}) != 0)
         return std::nullopt;
     std::string error;
     auto image = gfx::read_png(file, &error);

@@ -18,6 +18,7 @@
 
 #include "base/geometry.h"
 #include "gfx/image.h"
+#include "support/child_process.h"
 #include "support/virtual_pointer.h"
 #include "support/wayland_compositor.h"
 
@@ -47,7 +48,6 @@ class SwayDesktop {
     static bool tools_available();
 
     explicit SwayDesktop(const WaylandCompositor& sway);
-    ~SwayDesktop();
     SwayDesktop(const SwayDesktop&) = delete;
     SwayDesktop& operator=(const SwayDesktop&) = delete;
 
@@ -81,12 +81,9 @@ class SwayDesktop {
     std::optional<gfx::Image> screenshot();
 
   private:
-    // Runs a tool with the compositor's environment; its status, output in *out.
-    int run(const std::vector<std::string>& args, std::string* out = nullptr);
-
     const WaylandCompositor& sway_;
     VirtualPointer pointer_;
-    pid_t keyboard_holder_ = 0;
+    ChildProcess keyboard_holder_;
     bool ready_ = false;
     std::string why_;
 };

@@ -1,25 +1,17 @@
 #include "support/wayland_compositor.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-extern char** environ;
 
 namespace vwm::testing {
 namespace {
@@ -27,36 +19,6 @@ namespace {
 constexpr const char* kTestUser = "vantrel-test";
 // Generous: a sanitizer build, on two cores, with the rest of the suite beside it.
 constexpr int kStartSeconds = 30;
-
-bool on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (::access(((dir.empty() ? "." : dir) + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
-int run_and_wait(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Globals {
     bool output = false;
@@ -121,8 +83,10 @@ bool WaylandCompositor::ensure_test_user(std::string* error) {
     if (lock >= 0)
         ::flock(lock, LOCK_EX);
     if (::getpwnam(kTestUser) == nullptr)
-        run_and_wait({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
-                      "/usr/sbin/nologin", kTestUser});
+        run_to_end({.args = {"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
+                             "--shell", "/usr/sbin/nologin", kTestUser},
+                    .keep_error = true},
+                   std::chrono::seconds(kStartSeconds));
     if (lock >= 0)
         ::close(lock);
     if (::getpwnam(kTestUser) == nullptr) {
@@ -155,15 +119,13 @@ bool WaylandCompositor::start(const Options& options, std::string* error) {
 
 bool WaylandCompositor::launch(std::string* error) {
     const bool sway = options_.kind == Kind::Sway;
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    if (sway && uid == 0) {
+    std::string as_user;
+    if (sway && ::geteuid() == 0) {
         if (!ensure_test_user(error))
             return false;
         const passwd* user = ::getpwnam(kTestUser);
-        uid = user->pw_uid;
-        gid = user->pw_gid;
-        if (::chown(runtime_dir_.c_str(), uid, gid) != 0) {
+        as_user = kTestUser;
+        if (::chown(runtime_dir_.c_str(), user->pw_uid, user->pw_gid) != 0) {
             *error = std::string("chown of the runtime directory: ") + std::strerror(errno);
             return false;
         }
@@ -208,50 +170,26 @@ bool WaylandCompositor::launch(std::string* error) {
                 "--debug"};
         args.insert(args.end(), options_.weston_args.begin(), options_.weston_args.end());
     }
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string log_path = runtime_dir_ + "/compositor.log";
-    const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        *error = std::string("fork: ") + std::strerror(errno);
-        return false;
-    }
-    if (pid == 0) {
-        // A process group of its own, so that its helpers go with it.
-        ::setpgid(0, 0);
-        const int null_fd = ::open("/dev/null", O_RDWR);
-        ::dup2(null_fd, 0);
-        ::dup2(log_fd >= 0 ? log_fd : null_fd, 1);
-        ::dup2(log_fd >= 0 ? log_fd : null_fd, 2);
-        if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
-            ::_exit(126);
-        if (::chdir(runtime_dir_.c_str()) != 0)
-            ::_exit(126);
-        ::execvpe(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::setpgid(pid, pid);
-    if (log_fd >= 0)
-        ::close(log_fd);
-    pid_ = pid;
-    return true;
+    process_ = std::make_unique<ChildProcess>();
+    // A process group of its own, so that its helpers go with it.
+    return process_->start({.args = args,
+                            .env = env,
+                            .output_file = runtime_dir_ + "/compositor.log",
+                            .error_to_output = true,
+                            .dir = runtime_dir_,
+                            .user = as_user,
+                            .own_group = true},
+                           error);
 }
 
 bool WaylandCompositor::wait_until_ready(std::string* error) {
     namespace fs = std::filesystem;
     for (int i = 0; i < kStartSeconds * 20; ++i) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (!process_->running()) {
+            const int status = process_->wait_for_exit(0).value_or(-1);
             *error = std::string(name(options_.kind)) + " ended while starting (" +
-                     (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
-                                        : "signal " + std::to_string(WTERMSIG(status))) +
+                     (status > 128 ? "signal " + std::to_string(status - 128)
+                                   : "status " + std::to_string(status)) +
                      ")";
             return false;
         }
@@ -275,29 +213,18 @@ bool WaylandCompositor::wait_until_ready(std::string* error) {
 }
 
 void WaylandCompositor::stop() {
-    if (pid_ > 0) {
-        ::kill(-pid_, SIGTERM);
-        int status = 0;
-        bool ended = false;
-        for (int i = 0; i < 100 && !ended; ++i) {
-            ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!ended)
-                ::usleep(50000);
-        }
-        if (!ended) {
-            ::kill(-pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
+    if (process_) {
+        process_->kill(SIGTERM);
+        if (!process_->wait_for_exit(5))
+            process_->kill(SIGKILL);
     }
-    pid_ = -1;
+    process_.reset();
 }
 
 void WaylandCompositor::kill() {
-    if (pid_ > 0) {
-        ::kill(-pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
+    if (process_)
+        process_->kill(SIGKILL);
+    process_.reset();
 }
 
 WaylandCompositor::~WaylandCompositor() {
@@ -326,8 +253,7 @@ std::vector<std::string> WaylandCompositor::environment_for_client(
         }
         return false;
     };
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
+    for (const auto& entry : current_environment()) {
         if (!is_display_variable(entry) && !overridden(entry))
             env.push_back(entry);
     }
@@ -337,6 +263,14 @@ std::vector<std::string> WaylandCompositor::environment_for_client(
     }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
+}
+
+int WaylandCompositor::run_tool(const std::vector<std::string>& args, std::string* out,
+                                const std::string& dir) const {
+    // Generous: a sanitizer build on a busy machine.
+    return run_to_end({.args = args, .env = environment_for_client(), .dir = dir}, std::chrono::seconds(30),
+                      out)
+        .value_or(-1);
 }
 
 std::string WaylandCompositor::log() const {

@@ -10,10 +10,11 @@
 // It counts as started once a client can connect and sees an output.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace vwm::testing {
 
@@ -49,8 +50,7 @@ class WaylandCompositor {
     void stop();
     // Ends it at once (SIGKILL), as a compositor that crashes.
     void kill();
-    bool running() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
+    bool running() { return process_ && process_->running(); }
 
     const Options& options() const { return options_; }
     const std::string& runtime_dir() const { return runtime_dir_; }
@@ -62,6 +62,11 @@ class WaylandCompositor {
     // WAYLAND_DISPLAY, SWAYSOCK, XDG_RUNTIME_DIR gone), then client_env(),
     // then `extra`.
     std::vector<std::string> environment_for_client(const std::vector<std::string>& extra = {}) const;
+    // Runs a tool as its client (environment_for_client()), in `dir` (empty:
+    // here), to its end: its exit status (-1 when it cannot start or does
+    // not end within 30 s), its standard output in *out.
+    int run_tool(const std::vector<std::string>& args, std::string* out = nullptr,
+                 const std::string& dir = "") const;
     // The compositor's standard error so far, for failure messages.
     std::string log() const;
 
@@ -70,7 +75,7 @@ class WaylandCompositor {
     bool wait_until_ready(std::string* error);
 
     Options options_;
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> process_;
     std::string runtime_dir_;
     std::string socket_;
     std::string sway_socket_;
