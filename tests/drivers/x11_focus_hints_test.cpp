@@ -45,7 +45,7 @@ class X11FocusHintsTest : public X11DriverTest {
 TEST_F(X11FocusHintsTest, TheLaunchEndsWhenTheMainWindowShowsAndUserTimesAreWritten) {
     EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr) << "programs we start are no part of the launch";
     // A launcher listening on the root.
-    Observer launcher(server_->display());
+    XObserver launcher(server_->display());
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(launcher.get(), launcher.root(), XCB_CW_EVENT_MASK, &events);
     launcher.sync();

@@ -103,7 +103,7 @@ TEST_F(NativeWindowTest, MainWindowIsCentredOnTheRealScreenAndSaysWhoItIs) {
         EXPECT_EQ(x.text_property(main->id, "WM_NAME"), kTitle);
         EXPECT_EQ(x.cardinals(main->id, "_NET_WM_PID"),
                   std::vector<std::uint32_t>{static_cast<std::uint32_t>(pid_)});
-        EXPECT_FALSE(x.text_property(main->id, "WM_CLIENT_MACHINE").value_or("").empty());
+        EXPECT_FALSE(x.text_property(main->id, "WM_CLIENT_MACHINE").empty());
         const auto motif = x.cardinals(main->id, "_MOTIF_WM_HINTS");
         ASSERT_GE(motif.size(), 3u);
         EXPECT_TRUE(motif[0] & 2) << "decorations are given";

@@ -1,4 +1,4 @@
-#include "support/xvfb_server.h"
+#include "support/x_server.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -44,29 +44,36 @@ std::string xorg_executable() {
 
 }  // namespace
 
-bool XvfbServer::available() {
+bool XServer::available(XServerKind kind) {
+    if (kind == XServerKind::XorgDummy)
+        return !xorg_executable().empty() && ::access(kDummyDriver, R_OK) == 0;
     return !find_on_path("Xvfb").empty();
 }
 
-bool XvfbServer::start(int width, int height, std::string* error, const std::vector<std::string>& extra_args,
-                       int depth) {
+std::string XServer::missing(XServerKind kind) {
+    return kind == XServerKind::XorgDummy ? "Xorg with the dummy video driver is not installed"
+                                          : "Xvfb is not installed";
+}
+
+bool XServer::start(const XServerSetup& setup, std::string* error) {
+    return setup.kind == XServerKind::XorgDummy ? start_xorg_dummy(setup, error) : start_xvfb(setup, error);
+}
+
+bool XServer::start_xvfb(const XServerSetup& setup, std::string* error) {
     const std::string exe = find_on_path("Xvfb");
     if (exe.empty()) {
         *error = "Xvfb is not on PATH";
         return false;
     }
     const std::string screen =
-        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+        std::to_string(setup.width) + "x" + std::to_string(setup.height) + "x" + std::to_string(setup.depth);
     std::vector<std::string> args = {"-screen", "0", screen};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    if (!setup.shared_memory)
+        args.insert(args.end(), {"-extension", "MIT-SHM"});
     return spawn(exe, args, error);
 }
 
-bool XvfbServer::xorg_dummy_available() {
-    return !xorg_executable().empty() && ::access(kDummyDriver, R_OK) == 0;
-}
-
-bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
+bool XServer::start_xorg_dummy(const XServerSetup& setup, std::string* error) {
     const std::string exe = xorg_executable();
     if (exe.empty() || ::access(kDummyDriver, R_OK) != 0) {
         *error = "Xorg or its dummy video driver is not installed";
@@ -87,8 +94,8 @@ bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
         << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n  VertRefresh 5.0-200.0\n"
         << "EndSection\n"
         << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
-        << "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Modes \"" << width << "x" << height
-        << "\"\n    Virtual 4096 2048\n  EndSubSection\nEndSection\n";
+        << "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Modes \"" << setup.width << "x"
+        << setup.height << "\"\n    Virtual 4096 2048\n  EndSubSection\nEndSection\n";
     out.close();
     if (!out) {
         *error = "cannot write " + config;
@@ -101,7 +108,7 @@ bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
                  error);
 }
 
-bool XvfbServer::spawn(const std::string& exe, std::vector<std::string> extra, std::string* error) {
+bool XServer::spawn(const std::string& exe, std::vector<std::string> extra, std::string* error) {
     int fds[2];
     if (::pipe(fds) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
@@ -144,7 +151,7 @@ bool XvfbServer::spawn(const std::string& exe, std::vector<std::string> extra, s
     return true;
 }
 
-void XvfbServer::stop() {
+void XServer::stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
@@ -157,7 +164,7 @@ void XvfbServer::stop() {
     }
 }
 
-XvfbServer::~XvfbServer() {
+XServer::~XServer() {
     stop();
 }
 
