@@ -27,6 +27,16 @@ inline TopLevelState frame(HWND hwnd, Rect rect) {
     return s;
 }
 
+// A modal dialog of `owner`'s, as the core describes an About box.
+inline TopLevelState modal_dialog(HWND hwnd, HWND owner, Rect rect) {
+    TopLevelState s = frame(hwnd, rect);
+    s.role = TopLevelRole::Dialog;
+    s.owner = owner;
+    s.modal = true;
+    s.in_task_list = false;
+    return s;
+}
+
 // How long a wait for the server, a manager or a tool gives up after: long
 // enough for a loaded two-core machine running the sanitizer build.
 inline constexpr auto kPatience = std::chrono::seconds(30);

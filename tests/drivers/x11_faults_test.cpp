@@ -90,32 +90,23 @@ TEST_F(X11DriverTest, RequestsOnAWindowAnotherClientDestroyedAreNoErrors) {
 
 TEST_F(X11DriverTest, ANoticeFromAnotherClientCannotMakeTheSurfaceHuge) {
     const xcb_window_t w = show(frame(1, Rect{100, 100, 300, 200}));
-    xcb_configure_notify_event_t e{};
-    e.response_type = XCB_CONFIGURE_NOTIFY;
-    e.event = w;
-    e.window = w;
-    e.x = 10;
-    e.y = 20;
-    e.width = 60000;
-    e.height = 60000;
-    xcb_send_event(observer_->get(), 0, w, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    observer_->sync();
+    const xcb_configure_notify_event_t e{.response_type = XCB_CONFIGURE_NOTIFY,
+                                         .event = w,
+                                         .window = w,
+                                         .x = 10,
+                                         .y = 20,
+                                         .width = 60000,
+                                         .height = 60000};
+    observer_->send(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, e);
     const auto events = pump(*driver_, got(InputKind::HostConfigure));
     ASSERT_TRUE(has(events, InputKind::HostConfigure)) << "the move is taken";
     EXPECT_EQ(events.back().rect, (Rect{10, kScreenH - 20 - 200, 300, 200})) << "the size is not";
     EXPECT_EQ(driver_->surface(1)->size(), (Size{300, 200}));
 
     // Exposure of more than the window is cut to it.
-    xcb_expose_event_t x{};
-    x.response_type = XCB_EXPOSE;
-    x.window = w;
-    x.x = 100;
-    x.y = 100;
-    x.width = 65535;
-    x.height = 65535;
-    xcb_send_event(observer_->get(), 0, w, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&x));
-    observer_->sync();
+    const xcb_expose_event_t x{
+        .response_type = XCB_EXPOSE, .window = w, .x = 100, .y = 100, .width = 65535, .height = 65535};
+    observer_->send(w, XCB_EVENT_MASK_EXPOSURE, x);
     settle(*driver_, 10);
     EXPECT_EQ(lost_, 0);
 }

@@ -79,11 +79,7 @@ class X11TakeFocusTest : public X11DriverTest {};
 
 TEST_F(X11TakeFocusTest, TheKeysGoToTheModalDialogOfTheWindow) {
     const xcb_window_t main = show(frame(1, Rect{100, 100, 600, 400}));
-    TopLevelState about = frame(2, Rect{200, 200, 300, 160});
-    about.role = TopLevelRole::Dialog;
-    about.owner = 1;
-    about.modal = true;
-    const xcb_window_t dialog = show(about);
+    const xcb_window_t dialog = show(modal_dialog(2, 1, Rect{200, 200, 300, 160}));
     const auto protocols = observer_->cards(main, "WM_PROTOCOLS");
     EXPECT_NE(std::find(protocols.begin(), protocols.end(), observer_->atom("WM_TAKE_FOCUS")),
               protocols.end());

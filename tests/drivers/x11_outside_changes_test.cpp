@@ -58,10 +58,7 @@ class X11DestroyedWindowTest : public X11OutsideChangesTest,
 
 TEST_P(X11DestroyedWindowTest, ADialogGoesAsByItsCloseAndTheMainWindowEndsTheRun) {
     const TopLevelState main = frame(1, Rect{100, 100, 600, 400});
-    TopLevelState about = frame(2, Rect{200, 200, 300, 160});
-    about.role = TopLevelRole::Dialog;
-    about.owner = 1;
-    about.modal = true;
+    TopLevelState about = modal_dialog(2, 1, Rect{200, 200, 300, 160});
     show(main);
     const xcb_window_t dialog = show(about);
     ASSERT_TRUE(viewable(dialog));

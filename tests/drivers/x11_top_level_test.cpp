@@ -80,12 +80,7 @@ TEST_F(X11DriverTest, AFrameIsAManagedWindowWhereTheCoreAskedWithItsIdentity) {
 
 TEST_F(X11DriverTest, DialogsAreTransientForTheirOwnerAndPopupsOverrideRedirect) {
     const xcb_window_t main = show(frame(1, Rect{100, 100, 400, 300}));
-    TopLevelState dialog = frame(2, Rect{150, 150, 200, 100});
-    dialog.role = TopLevelRole::Dialog;
-    dialog.owner = 1;
-    dialog.modal = true;
-    dialog.in_task_list = false;
-    const xcb_window_t d = show(dialog);
+    const xcb_window_t d = show(modal_dialog(2, 1, Rect{150, 150, 200, 100}));
     EXPECT_EQ(observer_->cards(d, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main});
     EXPECT_EQ(observer_->cards(d, "_NET_WM_WINDOW_TYPE"),
               std::vector<std::uint32_t>{observer_->atom("_NET_WM_WINDOW_TYPE_DIALOG")});

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+extern char** environ;
+
 namespace vwm::testing {
 namespace {
 
@@ -41,7 +43,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                         std::string* error) {
+                         std::string* error, const std::string& stderr_file) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
@@ -53,6 +55,9 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    if (!stderr_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     const int rc = spawn(&pid_, argv, envs, &actions, /*search_path=*/false);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -153,6 +158,16 @@ std::optional<int> ChildProcess::wait_for_exit(int seconds) {
 void ChildProcess::kill(int signal) {
     if (pid_ > 0 && !status_)
         ::kill(pid_, signal);
+}
+
+std::map<std::string, std::string> inherited_environment() {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (const auto eq = entry.find('='); eq != std::string::npos)
+            env.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+    }
+    return env;
 }
 
 std::optional<std::string> run_command(const std::vector<std::string>& argv,

@@ -21,9 +21,10 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // argv[0] is a path; `env` is the whole environment.
+    // argv[0] is a path; `env` is the whole environment. Its standard error
+    // is the test's, or goes to `stderr_file` when one is named.
     bool start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-               std::string* error);
+               std::string* error, const std::string& stderr_file = "");
     // Starts args[0] (searched on PATH) with exactly `env` ("NAME=value"
     // each); its standard input and output are /dev/null, its standard error
     // goes to `stderr_file` (none: /dev/null). False when it cannot start.
@@ -47,6 +48,9 @@ class ChildProcess {
     std::string buffer_;
     std::optional<int> status_;
 };
+
+// The test program's own environment, for a child that inherits it.
+std::map<std::string, std::string> inherited_environment();
 
 // Runs a command to its end (within `timeout`), giving its standard output.
 std::optional<std::string> run_command(const std::vector<std::string>& argv,

@@ -3,18 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/xcb_reply.h"
+
 namespace vwm::testing {
-namespace {
-
-template <typename T>
-struct FreeDeleter {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter<T>>;
-
-}  // namespace
-
 XObserver::XObserver(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
     if (ok())
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
@@ -31,7 +22,7 @@ void XObserver::sync() {
 xcb_atom_t XObserver::atom(const std::string& name) {
     if (const auto it = atoms_.find(name); it != atoms_.end())
         return it->second;
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
         c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
     const xcb_atom_t a = r ? r->atom : xcb_atom_t{0};
     if (a != 0)
@@ -42,7 +33,7 @@ xcb_atom_t XObserver::atom(const std::string& name) {
 std::vector<std::string> XObserver::atom_names(const std::vector<std::uint32_t>& atoms) {
     std::vector<std::string> out;
     for (const std::uint32_t a : atoms) {
-        Reply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr));
+        XcbReply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr));
         if (r)
             out.emplace_back(xcb_get_atom_name_name(r.get()),
                              static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())));
@@ -51,7 +42,7 @@ std::vector<std::string> XObserver::atom_names(const std::vector<std::uint32_t>&
 }
 
 std::string XObserver::property_bytes(xcb_window_t w, xcb_atom_t a) {
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr));
     if (!r || r->format != 8)
         return {};
@@ -60,7 +51,7 @@ std::string XObserver::property_bytes(xcb_window_t w, xcb_atom_t a) {
 }
 
 std::vector<std::uint32_t> XObserver::cards(xcb_window_t w, xcb_atom_t a) {
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, w, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr));
     if (!r || r->format != 32)
         return {};
@@ -82,8 +73,8 @@ void XObserver::set_text(xcb_window_t w, const std::string& name, const std::str
 }
 
 std::optional<XRect> XObserver::geometry(xcb_window_t w) {
-    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
-    Reply<xcb_translate_coordinates_reply_t> t(
+    XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> t(
         xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr));
     if (!g || !t)
         return std::nullopt;
@@ -91,7 +82,7 @@ std::optional<XRect> XObserver::geometry(xcb_window_t w) {
 }
 
 std::optional<xcb_get_window_attributes_reply_t> XObserver::attributes(xcb_window_t w) {
-    Reply<xcb_get_window_attributes_reply_t> a(
+    XcbReply<xcb_get_window_attributes_reply_t> a(
         xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
     if (!a)
         return std::nullopt;
@@ -104,12 +95,12 @@ bool XObserver::viewable(xcb_window_t w) {
 }
 
 xcb_window_t XObserver::parent(xcb_window_t w) {
-    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    XcbReply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
     return t ? t->parent : 0;
 }
 
 std::vector<xcb_window_t> XObserver::children(xcb_window_t w) {
-    Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    XcbReply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
     if (!t)
         return {};
     const xcb_window_t* c = xcb_query_tree_children(t.get());
@@ -122,7 +113,7 @@ std::set<xcb_window_t> XObserver::children_of_root() {
 }
 
 std::vector<std::uint32_t> XObserver::pixels(xcb_window_t w, const XRect& r, int depth) {
-    Reply<xcb_get_image_reply_t> img(
+    XcbReply<xcb_get_image_reply_t> img(
         xcb_get_image_reply(c_,
                             xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(r.x),
                                           static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
@@ -142,12 +133,12 @@ std::vector<std::uint32_t> XObserver::pixels(xcb_window_t w, const XRect& r, int
 }
 
 xcb_window_t XObserver::focus() {
-    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     return f ? f->focus : 0;
 }
 
 std::uint8_t XObserver::try_grab_pointer() {
-    Reply<xcb_grab_pointer_reply_t> r(
+    XcbReply<xcb_grab_pointer_reply_t> r(
         xcb_grab_pointer_reply(c_,
                                xcb_grab_pointer(c_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                                                 XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
@@ -158,7 +149,7 @@ std::uint8_t XObserver::try_grab_pointer() {
 }
 
 std::uint8_t XObserver::try_grab_keyboard() {
-    Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
+    XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
         c_, xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));
     xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
@@ -172,7 +163,7 @@ bool XObserver::keyboard_held_elsewhere() {
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, unmapped_, root_, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
-    Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
+    XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
         c_, xcb_grab_keyboard(c_, 0, unmapped_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));
     return r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;

@@ -69,6 +69,12 @@ class XObserver {
     void client_message(xcb_window_t w, xcb_atom_t type, std::vector<std::uint32_t> data);
     // A message about `w` to the root, for the manager (_NET_CLOSE_WINDOW, _NET_WM_STATE).
     void root_message(xcb_window_t w, xcb_atom_t type, std::vector<std::uint32_t> data);
+    // An event of any kind sent to the window, as if from the server.
+    template <typename Event>
+    void send(xcb_window_t w, std::uint32_t mask, const Event& e) {
+        xcb_send_event(c_, 0, w, mask, reinterpret_cast<const char*>(&e));
+        sync();
+    }
     // A press and release sent to the window.
     void key(xcb_window_t w, xcb_keycode_t code);
     // A plain window of this client's, mapped at `r`.

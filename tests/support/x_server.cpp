@@ -1,22 +1,17 @@
 #include "support/x_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-extern char** environ;
 
 namespace vwm::testing {
 namespace {
@@ -109,54 +104,31 @@ bool XServer::start_xorg_dummy(const XServerSetup& setup, std::string* error) {
 }
 
 bool XServer::spawn(const std::string& exe, std::vector<std::string> extra, std::string* error) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        *error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     // -displayfd: the server picks a free display number and writes it to us.
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {exe, "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {exe, "-displayfd", "1", "-nolisten", "tcp", "-noreset"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // its chatter
-    const int rc = ::posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        pid_ = -1;
-        *error = "cannot start " + exe + ": " + std::strerror(rc);
+    process_ = std::make_unique<ChildProcess>();
+    if (!process_->start(args, inherited_environment(), error, "/dev/null")) {  // its chatter
+        process_.reset();
         return false;
     }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
     // Bounded wait so a server that never comes up fails the test instead of hanging it.
-    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(fds[0]);
-    if (number.empty()) {
+    const auto number = process_->read_line(std::chrono::seconds(10));
+    if (!number || number->empty()) {
         *error = exe + " did not report a display number";
         stop();
         return false;
     }
-    display_ = ":" + number;
+    display_ = ":" + *number;
     return true;
 }
 
 void XServer::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+    if (process_) {
+        process_->kill(SIGTERM);
+        process_->wait_for_exit(10);
+        process_.reset();  // killed outright if it did not end
     }
-    pid_ = -1;
     if (!config_dir_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(config_dir_, ignored);

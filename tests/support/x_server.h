@@ -4,11 +4,12 @@
 // must be switched on and off, sized and made primary (xrandr).
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace vwm::testing {
 
@@ -49,7 +50,7 @@ class XServer {
     bool start_xorg_dummy(const XServerSetup& setup, std::string* error);
     bool spawn(const std::string& exe, std::vector<std::string> args, std::string* error);
 
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> process_;
     std::string display_;
     std::string config_dir_;  // Xorg's, removed when it stops
 };
