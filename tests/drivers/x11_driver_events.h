@@ -13,6 +13,7 @@
 #include "drivers/x11/x11_driver.h"
 
 namespace vwm {
+
 namespace change = top_level_change;
 
 // A shown frame as the core describes it.

@@ -15,6 +15,7 @@
 #include "x11_driver_events.h"
 
 namespace vwm {
+
 using testing::XObserver;
 inline constexpr int kScreenW = 1280;
 inline constexpr int kScreenH = 1024;

@@ -10,6 +10,7 @@
 #include "x11_driver_fixture.h"
 
 namespace vwm {
+
 class X11DriverManagedTest : public X11DriverTest {
   protected:
     void SetUp() override {

@@ -1,21 +1,13 @@
 #include "test_display.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 
 #include "support/x_server_suite.h"
-
-extern char** environ;
 
 namespace vwm::test {
 namespace {
@@ -23,41 +15,6 @@ namespace {
 bool on_path(const char* tool) {
     const std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return std::system(probe.c_str()) == 0;
-}
-
-pid_t spawn_with(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
-                 const std::filesystem::path& stderr_file, int keep_fd = -1) {
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e)
-        env_strings.emplace_back(*e);
-    for (const auto& e : extra_env)
-        env_strings.push_back(e);
-    std::vector<char*> envp;
-    for (auto& s : env_strings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, stderr_file.empty() ? "/dev/null" : stderr_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    (void)keep_fd;
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
-}
-
-void stop(pid_t& pid, int signal) {
-    if (pid > 0) {
-        ::kill(pid, signal);
-        ::waitpid(pid, nullptr, 0);
-    }
-    pid = 0;
 }
 
 }  // namespace
@@ -79,8 +36,7 @@ TestDisplay::TestDisplay(Options options) : options_(options) {
 }
 
 TestDisplay::~TestDisplay() {
-    for (pid_t& p : programs_)
-        stop(p, SIGKILL);
+    programs_.clear();  // each killed if still running
     window_manager_.stop();
     look_.reset();
     server_.reset();
@@ -99,24 +55,26 @@ bool TestDisplay::start_window_manager() {
 
 pid_t TestDisplay::spawn(const std::string& program, const std::vector<std::string>& env,
                          const std::filesystem::path& stderr_file) {
-    std::vector<std::string> all = {"DISPLAY=" + name_};
-    all.insert(all.end(), env.begin(), env.end());
-    const pid_t pid = spawn_with({program}, all, stderr_file);
-    if (pid)
-        programs_.push_back(pid);
-    return pid;
+    std::map<std::string, std::string> all = testing::inherited_environment();
+    all["DISPLAY"] = name_;
+    for (const std::string& e : env) {
+        const auto eq = e.find('=');
+        all[e.substr(0, eq)] = eq == std::string::npos ? "" : e.substr(eq + 1);
+    }
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : all)
+        entries.push_back(name + "=" + value);
+    auto child = std::make_unique<testing::ChildProcess>();
+    if (!child->start_silent({program}, entries, stderr_file.string()))
+        return 0;
+    programs_.push_back(std::move(child));
+    return programs_.back()->pid();
 }
 
 std::optional<int> TestDisplay::wait_for_exit(pid_t pid, int seconds) {
-    for (int i = 0; i < seconds * 50; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            std::erase(programs_, pid);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        ::usleep(20000);
-    }
-    return std::nullopt;
+    const auto it =
+        std::find_if(programs_.begin(), programs_.end(), [&](const auto& p) { return p->pid() == pid; });
+    return it == programs_.end() ? std::nullopt : (*it)->wait_for_exit(seconds);
 }
 
 std::string TestDisplay::text_property(std::uint32_t window, const std::string& name) {

@@ -17,6 +17,7 @@
 
 #include "base/geometry.h"
 #include "gfx/image.h"
+#include "support/child_process.h"
 #include "support/window_manager_process.h"
 #include "support/x_observer.h"
 #include "support/x_server.h"
@@ -113,7 +114,7 @@ class TestDisplay {
     Options options_;
     std::unique_ptr<testing::XServer> server_;
     testing::WindowManagerProcess window_manager_;
-    std::vector<pid_t> programs_;
+    std::vector<std::unique_ptr<testing::ChildProcess>> programs_;
     std::string name_;
     std::unique_ptr<testing::XObserver> look_;
 };
