@@ -9,19 +9,21 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/x_server_suite.h"
 
 namespace vwm::test {
 
 void ScreenReaderFixture::SetUp() {
-    if (!testing::XvfbServer::available() || !testing::AccessibilityStack::available() ||
+    if (!testing::XServer::available() || !testing::AccessibilityStack::available() ||
         ::access("/usr/bin/python3", X_OK) != 0)
         GTEST_SKIP() << "Xvfb, the accessibility stack or python3 is not installed";
 }
 
 void ScreenReaderFixture::start_desktop(bool launcher) {
+    x_server_ = testing::start_x_server({.width = 1024, .height = 768});
+    ASSERT_TRUE(x_server_);
     std::string error;
-    ASSERT_TRUE(xvfb_.start(1024, 768, &error)) << error;
-    ASSERT_TRUE(stack_.start(xvfb_.display(), &error, launcher)) << error;
+    ASSERT_TRUE(stack_.start(x_server_->display(), &error, launcher)) << error;
 }
 
 void ScreenReaderFixture::start_vantrel_here() {

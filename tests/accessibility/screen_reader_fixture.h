@@ -6,13 +6,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/accessibility_stack.h"
-#include "support/xvfb_server.h"
+#include "support/x_server.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
@@ -49,7 +50,8 @@ class ScreenReaderFixture : public ::testing::Test {
     std::string vantrel_stderr() const;
     static int count(const std::string& text, const std::string& what);
 
-    testing::XvfbServer xvfb_;
+    // A server of its own: the accessibility stack leaves its bus on the root.
+    std::unique_ptr<testing::XServer> x_server_;
     testing::AccessibilityStack stack_;
     RunningVantrel vantrel_;
 };

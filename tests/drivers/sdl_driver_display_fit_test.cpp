@@ -22,10 +22,10 @@ class SdlDriverSmallDisplayTest : public SdlDriverTest {
             GTEST_SKIP() << "Xvfb is not available";
     }
 
-    static std::unique_ptr<testing::XvfbServer> small_;
+    static std::unique_ptr<testing::XServer> small_;
 };
 
-std::unique_ptr<testing::XvfbServer> SdlDriverSmallDisplayTest::small_;
+std::unique_ptr<testing::XServer> SdlDriverSmallDisplayTest::small_;
 
 TEST_F(SdlDriverSmallDisplayTest, AScreenLargerThanTheDisplayIsShrunkToFitAndSaidOnce) {
     ::testing::internal::CaptureStderr();
@@ -135,12 +135,12 @@ class SdlDriverFramedTest : public SdlDriverTest {
         return Rect{x - left, y - top, inside.cx + left + right, inside.cy + top + bottom};
     }
 
-    static std::unique_ptr<testing::XvfbServer> framed_;
+    static std::unique_ptr<testing::XServer> framed_;
     static std::unique_ptr<testing::WindowManagerProcess> manager_;
     static bool framing_;
 };
 
-std::unique_ptr<testing::XvfbServer> SdlDriverFramedTest::framed_;
+std::unique_ptr<testing::XServer> SdlDriverFramedTest::framed_;
 std::unique_ptr<testing::WindowManagerProcess> SdlDriverFramedTest::manager_;
 bool SdlDriverFramedTest::framing_ = false;
 

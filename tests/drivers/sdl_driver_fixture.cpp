@@ -2,6 +2,6 @@
 
 namespace vwm {
 
-std::unique_ptr<testing::XvfbServer> SdlDriverTest::server_;
+std::unique_ptr<testing::XServer> SdlDriverTest::server_;
 
 }  // namespace vwm

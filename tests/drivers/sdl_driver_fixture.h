@@ -14,8 +14,7 @@
 
 #include "drivers/sdl/scoped_environment.h"
 #include "drivers/sdl/sdl_driver.h"
-#include "support/xvfb_server.h"
-#include "support/xvfb_suite.h"
+#include "support/x_server_suite.h"
 
 namespace vwm {
 
@@ -112,9 +111,9 @@ class SdlDriverTest : public ::testing::Test {
     }
 
     // A suite's own server of the given size, made the display SDL opens
-    // on; nullptr when there is none (see start_suite_server).
-    static std::unique_ptr<testing::XvfbServer> start_display(int width, int height) {
-        auto server = testing::start_suite_server(width, height);
+    // on; nullptr when there is none (see start_x_server).
+    static std::unique_ptr<testing::XServer> start_display(int width, int height) {
+        auto server = testing::start_x_server({.width = width, .height = height});
         if (server) {
             ::setenv("DISPLAY", server->display().c_str(), 1);
             ::unsetenv("WAYLAND_DISPLAY");
@@ -127,7 +126,7 @@ class SdlDriverTest : public ::testing::Test {
         return SDL_GetWindowSurface(SDL_GetWindowFromID(driver.window_id()))->pixels;
     }
 
-    static std::unique_ptr<testing::XvfbServer> server_;
+    static std::unique_ptr<testing::XServer> server_;
 };
 
 }  // namespace vwm

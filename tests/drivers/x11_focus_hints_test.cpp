@@ -45,7 +45,7 @@ class X11FocusHintsTest : public X11DriverTest {
 TEST_F(X11FocusHintsTest, TheLaunchEndsWhenTheMainWindowShowsAndUserTimesAreWritten) {
     EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr) << "programs we start are no part of the launch";
     // A launcher listening on the root.
-    Observer launcher(server_->display());
+    XObserver launcher(server_->display());
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(launcher.get(), launcher.root(), XCB_CW_EVENT_MASK, &events);
     launcher.sync();
@@ -79,11 +79,7 @@ class X11TakeFocusTest : public X11DriverTest {};
 
 TEST_F(X11TakeFocusTest, TheKeysGoToTheModalDialogOfTheWindow) {
     const xcb_window_t main = show(frame(1, Rect{100, 100, 600, 400}));
-    TopLevelState about = frame(2, Rect{200, 200, 300, 160});
-    about.role = TopLevelRole::Dialog;
-    about.owner = 1;
-    about.modal = true;
-    const xcb_window_t dialog = show(about);
+    const xcb_window_t dialog = show(modal_dialog(2, 1, Rect{200, 200, 300, 160}));
     const auto protocols = observer_->cards(main, "WM_PROTOCOLS");
     EXPECT_NE(std::find(protocols.begin(), protocols.end(), observer_->atom("WM_TAKE_FOCUS")),
               protocols.end());

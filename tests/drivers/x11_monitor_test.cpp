@@ -33,15 +33,17 @@ std::optional<Rect> last_configure(const std::vector<InputEvent>& events, HWND h
 class X11MonitorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!testing::XvfbServer::xorg_dummy_available())
-            GTEST_SKIP() << "Xorg with the dummy video driver is not installed";
+        // A server of its own: the test switches its outputs.
+        server_ =
+            testing::start_x_server({.width = 1280, .height = 1024, .kind = testing::XServerKind::XorgDummy});
+        if (!server_)
+            GTEST_SKIP() << testing::XServer::missing(testing::XServerKind::XorgDummy);
         std::string error;
-        ASSERT_TRUE(server_.start_xorg_dummy(1280, 1024, &error)) << error;
         X11Driver::Options options;
-        options.display = server_.display().c_str();
+        options.display = server_->display().c_str();
         driver_ = X11Driver::open(options, {}, &error);
         ASSERT_TRUE(driver_) << error;
-        observer_ = std::make_unique<Observer>(server_.display());
+        observer_ = std::make_unique<XObserver>(server_->display());
         ASSERT_TRUE(observer_->ok());
     }
     void TearDown() override {
@@ -49,7 +51,8 @@ class X11MonitorTest : public ::testing::Test {
         observer_.reset();
     }
     int xrandr(const std::string& args) {
-        return std::system(("DISPLAY=" + server_.display() + " xrandr " + args + " >/dev/null 2>&1").c_str());
+        return std::system(
+            ("DISPLAY=" + server_->display() + " xrandr " + args + " >/dev/null 2>&1").c_str());
     }
     // Runs xrandr and waits until the driver's screen has the given size
     // and the maximised frame has been refitted.
@@ -76,9 +79,9 @@ class X11MonitorTest : public ::testing::Test {
         return out;
     }
 
-    testing::XvfbServer server_;
+    std::unique_ptr<testing::XServer> server_;
     std::unique_ptr<X11Driver> driver_;
-    std::unique_ptr<Observer> observer_;
+    std::unique_ptr<XObserver> observer_;
 };
 
 TEST_F(X11MonitorTest, TheScreenIsThePrimaryMonitorAndAMaximisedFrameKeepsToItsOwn) {

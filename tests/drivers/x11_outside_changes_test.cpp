@@ -10,6 +10,7 @@
 
 #include "drivers/x11/x11_driver.h"
 #include "x11_driver_fixture.h"
+#include "x11_managed_fixture.h"
 
 namespace vwm {
 namespace {
@@ -19,25 +20,12 @@ class X11OutsideChangesTest : public X11DriverTest {
     void adjust(X11Driver::Options& options) override {
         options.on_frame_destroyed = [this] { ++frames_destroyed_; };
     }
-    bool viewable(xcb_window_t w) {
-        const auto a = observer_->attributes(w);
-        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
+    bool viewable(xcb_window_t w) { return observer_->viewable(w); }
     void set_cards(xcb_window_t w, const char* name, const char* type, std::vector<std::uint32_t> values) {
-        xcb_change_property(observer_->get(), XCB_PROP_MODE_REPLACE, w, observer_->atom(name),
-                            observer_->atom(type), 32, static_cast<std::uint32_t>(values.size()),
-                            values.data());
-        observer_->sync();
+        observer_->set_cards(w, name, type, values);
     }
     std::vector<std::string> state_names(xcb_window_t w) {
-        std::vector<std::string> out;
-        for (const std::uint32_t a : observer_->cards(w, "_NET_WM_STATE")) {
-            auto* r =
-                xcb_get_atom_name_reply(observer_->get(), xcb_get_atom_name(observer_->get(), a), nullptr);
-            if (r != nullptr)
-                out.emplace_back(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
-            std::free(r);
-        }
+        std::vector<std::string> out = observer_->atom_names(observer_->cards(w, "_NET_WM_STATE"));
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -70,10 +58,7 @@ class X11DestroyedWindowTest : public X11OutsideChangesTest,
 
 TEST_P(X11DestroyedWindowTest, ADialogGoesAsByItsCloseAndTheMainWindowEndsTheRun) {
     const TopLevelState main = frame(1, Rect{100, 100, 600, 400});
-    TopLevelState about = frame(2, Rect{200, 200, 300, 160});
-    about.role = TopLevelRole::Dialog;
-    about.owner = 1;
-    about.modal = true;
+    TopLevelState about = modal_dialog(2, 1, Rect{200, 200, 300, 160});
     show(main);
     const xcb_window_t dialog = show(about);
     ASSERT_TRUE(viewable(dialog));

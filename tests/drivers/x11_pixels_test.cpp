@@ -10,14 +10,12 @@
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "drivers/x11/x11_driver.h"
@@ -25,116 +23,39 @@
 #include "gfx/region.h"
 #include "support/window_manager_process.h"
 #include "support/x11_traffic_counter.h"
+#include "support/x_observer.h"
+#include "support/x_server_suite.h"
 #include "support/xcb_wait_counter.h"
-#include "support/xvfb_server.h"
+#include "x11_driver_events.h"
 
 namespace vwm {
 namespace {
 
-namespace change = top_level_change;
 using testing::X11TrafficCounter;
+using testing::XObserver;
 constexpr int kScreenW = 1280;
 constexpr int kScreenH = 1024;
 
-// Another client: reads windows back, counts them, plays a manager's part.
-class Reader {
-  public:
-    explicit Reader(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    }
-    ~Reader() { xcb_disconnect(c_); }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-
-    xcb_connection_t* get() const { return c_; }
-    bool ok() const { return xcb_connection_has_error(c_) == 0; }
-    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-
-    xcb_atom_t atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t{0};
-        std::free(r);
-        return a;
-    }
-    std::vector<std::uint32_t> cards(xcb_window_t w, const char* name) {
-        auto* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-        std::vector<std::uint32_t> out;
-        if (r != nullptr && r->format == 32) {
-            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-            out.assign(v, v + xcb_get_property_value_length(r) / 4);
-        }
-        std::free(r);
-        return out;
-    }
-    // The window's pixels (0x00RRGGBB), top row first; empty if it cannot be read.
-    std::vector<std::uint32_t> pixels(xcb_window_t w, const XRect& r) {
-        auto* img = xcb_get_image_reply(
-            c_,
-            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(r.x),
-                          static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
-                          static_cast<std::uint16_t>(r.height), ~0u),
-            nullptr);
-        std::vector<std::uint32_t> out;
-        if (img != nullptr && xcb_get_image_data_length(img) >= r.width * r.height * 4) {
-            const auto* p = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img));
-            for (int i = 0; i < r.width * r.height; ++i)
-                out.push_back(p[i] & 0x00FFFFFFu);
-        }
-        std::free(img);
-        return out;
-    }
-    std::set<xcb_window_t> children_of_root() {
-        auto* t = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-        std::set<xcb_window_t> out;
-        if (t != nullptr) {
-            const xcb_window_t* c = xcb_query_tree_children(t);
-            out.insert(c, c + xcb_query_tree_children_length(t));
-        }
-        std::free(t);
-        return out;
-    }
-    std::optional<std::int64_t> counter(xcb_sync_counter_t id) {
-        auto* r = xcb_sync_query_counter_reply(c_, xcb_sync_query_counter(c_, id), nullptr);
-        std::optional<std::int64_t> out;
-        if (r != nullptr)
-            out = (std::int64_t{r->counter_value.hi} << 32) | r->counter_value.lo;
-        std::free(r);
-        return out;
-    }
-
-  private:
-    xcb_connection_t* c_;
-    xcb_window_t root_ = 0;
-};
+// A manager's resize counter, as another client reads it.
+std::optional<std::int64_t> sync_counter(XObserver& o, xcb_sync_counter_t id) {
+    auto* r = xcb_sync_query_counter_reply(o.get(), xcb_sync_query_counter(o.get(), id), nullptr);
+    std::optional<std::int64_t> out;
+    if (r != nullptr)
+        out = (std::int64_t{r->counter_value.hi} << 32) | r->counter_value.lo;
+    std::free(r);
+    return out;
+}
 
 TopLevelState top_level(HWND hwnd, TopLevelRole role, Rect rect) {
-    TopLevelState s;
-    s.hwnd = hwnd;
+    TopLevelState s = frame(hwnd, rect);
     s.role = role;
-    s.rect = rect;
-    s.visible = true;
     s.in_task_list = role == TopLevelRole::Frame;
-    s.title = role == TopLevelRole::Popup ? "" : "VANTREL Version 1.0  ";
+    if (role == TopLevelRole::Popup)
+        s.title.clear();
     return s;
 }
 
 using Events = std::vector<InputEvent>;
-// Handles what the server sends until `done` holds, or a few seconds pass.
-Events pump(X11Driver& d, const std::function<bool(const Events&)>& done) {
-    Events events;
-    for (int i = 0; i < 600 && !done(events); ++i) {
-        d.poll_events(events);
-        if (!done(events))
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return events;
-}
-void settle(X11Driver& d, int rounds = 20) {
-    int n = 0;
-    pump(d, [&](const Events&) { return ++n > rounds; });
-}
 bool resized_to(const Events& events, int cx, int cy) {
     return std::any_of(events.begin(), events.end(), [&](const InputEvent& e) {
         return e.kind == InputKind::HostConfigure && e.rect.cx == cx && e.rect.cy == cy;
@@ -160,26 +81,27 @@ std::uint32_t color_of_frame(int i) {
     return 0x010203u * static_cast<std::uint32_t>(i + 1);
 }
 
-// A private server, a counting display in front of it, and the driver on that display.
-class X11PixelsTest : public ::testing::Test {
+// The suite's server, a counting display in front of it, and the driver on that display.
+class X11PixelsTest
+    : public testing::XServerSuite<testing::XServerSetup{.width = kScreenW, .height = kScreenH}> {
   protected:
     void SetUp() override { start(/*manager=*/false); }
     void start(bool with_manager) {
-        if (!testing::XvfbServer::available())
-            GTEST_SKIP() << "Xvfb is not available";
         if (with_manager && !testing::WindowManagerProcess::available())
             GTEST_SKIP() << "openbox is not installed";
+        XServerSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::string error;
-        ASSERT_TRUE(server_.start(kScreenW, kScreenH, &error)) << error;
         if (with_manager) {
-            ASSERT_TRUE(manager_.start(server_.display(), &error)) << error;
+            ASSERT_TRUE(manager_.start(server_->display(), &error)) << error;
         }
-        ASSERT_TRUE(counter_.start(server_.display(), &error)) << error;
+        ASSERT_TRUE(counter_.start(server_->display(), &error)) << error;
         X11Driver::Options options;
         options.display = counter_.display().c_str();
         driver_ = X11Driver::open(options, {}, &error);
         ASSERT_TRUE(driver_) << error;
-        reader_ = std::make_unique<Reader>(server_.display());
+        reader_ = std::make_unique<XObserver>(server_->display());
         ASSERT_TRUE(reader_->ok());
     }
     void TearDown() override {
@@ -219,11 +141,10 @@ class X11PixelsTest : public ::testing::Test {
         return reader_->pixels(w, XRect{0, 0, size.cx, size.cy});
     }
 
-    testing::XvfbServer server_;
     testing::WindowManagerProcess manager_;
     X11TrafficCounter counter_;
     std::unique_ptr<X11Driver> driver_;
-    std::unique_ptr<Reader> reader_;
+    std::unique_ptr<XObserver> reader_;
 };
 
 TEST_F(X11PixelsTest, AReaderSeesOnlyPresentedFrames) {
@@ -263,19 +184,13 @@ TEST_F(X11PixelsTest, TheFirstFrameIsSentOnceAndAnExposureAfterItAgain) {
 
     // Someone's window over it goes away: what it covered is sent again, once.
     const Snapshot covered = snapshot();
-    const xcb_window_t cover = xcb_generate_id(reader_->get());
-    const std::uint32_t values[] = {0x00FF00u, 1};
-    xcb_create_window(reader_->get(), XCB_COPY_FROM_PARENT, cover,
-                      xcb_setup_roots_iterator(xcb_get_setup(reader_->get())).data->root, 0, 0, 400, 1024, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(reader_->get(), cover);
+    const xcb_window_t cover = reader_->window(XRect{0, 0, 400, 1024});
     xcb_unmap_window(reader_->get(), cover);
     reader_->sync();
     const xcb_window_t w = driver_->x_window(1);
-    for (int i = 0; i < 200 && whole(w, Size{200, 150}) != std::vector<std::uint32_t>(200 * 150, 0x3060C0u);
-         ++i)
-        settle(*driver_, 2);
+    wait_for(*driver_, [&] {
+        return whole(w, Size{200, 150}) == std::vector<std::uint32_t>(200 * 150, 0x3060C0u);
+    });
     EXPECT_EQ(whole(w, Size{200, 150}), std::vector<std::uint32_t>(200 * 150, 0x3060C0u));
     const Snapshot exposed = snapshot();
     EXPECT_EQ(exposed.puts(covered), 1u) << exposed.since(covered);
@@ -292,7 +207,7 @@ TEST_F(X11PixelsTest, AManagerCanWaitForTheFrameAtItsNewSize) {
               protocols.end());
     const auto counter = reader_->cards(w, "_NET_WM_SYNC_REQUEST_COUNTER");
     ASSERT_EQ(counter.size(), 1u);
-    EXPECT_EQ(reader_->counter(counter[0]), 0);
+    EXPECT_EQ(sync_counter(*reader_, counter[0]), 0);
 
     // As a manager does it: the number first, then the new size.
     xcb_client_message_event_t m{};
@@ -309,10 +224,10 @@ TEST_F(X11PixelsTest, AManagerCanWaitForTheFrameAtItsNewSize) {
     reader_->sync();
     const Events events = pump(*driver_, [](const Events& e) { return resized_to(e, 260, 190); });
     ASSERT_TRUE(resized_to(events, 260, 190));
-    EXPECT_EQ(reader_->counter(counter[0]), 0) << "not before the frame at the new size is drawn";
+    EXPECT_EQ(sync_counter(*reader_, counter[0]), 0) << "not before the frame at the new size is drawn";
     draw_and_present(*driver_, 1, 0x40A040u);
     driver_->sync();
-    EXPECT_EQ(reader_->counter(counter[0]), (std::int64_t{1} << 32) | 7);
+    EXPECT_EQ(sync_counter(*reader_, counter[0]), (std::int64_t{1} << 32) | 7);
     EXPECT_EQ(whole(w, Size{260, 190}), std::vector<std::uint32_t>(260 * 190, 0x40A040u));
 }
 
@@ -337,8 +252,7 @@ TEST_F(X11PixelsTest, MenusOpenInKeptWindowsWithoutRoundTrips) {
         const xcb_window_t w = driver_->x_window(popup);
         const std::vector<std::uint32_t> expected(static_cast<std::size_t>(r.cx * r.cy), color_of_frame(i));
         // Sent once the server has shown the window.
-        for (int k = 0; k < 400 && whole(w, Size{r.cx, r.cy}) != expected; ++k)
-            settle(*driver_, 1);
+        wait_for(*driver_, [&] { return whole(w, Size{r.cx, r.cy}) == expected; });
         EXPECT_EQ(whole(w, Size{r.cx, r.cy}), expected) << "open " << i;
         // The test's own wait, one per open: the driver knows the server has
         // read the menu, which it otherwise learns from an event that may
@@ -371,23 +285,18 @@ TEST_F(X11PixelsManagedTest, EachStepOfAManagersResizeIsSentOnceAtItsSize) {
     draw_and_present(*driver_, 1, 0x3060C0u);
     const xcb_window_t w = driver_->x_window(1);
     // Taken in by the manager.
-    auto parent = [&] {
-        auto* t = xcb_query_tree_reply(reader_->get(), xcb_query_tree(reader_->get(), w), nullptr);
-        const xcb_window_t p = t ? t->parent : 0;
-        std::free(t);
-        return p;
-    };
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(reader_->get())).data->root;
-    for (int i = 0; i < 400 && (parent() == 0 || parent() == root); ++i)
-        settle(*driver_, 2);
+    ASSERT_TRUE(wait_for(*driver_, [&] {
+        const xcb_window_t parent = reader_->parent(w);
+        return parent != 0 && parent != reader_->root();
+    }));
     settle(*driver_);
     for (int step = 1; step <= 4; ++step) {
         const int cx = 300 + step * 40;
         const int cy = 200 + step * 30;
         const Snapshot before = snapshot();
-        const std::string cmd = "DISPLAY=" + server_.display() + " xdotool windowsize " + std::to_string(w) +
-                                " " + std::to_string(cx) + " " + std::to_string(cy) + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_EQ(run_xdotool(server_->display(), "windowsize " + std::to_string(w) + " " +
+                                                      std::to_string(cx) + " " + std::to_string(cy)),
+                  0);
         const Events events = pump(*driver_, [&](const Events& e) { return resized_to(e, cx, cy); });
         ASSERT_TRUE(resized_to(events, cx, cy)) << "step " << step;
         // The core draws the new size: a title bar along the top, the rest below.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "native_window_fixture.h"
 #include "support/image_compare.h"
 #include "test_display.h"
 #include "vantrel_runner.h"
@@ -14,34 +15,22 @@
 namespace vwm::test {
 namespace {
 
-const std::string kTitle = "VANTREL Version 1.0  ";
-
-std::string read_text(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool named(const std::vector<TestDisplay::XWindow>& list, const std::string& name) {
     return std::any_of(list.begin(), list.end(), [&](const auto& w) { return w.name == name; });
 }
 
-class OutsideChangesTest : public ::testing::Test {
+class OutsideChangesTest : public NativeWindowTest {
   protected:
     void SetUp() override {
-        if (!TestDisplay::tools_available())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        dir_ = std::filesystem::path(artifacts_dir()) / "native" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        NativeWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        dir_ = scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     // VANTREL on `x`, its main window's id once it shows.
     std::uint32_t start(TestDisplay& x) {
-        pid_ = x.spawn(VANTREL_BINARY, {}, dir_ / "stderr.txt");
-        const auto list = x.wait_for_windows("vantrel", [](const auto& l) { return named(l, kTitle); });
-        if (!pid_ || !list)
-            return 0;
-        return std::find_if(list->begin(), list->end(), [](const auto& w) { return w.name == kTitle; })->id;
+        const auto main = NativeWindowTest::start(x, dir_);
+        return main ? main->id : 0;
     }
     std::optional<TestDisplay::XWindow> open_about(TestDisplay& x, std::uint32_t main) {
         // Without a window manager nobody gives the host window the keyboard.
@@ -53,10 +42,9 @@ class OutsideChangesTest : public ::testing::Test {
             return std::nullopt;
         return *std::find_if(list->begin(), list->end(), [](const auto& w) { return w.name == "About"; });
     }
-    std::string err() const { return read_text(dir_ / "stderr.txt"); }
+    std::string err() const { return read_file(dir_ / "stderr.txt"); }
 
     std::filesystem::path dir_;
-    pid_t pid_ = 0;
 };
 
 TEST_F(OutsideChangesTest, TheAboutBoxAndTheQuestionDestroyedAreDismissedAndTheMainWindowWorksOn) {

@@ -1,7 +1,8 @@
-// A private X server (support/xvfb_server.h) and a connection to it that
-// looks at windows the way a window manager or a person's tools do: which
-// windows a program has, where they are, what their properties say, what
-// the screen shows. Input goes in through xdotool, as a person's would.
+// A private X server of the test's own (support/x_server_suite.h) and
+// another client of it (support/x_observer.h) that looks at windows the way
+// a window manager or a person's tools do: which windows a program has,
+// where they are, what their properties say, what the screen shows. Input
+// goes in through xdotool, as a person's would.
 #pragma once
 
 #include <sys/types.h>
@@ -9,27 +10,23 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/geometry.h"
 #include "gfx/image.h"
+#include "support/child_process.h"
 #include "support/window_manager_process.h"
-#include "support/xvfb_server.h"
-
-struct xcb_connection_t;
+#include "support/x_observer.h"
+#include "support/x_server.h"
 
 namespace vwm::test {
 
 class TestDisplay {
   public:
-    struct Options {
-        int width = 1280;
-        int height = 1024;
-        bool shared_memory = true;  // false: the server offers no MIT-SHM
-    };
+    using Options = testing::XServerSetup;
     // One window as the server sees it; `rect` in root coordinates (y down).
     struct XWindow {
         std::uint32_t id = 0;
@@ -46,7 +43,7 @@ class TestDisplay {
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
-    bool started() const { return connection_ != nullptr; }
+    bool started() const { return look_ != nullptr; }
     const std::string& name() const { return name_; }
     int width() const { return options_.width; }
     int height() const { return options_.height; }
@@ -76,7 +73,8 @@ class TestDisplay {
     std::optional<std::vector<XWindow>> wait_for_windows(const std::string& instance, Pred pred,
                                                          int seconds = 10);
 
-    std::optional<std::string> text_property(std::uint32_t window, const std::string& atom);
+    // An 8-bit property's text; empty if unset.
+    std::string text_property(std::uint32_t window, const std::string& atom);
     // Sets a STRING property of the root window (e.g. RESOURCE_MANAGER, as xrdb does).
     bool set_root_text(const std::string& atom, const std::string& text);
     std::vector<std::uint32_t> cardinals(std::uint32_t window, const std::string& atom);
@@ -111,19 +109,14 @@ class TestDisplay {
     }
 
   private:
-    std::uint32_t atom(const std::string& name);
-    std::vector<std::uint8_t> property_bytes(std::uint32_t window, std::uint32_t property, std::uint32_t type,
-                                             std::uint8_t* format);
     void collect(std::uint32_t parent, const std::string& instance, int depth, std::vector<XWindow>& out);
 
     Options options_;
-    testing::XvfbServer server_;
+    std::unique_ptr<testing::XServer> server_;
     testing::WindowManagerProcess window_manager_;
-    std::vector<pid_t> programs_;
+    std::vector<std::unique_ptr<testing::ChildProcess>> programs_;
     std::string name_;
-    xcb_connection_t* connection_ = nullptr;
-    std::uint32_t root_ = 0;
-    std::map<std::string, std::uint32_t> atoms_;
+    std::unique_ptr<testing::XObserver> look_;
 };
 
 template <typename Pred>

@@ -1,22 +1,17 @@
-#include "support/xvfb_server.h"
+#include "support/x_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-extern char** environ;
 
 namespace vwm::testing {
 namespace {
@@ -44,29 +39,36 @@ std::string xorg_executable() {
 
 }  // namespace
 
-bool XvfbServer::available() {
+bool XServer::available(XServerKind kind) {
+    if (kind == XServerKind::XorgDummy)
+        return !xorg_executable().empty() && ::access(kDummyDriver, R_OK) == 0;
     return !find_on_path("Xvfb").empty();
 }
 
-bool XvfbServer::start(int width, int height, std::string* error, const std::vector<std::string>& extra_args,
-                       int depth) {
+std::string XServer::missing(XServerKind kind) {
+    return kind == XServerKind::XorgDummy ? "Xorg with the dummy video driver is not installed"
+                                          : "Xvfb is not installed";
+}
+
+bool XServer::start(const XServerSetup& setup, std::string* error) {
+    return setup.kind == XServerKind::XorgDummy ? start_xorg_dummy(setup, error) : start_xvfb(setup, error);
+}
+
+bool XServer::start_xvfb(const XServerSetup& setup, std::string* error) {
     const std::string exe = find_on_path("Xvfb");
     if (exe.empty()) {
         *error = "Xvfb is not on PATH";
         return false;
     }
     const std::string screen =
-        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+        std::to_string(setup.width) + "x" + std::to_string(setup.height) + "x" + std::to_string(setup.depth);
     std::vector<std::string> args = {"-screen", "0", screen};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    if (!setup.shared_memory)
+        args.insert(args.end(), {"-extension", "MIT-SHM"});
     return spawn(exe, args, error);
 }
 
-bool XvfbServer::xorg_dummy_available() {
-    return !xorg_executable().empty() && ::access(kDummyDriver, R_OK) == 0;
-}
-
-bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
+bool XServer::start_xorg_dummy(const XServerSetup& setup, std::string* error) {
     const std::string exe = xorg_executable();
     if (exe.empty() || ::access(kDummyDriver, R_OK) != 0) {
         *error = "Xorg or its dummy video driver is not installed";
@@ -87,8 +89,8 @@ bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
         << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n  VertRefresh 5.0-200.0\n"
         << "EndSection\n"
         << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
-        << "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Modes \"" << width << "x" << height
-        << "\"\n    Virtual 4096 2048\n  EndSubSection\nEndSection\n";
+        << "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Modes \"" << setup.width << "x"
+        << setup.height << "\"\n    Virtual 4096 2048\n  EndSubSection\nEndSection\n";
     out.close();
     if (!out) {
         *error = "cannot write " + config;
@@ -101,55 +103,35 @@ bool XvfbServer::start_xorg_dummy(int width, int height, std::string* error) {
                  error);
 }
 
-bool XvfbServer::spawn(const std::string& exe, std::vector<std::string> extra, std::string* error) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        *error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+bool XServer::spawn(const std::string& exe, std::vector<std::string> extra, std::string* error) {
     // -displayfd: the server picks a free display number and writes it to us.
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {exe, "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {exe, "-displayfd", "1", "-nolisten", "tcp", "-noreset"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // its chatter
-    const int rc = ::posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        pid_ = -1;
-        *error = "cannot start " + exe + ": " + std::strerror(rc);
+    process_ = std::make_unique<ChildProcess>();
+    Launch launch;  // its chatter goes nowhere
+    launch.args = args;
+    launch.read_output = true;
+    if (!process_->start(launch, error)) {
+        process_.reset();
         return false;
     }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
     // Bounded wait so a server that never comes up fails the test instead of hanging it.
-    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(fds[0]);
-    if (number.empty()) {
+    const auto number = process_->read_line(std::chrono::seconds(10));
+    if (!number || number->empty()) {
         *error = exe + " did not report a display number";
         stop();
         return false;
     }
-    display_ = ":" + number;
+    display_ = ":" + *number;
     return true;
 }
 
-void XvfbServer::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+void XServer::stop() {
+    if (process_) {
+        process_->kill(SIGTERM);
+        process_->wait_for_exit(10);
+        process_.reset();  // killed outright if it did not end
     }
-    pid_ = -1;
     if (!config_dir_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(config_dir_, ignored);
@@ -157,7 +139,7 @@ void XvfbServer::stop() {
     }
 }
 
-XvfbServer::~XvfbServer() {
+XServer::~XServer() {
     stop();
 }
 

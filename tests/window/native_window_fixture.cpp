@@ -1,0 +1,64 @@
+#include "native_window_fixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "support/image_compare.h"
+#include "vantrel_runner.h"
+
+namespace vwm::test {
+namespace {
+
+bool is_main(const TestDisplay::XWindow& w) {
+    return w.name == kTitle;
+}
+
+}  // namespace
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path scratch(const std::string& name) {
+    const auto dir = std::filesystem::path(artifacts_dir()) / "native" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::vector<nlohmann::json> shown_top_levels(const nlohmann::json& dump) {
+    std::vector<nlohmann::json> out;
+    for (const auto& w : dump["desktop"]["children"]) {
+        if (w["visible"].get<bool>())
+            out.push_back(w);
+    }
+    return out;
+}
+
+Rect rect_of(const nlohmann::json& w) {
+    return Rect{w["rect"]["x"].get<int>(), w["rect"]["y"].get<int>(), w["rect"]["cx"].get<int>(),
+                w["rect"]["cy"].get<int>()};
+}
+
+void NativeWindowTest::SetUp() {
+    if (!TestDisplay::tools_available())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+}
+
+std::optional<TestDisplay::XWindow> NativeWindowTest::start(TestDisplay& x, const std::filesystem::path& dir,
+                                                            std::vector<std::string> env) {
+    env.push_back("VWM_TRACE=" + (dir / "trace.txt").string());
+    pid_ = x.spawn(VANTREL_BINARY, env, dir / "stderr.txt");
+    if (!pid_)
+        return std::nullopt;
+    const auto windows = x.wait_for_windows(
+        "vantrel", [](const auto& list) { return std::any_of(list.begin(), list.end(), is_main); });
+    if (!windows)
+        return std::nullopt;
+    const auto main = std::find_if(windows->begin(), windows->end(), is_main);
+    return main == windows->end() ? std::nullopt : std::optional<TestDisplay::XWindow>(*main);
+}
+
+}  // namespace vwm::test

@@ -1,0 +1,38 @@
+// What the tests of VANTREL on a private X server share: starting it on a
+// TestDisplay and waiting for its main window, a scratch folder per test,
+// and reading its dumps and output.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+#include "test_display.h"
+
+namespace vwm::test {
+
+inline const std::string kTitle = "VANTREL Version 1.0  ";
+
+std::string read_file(const std::filesystem::path& p);
+// A scratch directory of that name, emptied.
+std::filesystem::path scratch(const std::string& name);
+// The top-level windows a dump shows, topmost first, with their rectangles.
+std::vector<nlohmann::json> shown_top_levels(const nlohmann::json& dump);
+Rect rect_of(const nlohmann::json& w);
+
+class NativeWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    // Starts VANTREL (the default driver) and waits for its main window.
+    std::optional<TestDisplay::XWindow> start(TestDisplay& x, const std::filesystem::path& dir,
+                                              std::vector<std::string> env = {});
+    pid_t pid_ = 0;
+};
+
+}  // namespace vwm::test
