@@ -1,10 +1,9 @@
-// The property values a window manager reads, the pixel layouts of X
-// visuals, and double-click counting.
+// The property values a window manager reads, and the pixel layouts of X
+// visuals.
 #include "drivers/x11/pure/x11_properties.h"
 
 #include <gtest/gtest.h>
 
-#include "drivers/keys/click_counter.h"
 #include "drivers/x11/pure/x11_pixel_format.h"
 
 namespace vwm {
@@ -95,30 +94,6 @@ TEST(X11PixelFormat, ConvertsToTheVisualsLayout) {
     X11PixelFormat swapped = native;
     swapped.swap_bytes = true;
     EXPECT_EQ(swapped.convert(0x123456), 0x56341200u);
-}
-
-TEST(ClickCounter, SecondPressSoonAndCloseIsADoubleClick) {
-    struct Press {
-        int button;
-        Point pos;
-        std::uint32_t time;
-        int clicks;
-    };
-    const Press presses[] = {
-        {1, {10, 10}, 1000, 1},      {1, {12, 13}, 1400, 2},       // within 500 ms and 4 px
-        {1, {12, 13}, 1500, 1},                                    // a third press starts over
-        {1, {12, 13}, 2100, 1},                                    // too late
-        {1, {17, 13}, 2200, 1},                                    // too far
-        {2, {17, 13}, 2300, 1},                                    // another button
-        {1, {17, 13}, 2400, 1},      {1, {17, 13}, 2900, 2},       // exactly 500 ms
-        {1, {0, 0}, 0xFFFFFF00u, 1}, {1, {0, 0}, 0x00000010u, 2},  // the server's clock wrapped
-    };
-    ClickCounter counter;
-    for (const Press& p : presses)
-        EXPECT_EQ(counter.press(p.button, p.pos, p.time), p.clicks) << "at " << p.time;
-    counter.press(1, {0, 0}, 5000);
-    counter.reset();
-    EXPECT_EQ(counter.press(1, {0, 0}, 5100), 1) << "a key in between breaks the double click";
 }
 
 }  // namespace

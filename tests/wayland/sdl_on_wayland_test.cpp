@@ -5,20 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "support/child_process.h"
+#include "support/test_files.h"
 #include "support/wayland_compositor.h"
 
 namespace vwm::testing {
 namespace {
 
 using Kind = WaylandCompositor::Kind;
-
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::read_file;
 
 class SdlOnWaylandTest : public ::testing::TestWithParam<Kind> {
   protected:

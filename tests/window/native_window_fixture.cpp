@@ -1,7 +1,6 @@
 #include "native_window_fixture.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "support/image_compare.h"
@@ -16,16 +15,8 @@ bool is_main(const TestDisplay::XWindow& w) {
 
 }  // namespace
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::filesystem::path scratch(const std::string& name) {
-    const auto dir = std::filesystem::path(artifacts_dir()) / "native" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return scratch_folder("native", name);
 }
 
 std::vector<nlohmann::json> shown_top_levels(const nlohmann::json& dump) {

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "support/test_files.h"
 #include "test_display.h"
 
 namespace vwm::test {
 
 inline const std::string kTitle = "VANTREL Version 1.0  ";
 
-std::string read_file(const std::filesystem::path& p);
-// A scratch directory of that name, emptied.
+// An empty folder for one test's files, under the test artifacts.
 std::filesystem::path scratch(const std::string& name);
 // The top-level windows a dump shows, topmost first, with their rectangles.
 std::vector<nlohmann::json> shown_top_levels(const nlohmann::json& dump);

@@ -9,16 +9,8 @@
 
 namespace vwm::test {
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::filesystem::path scratch(const std::string& name) {
-    const auto dir = std::filesystem::path(artifacts_dir()) / "wayland" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return scratch_folder("wayland", name);
 }
 
 Rect image_rect(const nlohmann::json& w, int screen_height) {

@@ -19,6 +19,7 @@
 #include "gfx/image.h"
 #include "support/child_process.h"
 #include "support/sway_desktop.h"
+#include "support/test_files.h"
 #include "support/wayland_compositor.h"
 #include "support/weston_desktop.h"
 #include "vantrel_runner.h"
@@ -37,7 +38,6 @@ inline const std::string kFloating = "for_window [app_id=vantrel] floating enabl
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-std::string read_file(const std::filesystem::path& p);
 // An empty folder for one test's files, under the test artifacts.
 std::filesystem::path scratch(const std::string& name);
 // A dump's rectangle (origin at the lower left) in image rows (y down).
