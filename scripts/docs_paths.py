@@ -2,8 +2,8 @@
 """The documents' names of files and libraries, checked against the tree.
 
 docs/architecture.md, README.md and bench/README.md name files, folders and
-libraries; this check refuses a name that is not there, and a library or a
-folder of platform/ that docs/architecture.md leaves out.
+libraries; this check refuses a name that is not there, and a library, a
+folder or a source file of platform/ that docs/architecture.md leaves out.
 
 What counts as a path. A code span (`...`, outside fenced blocks) or a link
 target is read as a path when its first word
@@ -40,6 +40,12 @@ add_library of platform/**/CMakeLists.txt defines is named in a code span
 holding sources or a CMakeLists is named anywhere in the text, fenced
 blocks too, by its path under platform/ (with or without "platform/"), by
 its last two names or more, or by its last name with a trailing "/".
+Every source file (.h, .cpp, ...) under platform/ is named in a code span
+outside fenced blocks by its stem (`glyph`), its file name (`glyph.h`) or
+its path, whole or by its last names (`gfx/glyph.h`, `gfx/glyph`); a
+header and its source of one stem are one name, and a file that implements
+part of another's class (`foo_bar.cpp` beside `foo.h`) is named by its own
+stem. A bare stem names every file of that stem, in whatever folder.
 
 Usage: docs_paths.py [--root DIR] [--skip PATH]...
 Exit status 0 when every name is found, 1 otherwise.
@@ -255,6 +261,27 @@ def names_folder(text, folder):
     return False
 
 
+def platform_sources(tree):
+    """Every source file under platform/."""
+    return sorted(f for f in tree.files if f.startswith("platform/") and f.endswith(SOURCE_EXTENSIONS))
+
+
+def named_sources(text):
+    """What the code spans outside fenced blocks name a source file by: each
+    span without quotes and without a source extension."""
+    names = set()
+    for m in CODE_SPAN.finditer(text_outside_fences(text)):
+        span = m.group(1).strip().strip("\"'<>")
+        stem, extension = os.path.splitext(span)
+        names.add(stem if extension in SOURCE_EXTENSIONS else span)
+    return names
+
+
+def names_source(names, path):
+    parts = os.path.splitext(path)[0].split("/")
+    return any("/".join(parts[i:]) in names for i in range(len(parts)))
+
+
 def check_architecture(root, tree):
     path = os.path.join(root, ARCHITECTURE)
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -267,6 +294,10 @@ def check_architecture(root, tree):
     for folder in platform_folders(tree):
         if not names_folder(text, folder):
             problems.append(f"{ARCHITECTURE}: folder {folder}/ is not named")
+    names = named_sources(text)
+    for source in platform_sources(tree):
+        if not names_source(names, source):
+            problems.append(f"{ARCHITECTURE}: file {source} is not named by its stem, name or path")
     return problems
 
 

@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
 # The documents' path check on a small tree whose documents name only what it
 # has (and prose that looks like paths), and on copies of it, each with one
-# name the tree lacks: every one must be refused, by document, line and name.
+# name the tree lacks or one source file of platform/ the notes leave out:
+# every one must be refused, by document, line and name. A source file the
+# notes name by its stem, its file name or its path is accepted.
 # Usage: docs_paths_test.sh CHECK FIXTURE accepts|refuses
 set -uo pipefail
 check=$1 fixture=$2 mode=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+accepts() {  # accepts ROOT WHAT
+  local out
+  out=$(python3 "$check" --root "$1" 2>&1) || { echo "refused $2:"; echo "$out"; return 1; }
+  [[ $out == "docs paths: 3 documents name only what the tree has" ]] || { echo "unexpected for $2: $out"; return 1; }
+  echo "accepted $2"
+}
+
 if [[ $mode == accepts ]]; then
-  out=$(python3 "$check" --root "$fixture" 2>&1) || { echo "refused a tree whose documents are true:"; echo "$out"; exit 1; }
-  [[ $out == "docs paths: 3 documents name only what the tree has" ]] || { echo "unexpected: $out"; exit 1; }
-  echo "accepted: $out"
-  exit 0
+  accepts "$fixture" "the tree whose documents are true" || exit 1
+  # A new header and its source, named once in each way the notes may name them.
+  failed=0
+  for name in 'glyph' 'glyph.h' 'glyph.cpp' 'core/glyph' 'core/glyph.h' 'platform/core/glyph.h'; do
+    rm -rf "$work/tree" && cp -r "$fixture" "$work/tree"
+    echo '#pragma once' >"$work/tree/platform/core/glyph.h"
+    echo '#include "core/glyph.h"' >"$work/tree/platform/core/glyph.cpp"
+    echo "One character is \`$name\`." >>"$work/tree/docs/architecture.md"
+    accepts "$work/tree" "glyph.h and glyph.cpp named as \`$name\`" || failed=1
+  done
+  exit $failed
 fi
 
 # file | line appended to it | what the check must say ({LINE}: the appended line's number)
@@ -27,7 +43,16 @@ cases=(
   'docs/architecture.md|- `x11_gone` / `x11_geometry`: gone.|docs/architecture.md:{LINE}: `x11_gone`: no module (file) of that name in the tree'
   'bench/README.md|- `bench/gone/run.sh [BUILD_DIR]`: gone.|bench/README.md:{LINE}: `bench/gone/run.sh [BUILD_DIR]`: no bench/gone/run.sh from the root'
   'platform/core/CMakeLists.txt|add_library(vwm_core_extra STATIC window.cpp)|docs/architecture.md: library vwm_core_extra (platform/core/CMakeLists.txt) is not named'
-  'platform/gfx/painter.h|#pragma once|docs/architecture.md: folder platform/gfx/ is not named'
+  # A file the notes name by its stem, in a folder they leave out.
+  'platform/gfx/window.h|#pragma once|docs/architecture.md: folder platform/gfx/ is not named'
+  # A header the notes do not name.
+  'platform/core/glyph.h|#pragma once|docs/architecture.md: file platform/core/glyph.h is not named by its stem, name or path'
+  # Part of window.h's class, in a file of its own: named by window alone it is not.
+  'platform/core/window_paint.cpp|#include "core/window.h"|docs/architecture.md: file platform/core/window_paint.cpp is not named by its stem, name or path'
+  # `x11_geometry` names x11_geometry.cpp, not geometry.h.
+  'platform/drivers/x11/geometry.h|#pragma once|docs/architecture.md: file platform/drivers/x11/geometry.h is not named by its stem, name or path'
+  # Named only in a fenced block, which holds no code spans.
+  'platform/core/in_a_fence.h|#pragma once|docs/architecture.md: file platform/core/in_a_fence.h is not named by its stem, name or path'
 )
 failed=0
 for c in "${cases[@]}"; do
