@@ -3,13 +3,13 @@
 // or HWND_DESKTOP) and kept on the screen; its client shows the text, the
 // style's icon and buttons. It runs a modal loop of its own, with the other
 // top-level windows of the application disabled, and returns the MBID_* of
-// the button chosen (see message_box_client.h for the keys). MBID_ERROR when
+// the button chosen (see message_box/client.h for the keys). MBID_ERROR when
 // it cannot be shown: no text, a parent or owner that is no window, a button
 // style it does not know, and also when the loop ends without an answer
 // (WM_QUIT, which is posted again for the loop outside, or the box destroyed
 // from outside, e.g. with its owner). The parent is only checked: the box is
 // always a top-level window. It has no system menu; Alt+F4 reaches it as
-// WM_CLOSE and means what Escape means (see message_box_client.h).
+// WM_CLOSE and means what Escape means (see message_box/client.h).
 #include <algorithm>
 
 #include "controls/application_modality.h"
