@@ -9,6 +9,7 @@ set -uo pipefail
 check=$1 fixture=$2 mode=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lint_cases.sh"
 
 accepts() {  # accepts ROOT WHAT
   local out
@@ -22,7 +23,7 @@ if [[ $mode == accepts ]]; then
   # A new header and its source, named once in each way the notes may name them.
   failed=0
   for name in 'glyph' 'glyph.h' 'glyph.cpp' 'core/glyph' 'core/glyph.h' 'platform/core/glyph.h'; do
-    rm -rf "$work/tree" && cp -r "$fixture" "$work/tree"
+    fresh_tree "$fixture"
     echo '#pragma once' >"$work/tree/platform/core/glyph.h"
     echo '#include "core/glyph.h"' >"$work/tree/platform/core/glyph.cpp"
     echo "One character is \`$name\`." >>"$work/tree/docs/architecture.md"
@@ -57,22 +58,10 @@ cases=(
 failed=0
 for c in "${cases[@]}"; do
   IFS='|' read -r file added expected <<<"$c"
-  rm -rf "$work/tree" && cp -r "$fixture" "$work/tree"
+  fresh_tree "$fixture"
   mkdir -p "$(dirname "$work/tree/$file")"
   line=$(($(cat "$work/tree/$file" 2>/dev/null | wc -l) + 1))
   echo "$added" >>"$work/tree/$file"
-  expected=${expected//\{LINE\}/$line}
-  out=$(python3 "$check" --root "$work/tree" 2>&1)
-  status=$?
-  first=$(head -n1 <<<"$out")
-  if [[ $status -ne 1 || $first != "$expected" || $(wc -l <<<"$out") -ne 2 ]]; then
-    echo "FAILED: $added in $file: status $status, said:"
-    echo "$out"
-    echo "expected:"
-    echo "$expected"
-    failed=1
-  else
-    echo "refused: $first"
-  fi
+  refuses "$added in $file" "${expected//\{LINE\}/$line}" || failed=1
 done
 exit $failed

@@ -7,6 +7,7 @@ set -uo pipefail
 check=$1 fixture=$2 mode=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lint_cases.sh"
 
 if [[ $mode == accepts ]]; then
   out=$(python3 "$check" --root "$fixture" 2>&1) || { echo "refused a tree that keeps to the fence:"; echo "$out"; exit 1; }
@@ -28,19 +29,8 @@ cases=(
 failed=0
 for c in "${cases[@]}"; do
   IFS='|' read -r file include expected <<<"$c"
-  rm -rf "$work/tree" && cp -r "$fixture" "$work/tree"
+  fresh_tree "$fixture"
   { echo "$include"; cat "$fixture/$file"; } >"$work/tree/$file"
-  out=$(python3 "$check" --root "$work/tree" 2>&1)
-  status=$?
-  first=$(head -n1 <<<"$out")
-  if [[ $status -ne 1 || $first != "$expected" || $(wc -l <<<"$out") -ne 2 ]]; then
-    echo "FAILED: $include in $file: status $status, said:"
-    echo "$out"
-    echo "expected:"
-    echo "$expected"
-    failed=1
-  else
-    echo "refused: $first"
-  fi
+  refuses "$include in $file" "$expected" || failed=1
 done
 exit $failed
