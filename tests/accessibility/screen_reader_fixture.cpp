@@ -1,7 +1,6 @@
 #include "screen_reader_fixture.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,7 +31,7 @@ void ScreenReaderFixture::start_vantrel_here() {
     options.headless = false;
     options.trace = false;
     vantrel_ = start_vantrel(options);
-    ASSERT_GT(vantrel_.pid, 0);
+    ASSERT_TRUE(vantrel_.started()) << vantrel_.start_error;
 }
 
 void ScreenReaderFixture::start(bool accessibility_on) {
@@ -47,8 +46,8 @@ void ScreenReaderFixture::start(bool accessibility_on) {
 }
 
 void ScreenReaderFixture::TearDown() {
-    if (vantrel_.pid > 0) {
-        ::kill(vantrel_.pid, SIGKILL);
+    if (vantrel_.started()) {
+        vantrel_.process->kill(SIGKILL);
         finish_vantrel(vantrel_);
     }
 }
@@ -112,17 +111,14 @@ bool ScreenReaderFixture::eventually(const std::function<bool()>& condition,
     return condition();
 }
 
-bool ScreenReaderFixture::vantrel_running() const {
-    siginfo_t info{};
-    return vantrel_.pid > 0 &&
-           ::waitid(P_PID, static_cast<id_t>(vantrel_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0;
+bool ScreenReaderFixture::vantrel_running() {
+    return vantrel_.started() && vantrel_.process->running();
 }
 
 std::optional<int> ScreenReaderFixture::vantrel_end(std::chrono::milliseconds timeout) {
     const bool ended = eventually([&] { return !vantrel_running(); }, timeout);
     if (!ended)
-        ::kill(vantrel_.pid, SIGKILL);
+        vantrel_.process->kill(SIGKILL);
     const VantrelRun run = finish_vantrel(vantrel_);
     if (!ended)
         return std::nullopt;

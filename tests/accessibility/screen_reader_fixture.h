@@ -44,7 +44,7 @@ class ScreenReaderFixture : public ::testing::Test {
     // Polls `condition` until it holds or `timeout` passes.
     static bool eventually(const std::function<bool()>& condition,
                            std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    bool vantrel_running() const;
+    bool vantrel_running();
     // VANTREL's exit status once it ended by itself within `timeout`; killed otherwise.
     std::optional<int> vantrel_end(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     std::string vantrel_stderr() const;

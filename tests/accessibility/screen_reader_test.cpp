@@ -305,7 +305,7 @@ TEST_F(ScreenReaderTest, BusesThatGoAwayLeaveVantrelRunningAndAreReportedOnce) {
     ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "search", "--name", "VANTREL"},
                                      stack_.environment(), std::chrono::seconds(30), &status));
     EXPECT_EQ(status, 0);
-    ::kill(vantrel_.pid, SIGTERM);
+    vantrel_.process->kill(SIGTERM);
     EXPECT_EQ(vantrel_end(), 128 + SIGTERM);
     const std::string err = vantrel_stderr();
     EXPECT_EQ(count(err, "lost the accessibility bus"), 1) << err;
@@ -328,7 +328,7 @@ TEST_F(ScreenReaderTest, ARegistryThatNeverAnswersIsReportedOnceAndVantrelGoesOn
     ASSERT_TRUE(eventually([&] { return count(vantrel_stderr(), "registry did not embed") > 0; }))
         << vantrel_stderr();
     EXPECT_TRUE(vantrel_running());
-    ::kill(vantrel_.pid, SIGTERM);
+    vantrel_.process->kill(SIGTERM);
     EXPECT_EQ(vantrel_end(), 128 + SIGTERM);
     EXPECT_EQ(count(vantrel_stderr(), "registry did not embed"), 1) << vantrel_stderr();
     desktop.kill(SIGTERM);

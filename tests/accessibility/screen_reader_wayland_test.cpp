@@ -47,7 +47,7 @@ class ScreenReaderOnWaylandTest : public ScreenReaderFixture {
         options.headless = false;
         options.trace = false;
         vantrel_ = start_vantrel(options);
-        ASSERT_GT(vantrel_.pid, 0);
+        ASSERT_TRUE(vantrel_.started()) << vantrel_.start_error;
     }
 
     // The size sway gives VANTREL's toplevel titled `title`, once it is there.

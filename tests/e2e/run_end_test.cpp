@@ -20,21 +20,48 @@ struct SignalCase {
 
 class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
 
+// The test itself runs with the signal ignored and blocked, as under nohup
+// or in a shell's background: VANTREL must not inherit either.
+class IgnoredHere {
+  public:
+    explicit IgnoredHere(int signal_number) : signal_number_(signal_number) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(signal_number, &ignore, &old_action_);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, signal_number);
+        sigprocmask(SIG_BLOCK, &blocked, &old_mask_);
+    }
+    ~IgnoredHere() {
+        sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+        sigaction(signal_number_, &old_action_, nullptr);
+    }
+    IgnoredHere(const IgnoredHere&) = delete;
+    IgnoredHere& operator=(const IgnoredHere&) = delete;
+
+  private:
+    int signal_number_;
+    struct sigaction old_action_ {};
+    sigset_t old_mask_{};
+};
+
 // The signal comes while the About box is open and a screenshot is half
 // written into a pipe that nobody reads: the process is busy, with trace
 // lines buffered.
 TEST_P(EndingSignal, EndsWithOneHundredTwentyEightPlusNAfterTheTraceIsWritten) {
     const SignalCase& c = GetParam();
+    const IgnoredHere ignored(c.signal_number);
     RunningVantrel running = start_vantrel(
         {.script = {"key Alt+H", "key a", "screenshot pipe.png", "key Enter"}, .fifos = {"pipe.png"}});
-    ASSERT_GT(running.pid, 0);
+    ASSERT_TRUE(running.started()) << running.start_error;
     const int pipe = open((running.run.dir / "pipe.png").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(pipe, 0);
     // A picture of the screen is much larger than the smallest pipe: the writer stays blocked.
     fcntl(pipe, F_SETPIPE_SZ, 4096);
     pollfd readable{pipe, POLLIN, 0};
     ASSERT_EQ(poll(&readable, 1, 60'000), 1) << "the screenshot never started";
-    kill(running.pid, c.signal_number);
+    running.process->kill(c.signal_number);
     const VantrelRun run = finish_vantrel(running);
     close(pipe);
 

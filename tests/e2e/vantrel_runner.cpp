@@ -1,17 +1,13 @@
 #include "vantrel_runner.h"
 
-#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 namespace vwm::test {
 namespace {
@@ -53,6 +49,8 @@ nlohmann::json VantrelRun::dump(const std::string& name) const {
 
 VantrelRun run_vantrel(const VantrelOptions& options) {
     RunningVantrel running = start_vantrel(options);
+    if (!running.started())
+        ADD_FAILURE() << running.start_error;
     return finish_vantrel(running);
 }
 
@@ -85,54 +83,35 @@ RunningVantrel start_vantrel(const VantrelOptions& options) {
     std::vector<std::string> env_strings;
     for (const auto& [k, v] : env)
         env_strings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : env_strings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
 
-    const std::string out_path = (run.dir / "stdout.txt").string();
-    const std::string err_path = (run.dir / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string dir = run.dir.string();
     // The script's relative paths are relative to its directory.
-    const std::string binary = options.binary.empty() ? std::string(VANTREL_BINARY) : options.binary;
-    // The arguments reach the program through the shell's "$@", untouched.
-    const std::string shell = "cd '" + dir + "' && exec '" + binary + "' \"$@\"";
-    std::vector<std::string> words = {"/bin/sh", "-c", shell, "vantrel"};
-    words.insert(words.end(), options.args.begin(), options.args.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // The ending signals as a fresh process has them, even when the test
-    // itself runs with them ignored (in the background, under nohup).
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), envp.data()) == 0)
-        running.pid = pid;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    testing::Launch launch{
+        .args = {options.binary.empty() ? std::string(VANTREL_BINARY) : options.binary},
+        .env = env_strings,
+        .output_file = (run.dir / "stdout.txt").string(),
+        .error_file = (run.dir / "stderr.txt").string(),
+        .dir = run.dir.string(),
+    };
+    launch.args.insert(launch.args.end(), options.args.begin(), options.args.end());
+    running.process = std::make_unique<testing::ChildProcess>();
+    if (!running.process->start(launch, &running.start_error))
+        running.process.reset();
     return running;
 }
 
-VantrelRun finish_vantrel(RunningVantrel& running) {
+VantrelRun finish_vantrel(RunningVantrel& running, std::chrono::milliseconds timeout) {
     VantrelRun& run = running.run;
-    if (running.pid > 0) {
-        int status = 0;
-        waitpid(running.pid, &status, 0);
-        run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.killed_by_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        running.pid = -1;
+    if (running.process) {
+        testing::ChildProcess& process = *running.process;
+        std::optional<int> status = process.wait(timeout);
+        if (!status) {
+            ADD_FAILURE() << "VANTREL did not end within " << timeout.count() << " ms; killed";
+            process.kill(SIGKILL);
+            status = process.wait(std::chrono::seconds(30));
+        }
+        run.exit_status = status.value_or(-1);
+        run.killed_by_signal = process.end_signal();
+        running.process.reset();
     }
     run.standard_output = read_file(run.dir / "stdout.txt");
     run.standard_error = read_file(run.dir / "stderr.txt");

@@ -3,12 +3,16 @@
 // trace, dumps and screenshots.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace vwm::test {
 
@@ -35,13 +39,19 @@ struct VantrelOptions {
 
 VantrelRun run_vantrel(const VantrelOptions& options);
 
-// The same in two halves, for a test that acts on the process while it runs.
+// The same in two halves, for a test that acts on the process while it runs
+// (signals it, asks whether it still runs).
 struct RunningVantrel {
-    int pid = -1;
-    VantrelRun run;  // dir is set; the rest when finished
+    std::unique_ptr<testing::ChildProcess> process;  // none when it could not start
+    std::string start_error;                         // why then
+    VantrelRun run;                                  // dir is set; the rest when finished
+    bool started() const { return process != nullptr; }
 };
 RunningVantrel start_vantrel(const VantrelOptions& options);
-VantrelRun finish_vantrel(RunningVantrel& running);
+// Waits for its end, `timeout` at most: one still running then is killed,
+// and the test fails.
+VantrelRun finish_vantrel(RunningVantrel& running,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(90));
 
 // Finds a window in a dump by class (and optionally text), depth first.
 std::optional<nlohmann::json> find_window(const nlohmann::json& node, const std::string& cls,

@@ -23,6 +23,14 @@ class SpawnSetup {
     SpawnSetup() {
         posix_spawn_file_actions_init(&actions_);
         posix_spawnattr_init(&attributes_);
+        // Every signal as a fresh process has it, even when the test runs
+        // with some ignored (under nohup, in the background) or blocked.
+        sigset_t all, none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes_, &all);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        flags_ = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
     }
     ~SpawnSetup() {
         posix_spawn_file_actions_destroy(&actions_);
@@ -38,7 +46,7 @@ class SpawnSetup {
     void chdir(const std::string& dir) { posix_spawn_file_actions_addchdir_np(&actions_, dir.c_str()); }
     void own_group() {
         posix_spawnattr_setpgroup(&attributes_, 0);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
+        flags_ |= POSIX_SPAWN_SETPGROUP;
     }
     // 0 or the error number.
     int spawn(pid_t* pid, const std::vector<std::string>& args, const std::vector<std::string>& env) {
@@ -49,12 +57,14 @@ class SpawnSetup {
         for (const auto& e : env)
             envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
+        posix_spawnattr_setflags(&attributes_, flags_);
         return ::posix_spawnp(pid, argv[0], &actions_, &attributes_, argv.data(), envp.data());
     }
 
   private:
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
+    short flags_ = 0;
 };
 
 }  // namespace
@@ -180,6 +190,7 @@ bool ChildProcess::running() {
     int st = 0;
     if (::waitpid(pid_, &st, WNOHANG) == pid_) {
         status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        end_signal_ = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
         return false;
     }
     return true;
@@ -201,6 +212,8 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout, std::st
             // The output may outlive the process (its children hold it): stop reading.
             break;
         }
+        if (out_ < 0)
+            ::usleep(10000);  // nothing to read: look again for its end shortly
     }
     running();
     if (rest_of_output) {

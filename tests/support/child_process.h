@@ -1,7 +1,8 @@
 // A program a test starts: one it talks to (its standard output read line
 // by line with a deadline), one it only watches end, or a tool it runs to
-// its end for its output. It is always ended when the object goes (with its
-// process group, when it has one of its own).
+// its end for its output. It starts with every signal at its default and
+// none blocked, whatever the test's own are, and is always ended when the
+// object goes (with its process group, when it has one of its own).
 #pragma once
 
 #include <sys/types.h>
@@ -66,6 +67,8 @@ class ChildProcess {
     // Its exit status (128 + N after signal N), or nullopt while it is
     // still running after `seconds`.
     std::optional<int> wait_for_exit(int seconds);
+    // The signal that ended it; 0 while it runs or when it exited by itself.
+    int end_signal() const { return end_signal_; }
     // Sends `signal` (to its whole group when it has one of its own).
     void kill(int signal);
     bool running();
@@ -77,6 +80,7 @@ class ChildProcess {
     bool own_group_ = false;
     std::string buffer_;
     std::optional<int> status_;
+    int end_signal_ = 0;
 };
 
 // Runs a program to its end (within `timeout`): its exit status, and its

@@ -1,20 +1,13 @@
 #include "support/window_manager_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "support/xcb_reply.h"
-
-extern char** environ;
 
 namespace vwm::testing {
 namespace {
@@ -84,31 +77,19 @@ bool wait_until_managing(const std::string& display) {
 }  // namespace
 
 bool WindowManagerProcess::available() {
-    return std::system("command -v openbox >/dev/null 2>&1") == 0;
+    return on_path("openbox");
 }
 
 bool WindowManagerProcess::start(const std::string& display, std::string* error) {
-    const std::string display_env = "DISPLAY=" + display;
-    std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
-            env.push_back(*e);
+    std::vector<std::string> env;
+    for (std::string& e : current_environment()) {
+        if (e.rfind("DISPLAY=", 0) != 0)
+            env.push_back(std::move(e));
     }
-    env.push_back(const_cast<char*>(display_env.c_str()));
-    env.push_back(nullptr);
-    char arg0[] = "openbox";
-    char arg1[] = "--sm-disable";
-    char* argv[] = {arg0, arg1, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(&pid_, "openbox", &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        pid_ = -1;
-        *error = std::string("cannot start openbox: ") + std::strerror(rc);
+    env.push_back("DISPLAY=" + display);
+    process_ = std::make_unique<ChildProcess>();
+    if (!process_->start(Launch{.args = {"openbox", "--sm-disable"}, .env = env}, error)) {
+        process_.reset();
         return false;
     }
     if (!wait_until_managing(display)) {
@@ -120,11 +101,12 @@ bool WindowManagerProcess::start(const std::string& display, std::string* error)
 }
 
 void WindowManagerProcess::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+    if (process_) {
+        process_->kill(SIGTERM);
+        // One that does not go in time is killed when its process goes.
+        process_->wait_for_exit(10);
     }
-    pid_ = -1;
+    process_.reset();
 }
 
 WindowManagerProcess::~WindowManagerProcess() {

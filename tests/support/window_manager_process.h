@@ -4,9 +4,10 @@
 // managed, so a probe window is mapped until the manager takes it.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace vwm::testing {
 
@@ -25,10 +26,10 @@ class WindowManagerProcess {
     bool start(const std::string& display, std::string* error);
     // Ends it now, as a manager that exits would.
     void stop();
-    bool running() const { return pid_ > 0; }
+    bool running() const { return process_ != nullptr; }
 
   private:
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> process_;
 };
 
 }  // namespace vwm::testing
