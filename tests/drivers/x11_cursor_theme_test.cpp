@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool xcursorgen_available() {
-    return std::system("command -v xcursorgen >/dev/null 2>&1") == 0;
+    return testing::on_path("xcursorgen");
 }
 
 // A theme with only the arrow, in sizes 24 and 48.
@@ -39,9 +39,11 @@ bool make_theme(const fs::path& icons, std::string* error) {
         config << size << " 1 1 " << png << "\n";
     }
     config.close();
-    const std::string cmd =
-        "xcursorgen " + (icons / "arrow.cfg").string() + " " + (cursors / "left_ptr").string();
-    if (std::system(cmd.c_str()) != 0) {
+    const auto status = testing::run_to_end(
+        {.args = {"xcursorgen", (icons / "arrow.cfg").string(), (cursors / "left_ptr").string()},
+         .keep_error = true},
+        std::chrono::seconds(30));
+    if (status != 0) {
         *error = "xcursorgen failed";
         return false;
     }

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "drivers/x11/x11_driver.h"
+#include "support/child_process.h"
 
 namespace vwm {
 
@@ -72,8 +72,16 @@ inline std::function<bool(const std::vector<InputEvent>&)> got(InputKind kind) {
     return [kind](const std::vector<InputEvent>& events) { return has(events, kind); };
 }
 
+// xdotool on `display` with `args` (its words, split at white space; no
+// shell reads them): its exit status, -1 when it cannot start or run to its end.
 inline int run_xdotool(const std::string& display, const std::string& args) {
-    return std::system(("DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    testing::Launch launch;
+    launch.args = {"xdotool"};
+    for (std::string& word : testing::words(args))
+        launch.args.push_back(std::move(word));
+    launch.env = testing::environment_with({"DISPLAY=" + display});
+    const auto status = testing::run_to_end(launch, std::chrono::seconds(30));
+    return status ? *status : -1;
 }
 
 }  // namespace vwm

@@ -5,8 +5,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,7 +89,7 @@ TEST_F(X11DriverTest, KeysThroughTheServersKeymap) {
 }
 
 TEST_F(X11DriverTest, AChangedKeymapIsFollowed) {
-    if (std::system("command -v setxkbmap >/dev/null 2>&1") != 0)
+    if (!testing::on_path("setxkbmap"))
         GTEST_SKIP() << "setxkbmap is not installed";
     const xcb_window_t w = show(frame(6, Rect{100, 100, 400, 300}));
     auto key_char = [&](xcb_keycode_t code) -> int {
@@ -102,13 +102,18 @@ TEST_F(X11DriverTest, AChangedKeymapIsFollowed) {
         return -1;
     };
     constexpr xcb_keycode_t kYKey = 29;  // 'y' in a US layout, 'z' in a German one
-    ASSERT_EQ(std::system(("setxkbmap -display " + server_->display() + " us").c_str()), 0);
+    const auto layout = [&](const char* name) {
+        return testing::run_to_end(
+            {.args = {"setxkbmap", "-display", server_->display(), name}, .keep_error = true},
+            std::chrono::seconds(30));
+    };
+    ASSERT_EQ(layout("us"), 0);
     settle(*driver_, 20);
     EXPECT_EQ(key_char(kYKey), 'y');
-    ASSERT_EQ(std::system(("setxkbmap -display " + server_->display() + " de").c_str()), 0);
+    ASSERT_EQ(layout("de"), 0);
     settle(*driver_, 20);
     EXPECT_EQ(key_char(kYKey), 'z');
-    ASSERT_EQ(std::system(("setxkbmap -display " + server_->display() + " us").c_str()), 0);
+    ASSERT_EQ(layout("us"), 0);
     settle(*driver_, 20);
 }
 

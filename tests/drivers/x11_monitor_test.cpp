@@ -51,8 +51,13 @@ class X11MonitorTest : public ::testing::Test {
         observer_.reset();
     }
     int xrandr(const std::string& args) {
-        return std::system(
-            ("DISPLAY=" + server_->display() + " xrandr " + args + " >/dev/null 2>&1").c_str());
+        std::vector<std::string> argv{"xrandr"};
+        for (std::string& word : testing::words(args))
+            argv.push_back(std::move(word));
+        const auto status = testing::run_to_end(
+            {.args = argv, .env = testing::environment_with({"DISPLAY=" + server_->display()})},
+            std::chrono::seconds(30));
+        return status ? *status : -1;
     }
     // Runs xrandr and waits until the driver's screen has the given size
     // and the maximised frame has been refitted.

@@ -3,11 +3,9 @@
 // resource it is and what is wrong, in the words vrc --dump uses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,22 +14,18 @@
 #include "resources/resource_table.h"
 #include "resources/resource_types.h"
 #include "support/case_name.h"
+#include "support/child_process.h"
 #include "vantrel_runner.h"
 
 namespace vwm::test {
 namespace {
 
-std::string vrc_output(const std::string& args) {
-    const std::string command = std::string("'") + VRC_BINARY + "' " + args + " 2>&1";
+// What vrc with `args` writes, standard error folded in.
+std::string vrc_output(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{VRC_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
     std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer;
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    pclose(pipe);
+    testing::run_to_end({.args = argv, .error_to_output = true}, std::chrono::seconds(60), &out);
     return out;
 }
 
@@ -93,8 +87,7 @@ TEST_P(CorruptedResource, IsNamedOnceAndTheOperationFailsAsBefore) {
     EXPECT_EQ(run.standard_error.find(said), run.standard_error.rfind(said)) << "once";
     if (c.type == res::RT_MENU || c.type == res::RT_DIALOG) {
         // vrc --dump names the same fault in the same words.
-        std::string dumped =
-            vrc_output("--dump '" + binary + "' " + std::to_string(c.type) + " " + std::to_string(c.id));
+        std::string dumped = vrc_output({"--dump", binary, std::to_string(c.type), std::to_string(c.id)});
         ASSERT_EQ(dumped.rfind("vrc: ", 0), 0u) << dumped;
         dumped = dumped.substr(5);
         const std::size_t at = run.standard_error.find(said) + said.size();

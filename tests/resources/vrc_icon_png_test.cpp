@@ -1,10 +1,9 @@
 // vrc --icon-png: the pointer resource as the PNG a desktop shows, pixel for
 // pixel the icon the window manager draws, clear where the icon is.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include "resource_bytes.h"
 #include "resources/bitmap_array.h"
 #include "resources/resource_types.h"
+#include "support/child_process.h"
 
 namespace vwm::res::test {
 namespace {
@@ -28,11 +28,22 @@ fs::path scratch(const std::string& name) {
     return dir / name;
 }
 
-// vrc's exit status; its messages go to `messages`.
-int vrc(const std::string& args, const fs::path& messages) {
-    const std::string command = std::string("'") + VRC_PATH + "' " + args + " 2>'" + messages.string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// vrc's exit status (-1 when it cannot start or run to its end); its
+// messages go to `messages`.
+int vrc(const std::vector<std::string>& args, const fs::path& messages) {
+    testing::Launch launch;
+    launch.args = {VRC_PATH};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.error_file = messages.string();
+    const auto status = testing::run_to_end(launch, std::chrono::seconds(60));
+    return status ? *status : -1;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args)
+        line += (line.empty() ? "" : " ") + a;
+    return line;
 }
 
 std::string text_of(const fs::path& path) {
@@ -48,7 +59,7 @@ TEST(VrcIconPng, ThePictureIsTheIconTheWindowManagerDraws) {
     const fs::path png = scratch("icon.png");
     for (const std::string& file : {std::string(VWM_RESOURCE_CONTAINER), std::string(TEST_EXECUTABLE)}) {
         fs::remove(png);
-        ASSERT_EQ(vrc("--icon-png '" + file + "' 100 '" + png.string() + "'", scratch("err.txt")), 0)
+        ASSERT_EQ(vrc({"--icon-png", file, "100", png.string()}, scratch("err.txt")), 0)
             << text_of(scratch("err.txt"));
         std::string error;
         const auto picture = gfx::read_png_with_alpha(png.string(), &error);
@@ -78,24 +89,27 @@ TEST(VrcIconPng, ClearInvertedAndOpaquePixelsKeepTheirMeaning) {
 
 TEST(VrcIconPng, WhatCannotBeWrittenIsReportedAndLeavesNoFile) {
     struct Case {
-        std::string args;
+        std::vector<std::string> args;
         std::string message;
+        int status;  // 2: a bad command line; 1: what it names cannot be written
     };
-    const std::string container = std::string("'") + VWM_RESOURCE_CONTAINER + "'";
+    const std::string container = VWM_RESOURCE_CONTAINER;
     const fs::path out = scratch("never.png");
     const Case cases[] = {
-        {container + " 900 '" + out.string() + "'", "no resource RT_POINTER (1) 900"},
-        {container + " x1 '" + out.string() + "'", "bad resource type or id"},
-        {"/nonexistent-vrc/none.res 100 '" + out.string() + "'", "cannot read /nonexistent-vrc/none.res"},
-        {container + " 100 /nonexistent-vrc/icon.png", "/nonexistent-vrc/icon.png"},
-        {container + " 100", "usage: vrc"},
+        {{container, "900", out.string()}, "no resource RT_POINTER (1) 900", 1},
+        {{container, "x1", out.string()}, "bad resource type or id", 1},
+        {{"/nonexistent-vrc/none.res", "100", out.string()}, "cannot read /nonexistent-vrc/none.res", 1},
+        {{container, "100", "/nonexistent-vrc/icon.png"}, "/nonexistent-vrc/icon.png", 1},
+        {{container, "100"}, "usage: vrc", 2},
     };
     for (const Case& c : cases) {
+        const std::string line = joined(c.args);
+        std::vector<std::string> args{"--icon-png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         const fs::path messages = scratch("err.txt");
-        EXPECT_EQ(vrc("--icon-png " + c.args, messages), c.args == container + " 100" ? 2 : 1) << c.args;
-        EXPECT_NE(text_of(messages).find(c.message), std::string::npos)
-            << c.args << ": " << text_of(messages);
-        EXPECT_FALSE(fs::exists(out)) << c.args;
+        EXPECT_EQ(vrc(args, messages), c.status) << line;
+        EXPECT_NE(text_of(messages).find(c.message), std::string::npos) << line << ": " << text_of(messages);
+        EXPECT_FALSE(fs::exists(out)) << line;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,25 @@ std::vector<std::string> current_environment() {
     for (char** e = environ; *e != nullptr; ++e)
         env.emplace_back(*e);
     return env;
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& overrides) {
+    const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env = current_environment();
+    for (const std::string& o : overrides) {
+        const std::string name = name_of(o);
+        std::erase_if(env, [&](const std::string& e) { return name_of(e) == name; });
+        env.push_back(o);
+    }
+    return env;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
 }
 
 bool on_path(const std::string& name) {

@@ -97,6 +97,14 @@ std::optional<std::string> run_command(const std::vector<std::string>& argv,
 // This process's environment, "NAME=value" each.
 std::vector<std::string> current_environment();
 
+// This process's environment with each of `overrides` ("NAME=value") set
+// over it in turn, replacing a variable of the same name.
+std::vector<std::string> environment_with(const std::vector<std::string>& overrides);
+
+// The words of `line`, split at white space: a tool's arguments written
+// as one line. Nothing is quoted or expanded; no shell reads them.
+std::vector<std::string> words(const std::string& line);
+
 // True when `name` is an executable file in one of PATH's directories.
 bool on_path(const std::string& name);
 

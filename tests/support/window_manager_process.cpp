@@ -81,14 +81,10 @@ bool WindowManagerProcess::available() {
 }
 
 bool WindowManagerProcess::start(const std::string& display, std::string* error) {
-    std::vector<std::string> env;
-    for (std::string& e : current_environment()) {
-        if (e.rfind("DISPLAY=", 0) != 0)
-            env.push_back(std::move(e));
-    }
-    env.push_back("DISPLAY=" + display);
     process_ = std::make_unique<ChildProcess>();
-    if (!process_->start(Launch{.args = {"openbox", "--sm-disable"}, .env = env}, error)) {
+    if (!process_->start(
+            Launch{.args = {"openbox", "--sm-disable"}, .env = environment_with({"DISPLAY=" + display})},
+            error)) {
         process_.reset();
         return false;
     }

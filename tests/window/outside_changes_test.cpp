@@ -4,7 +4,7 @@
 // its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
 
 #include "native_window_fixture.h"
@@ -135,9 +135,10 @@ TEST_F(OutsideChangesTest, TheMainWindowEndedFromOutsideEndsTheRunWithStatusFour
             ASSERT_TRUE(open_about(x, main)) << x.describe_tree();
         }
         if (c.kill_client) {
-            const std::string cmd =
-                "DISPLAY=" + x.name() + " xkill -id " + std::to_string(main) + " >/dev/null 2>&1";
-            ASSERT_EQ(std::system(cmd.c_str()), 0);
+            ASSERT_EQ(testing::run_to_end({.args = {"xkill", "-id", std::to_string(main)},
+                                           .env = testing::environment_with({"DISPLAY=" + x.name()})},
+                                          std::chrono::seconds(30)),
+                      0);
         } else {
             ASSERT_TRUE(x.destroy_window(main));
         }

@@ -3,24 +3,15 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "support/x_server_suite.h"
 
 namespace vwm::test {
-namespace {
-
-bool on_path(const char* tool) {
-    const std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(probe.c_str()) == 0;
-}
-
-}  // namespace
-
 bool TestDisplay::tools_available() {
-    return testing::XServer::available() && on_path("xdotool");
+    return testing::XServer::available() && testing::on_path("xdotool");
 }
 
 TestDisplay::TestDisplay(Options options) : options_(options) {
@@ -55,19 +46,9 @@ bool TestDisplay::start_window_manager() {
 
 pid_t TestDisplay::spawn(const std::string& program, const std::vector<std::string>& env,
                          const std::filesystem::path& stderr_file) {
-    std::map<std::string, std::string> all;
-    const auto add = [&all](const std::string& e) {
-        const auto eq = e.find('=');
-        all[e.substr(0, eq)] = eq == std::string::npos ? "" : e.substr(eq + 1);
-    };
-    for (const std::string& e : testing::current_environment())
-        add(e);
-    all["DISPLAY"] = name_;
-    for (const std::string& e : env)
-        add(e);
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : all)
-        entries.push_back(name + "=" + value);
+    std::vector<std::string> overrides{"DISPLAY=" + name_};
+    overrides.insert(overrides.end(), env.begin(), env.end());
+    const std::vector<std::string> entries = testing::environment_with(overrides);
     auto child = std::make_unique<testing::ChildProcess>();
     if (!child->start_silent({program}, entries, stderr_file.string()))
         return 0;
@@ -215,9 +196,13 @@ gfx::Image TestDisplay::screen_image() {
 }
 
 int TestDisplay::xdotool(const std::string& args) {
-    const std::string command = "DISPLAY=" + name_ + " xdotool " + args + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv{"xdotool"};
+    for (std::string& word : testing::words(args))
+        argv.push_back(std::move(word));
+    const auto status = testing::run_to_end(
+        testing::Launch{.args = argv, .env = testing::environment_with({"DISPLAY=" + name_})},
+        std::chrono::seconds(30));
+    return status ? *status : -1;
 }
 
 }  // namespace vwm::test

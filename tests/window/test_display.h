@@ -100,7 +100,8 @@ class TestDisplay {
     // The whole screen as it looks now.
     gfx::Image screen_image();
 
-    // xdotool with arguments; its exit status.
+    // xdotool with `args` (its words, split at white space; no shell reads
+    // them); its exit status, -1 when it cannot start or run to its end.
     int xdotool(const std::string& args);
     // Root coordinates of a platform point (origin at the lower left).
     Point to_root(Point platform) const { return Point{platform.x, options_.height - 1 - platform.y}; }
