@@ -108,7 +108,7 @@ int main() {
     for (int i = 0; i < kRuns; ++i) {
         Clock::time_point t0;
         actions.push_back([&] {
-            const HWND box = wm.top_level_windows().front();
+            const HWND box = wm.tree().top_level_windows().front();
             // The first button of the box, wherever the layout put it.
             HWND yes = 0;
             std::vector<HWND> stack{box};
@@ -122,7 +122,7 @@ int main() {
                     yes = h;
                 stack.insert(stack.end(), w->children.begin(), w->children.end());
             }
-            const Rect r = wm.screen_rect(yes);
+            const Rect r = wm.tree().screen_rect(yes);
             const Point at{r.x + r.cx / 2, r.y + r.cy / 2};
             t0 = Clock::now();
             wm.handle_input(InputEvent{InputKind::ButtonDown, at});

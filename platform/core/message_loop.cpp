@@ -121,7 +121,7 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
                 return send(w->parent, msg, mp1, mp2);
             return 0;
         case WM_ACTIVATE:
-            if (SHORT1FROMMP(mp1) && !(focus() && is_ancestor(hwnd, focus())))
+            if (SHORT1FROMMP(mp1) && !(focus() && tree_.is_ancestor(hwnd, focus())))
                 set_focus(hwnd);
             return 0;
         case WM_MOUSEMOVE:
@@ -137,8 +137,8 @@ USHORT WindowManager::run_modal(HWND window) {
     if (!find(window))
         return DID_ERROR;
     const std::size_t depth = modal_.push(window);
-    tell_driver(top_level_of(window), top_level_change::State);
-    tell_accessibility(top_level_of(window), accessible_change::State);
+    tell_driver(tree_.top_level_of(window), top_level_change::State);
+    tell_accessibility(tree_.top_level_of(window), accessible_change::State);
     std::optional<QMSG> quit;
     while (!modal_.ended(depth)) {
         QMSG msg{};
@@ -152,8 +152,8 @@ USHORT WindowManager::run_modal(HWND window) {
             modal_.end_at(depth, DID_ERROR);
     }
     const USHORT result = modal_.pop(depth);
-    tell_driver(top_level_of(window), top_level_change::State);
-    tell_accessibility(top_level_of(window), accessible_change::State);
+    tell_driver(tree_.top_level_of(window), top_level_change::State);
+    tell_accessibility(tree_.top_level_of(window), accessible_change::State);
     // A quit request seen inside the dialog belongs to the loop outside.
     if (quit)
         queue_.post(*quit);

@@ -12,7 +12,7 @@ namespace {
 
 nlohmann::ordered_json dump_window(const WindowManager& wm, const Window& w) {
     nlohmann::ordered_json entry;
-    const Rect r = wm.screen_rect(w.handle);
+    const Rect r = wm.tree().screen_rect(w.handle);
     entry["hwnd"] = w.handle;
     entry["class"] = w.cls ? w.cls->name : "";
     entry["id"] = w.id;

@@ -161,7 +161,7 @@ bool WindowManager::set_owner(HWND hwnd, HWND owner) {
 TopLevelState WindowManager::top_level_state(const Window& w) const {
     TopLevelState s;
     s.hwnd = w.handle;
-    s.owner = top_level_of(w.owner);
+    s.owner = tree_.top_level_of(w.owner);
     s.role = w.no_activate ? TopLevelRole::Popup : s.owner ? TopLevelRole::Dialog : TopLevelRole::Frame;
     s.rect = w.rect;
     if (const Window* desktop = find(HWND_DESKTOP)) {
@@ -176,8 +176,8 @@ TopLevelState WindowManager::top_level_state(const Window& w) const {
     s.maximized = (w.style & WS_MAXIMIZED) != 0;
     s.in_task_list = in_window_list(w.handle);
     const std::vector<HWND> running = modal_.running_windows();
-    s.modal =
-        std::any_of(running.begin(), running.end(), [&](HWND h) { return top_level_of(h) == w.handle; });
+    s.modal = std::any_of(running.begin(), running.end(),
+                          [&](HWND h) { return tree_.top_level_of(h) == w.handle; });
     s.blocked = w.disabled();
     s.title = cp437_to_utf8(w.text);
     s.icon = w.icon;

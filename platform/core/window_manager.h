@@ -85,19 +85,8 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) override;
     bool show_window(HWND hwnd, bool show);
     bool enable_window(HWND hwnd, bool enable);
-    Rect screen_rect(HWND hwnd) const { return tree_.screen_rect(hwnd); }
-    Point to_screen(HWND hwnd, Point p) const { return tree_.to_screen(hwnd, p); }
-    Point from_screen(HWND hwnd, Point p) const { return tree_.from_screen(hwnd, p); }
-    // The window's ancestor that is a child of the desktop (itself if it is one).
-    HWND top_level_of(HWND hwnd) const { return tree_.top_level_of(hwnd); }
-    HWND child_by_id(HWND parent, USHORT id) const { return tree_.child_by_id(parent, id); }
     // Gives a window another owner (0: none); false if either is no window.
     bool set_owner(HWND hwnd, HWND owner);
-    bool is_ancestor(HWND ancestor, HWND hwnd) const { return tree_.is_ancestor(ancestor, hwnd); }
-    // Visible and enabled, with every ancestor visible and enabled too.
-    bool is_showing(HWND hwnd) const { return tree_.is_showing(hwnd); }
-    bool accepts_input(HWND hwnd) const { return tree_.accepts_input(hwnd); }
-    std::vector<HWND> top_level_windows() const { return tree_.top_level_windows(); }  // topmost first
 
     // ---- messages (message_loop.cpp) ----
     MRESULT send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override;
@@ -222,7 +211,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
         tell_driver(top_level, top_level_change::Activated);
     }
     void tell_driver_capture(HWND top_level) override;
-    HWND modal_top_level() const override { return top_level_of(modal_.innermost_window()); }
+    HWND modal_top_level() const override { return tree_.top_level_of(modal_.innermost_window()); }
     HWND set_host_change(HWND top_level) override { return std::exchange(host_change_, top_level); }
     bool run_requested_action();
     TopLevelState top_level_state(const Window& w) const;

@@ -40,8 +40,8 @@ class ActivationTest : public WmFixture {
     // The front-to-back order of the top-levels, for a failure's message.
     std::string order() {
         std::string out;
-        for (HWND h : wm().top_level_windows())
-            out += std::to_string(h) + (wm().accepts_input(h) ? " " : "(blocked) ");
+        for (HWND h : wm().tree().top_level_windows())
+            out += std::to_string(h) + (wm().tree().accepts_input(h) ? " " : "(blocked) ");
         return out;
     }
 };
@@ -86,7 +86,7 @@ TEST_P(ActivationAfterClose, PassesOverTheBlockedWindowNextInLine) {
     }
     EXPECT_NE(active_after, blocked) << order_before;
     EXPECT_EQ(active_after, expected) << order_before;
-    EXPECT_FALSE(focus_after && wm().find(focus_after) && wm().is_ancestor(blocked, focus_after))
+    EXPECT_FALSE(focus_after && wm().find(focus_after) && wm().tree().is_ancestor(blocked, focus_after))
         << "the focus went into the blocked window";
 }
 
@@ -120,7 +120,7 @@ TEST_F(ActivationTest, PassesOverAPopupThatNeverTakesActivation) {
         ASSERT_TRUE(p);
         pump();
         ASSERT_EQ(wm().active(), front);
-        ASSERT_EQ(wm().top_level_windows().front(), p) << order();
+        ASSERT_EQ(wm().tree().top_level_windows().front(), p) << order();
         close(front, closing);
         EXPECT_EQ(wm().active(), last) << order();
         for (HWND h : {p, front, last})

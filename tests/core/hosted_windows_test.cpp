@@ -123,7 +123,7 @@ TEST_F(HostedWindowsTest, DialogsAreOwnedAndModalWhileTheyRun) {
         EXPECT_EQ(answer, MBID_NO);
     });
     at_idle([&] {
-        for (HWND h : wm().top_level_windows()) {
+        for (HWND h : wm().tree().top_level_windows()) {
             if (h != frame && host().state(h))
                 during = *host().state(h);
         }
@@ -148,7 +148,7 @@ TEST_F(HostedWindowsTest, SurfacesHoldWhatTheScreenShows) {
         pump();
     };
     make();
-    const std::vector<HWND> hosted = wm().top_level_windows();
+    const std::vector<HWND> hosted = wm().tree().top_level_windows();
     ASSERT_EQ(hosted.size(), 2u);
     std::vector<gfx::Image> surfaces;
     for (HWND h : hosted) {
@@ -168,7 +168,8 @@ TEST_F(HostedWindowsTest, SurfacesHoldWhatTheScreenShows) {
     EXPECT_EQ(wm().framebuffer().snapshot(), composed) << "the composed screen is the one screen's picture";
     EXPECT_EQ(wm().framebuffer().snapshot(above), surfaces[0]) << "the window on top";
     // Uncovered without a change of activation: as the host would show it.
-    controls::set_window_pos(wm(), wm().top_level_windows().front(), 0, Rect{2000, 2000, 0, 0}, SWP_MOVE);
+    controls::set_window_pos(wm(), wm().tree().top_level_windows().front(), 0, Rect{2000, 2000, 0, 0},
+                             SWP_MOVE);
     pump();
     EXPECT_EQ(wm().framebuffer().snapshot(below), surfaces[1]) << "the covered window, drawn whole";
 }
@@ -284,8 +285,8 @@ TEST_F(HostedWindowsTest, MinimiseAndRestoreThroughTheHost) {
     pump();
     input(host_event(InputKind::HostMinimize, frame));
     run();
-    EXPECT_EQ(wm().top_level_windows(), std::vector<HWND>{frame}) << "no desktop icon of ours";
-    EXPECT_FALSE(wm().is_showing(frame));
+    EXPECT_EQ(wm().tree().top_level_windows(), std::vector<HWND>{frame}) << "no desktop icon of ours";
+    EXPECT_FALSE(wm().tree().is_showing(frame));
     const TopLevelState* s = host().state(frame);
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->minimized);
@@ -293,7 +294,7 @@ TEST_F(HostedWindowsTest, MinimiseAndRestoreThroughTheHost) {
 
     input(host_event(InputKind::HostRestore, frame));
     run();
-    EXPECT_TRUE(wm().is_showing(frame));
+    EXPECT_TRUE(wm().tree().is_showing(frame));
     EXPECT_FALSE(host().state(frame)->minimized);
     EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300}));
     EXPECT_EQ(wm().active(), frame);
@@ -357,7 +358,7 @@ TEST_F(HostedWindowsTest, MaximiseAndBackThroughTheHost) {
 // host's pointer for that top-level until the release.
 TEST_F(HostedWindowsTest, CaptureGrabsTheHostsPointer) {
     const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, nullptr);
-    const HWND title = wm().child_by_id(frame, controls::FID_TITLEBAR);
+    const HWND title = wm().tree().child_by_id(frame, controls::FID_TITLEBAR);
     ASSERT_TRUE(title);
     const Point p = centre_of(title);
     InputEvent down{InputKind::ButtonDown, p};

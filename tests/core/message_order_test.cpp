@@ -43,7 +43,7 @@ TEST_F(MessageOrderTest, PlacingAndShowingSizesShowsActivatesFocusesThenPaints) 
     EXPECT_TRUE(check(log(), {{"msg", {client, WM_PAINT, 0, 0}}}));
     EXPECT_EQ(wm().active(), frame);
     EXPECT_EQ(wm().focus(), client);
-    EXPECT_EQ(wm().screen_rect(frame), (Rect{100, 80, 400, 300}));
+    EXPECT_EQ(wm().tree().screen_rect(frame), (Rect{100, 80, 400, 300}));
 }
 
 TEST_F(MessageOrderTest, DestroyingTheFrameDestroysTheClientAfterItsParentHeard) {

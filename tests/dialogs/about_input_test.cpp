@@ -77,7 +77,7 @@ TEST_F(AboutClosingTest, AltF4IsTheSystemMenusCloseAndArrivesAsWmClose) {
 TEST_F(AboutClosingTest, SystemMenusCloseArrivesAsWmClose) {
     check_closing(
         [&] {
-            const Point button = centre_of(wm().child_by_id(dialog(), controls::FID_SYSMENU));
+            const Point button = centre_of(wm().tree().child_by_id(dialog(), controls::FID_SYSMENU));
             click(button.x, button.y);
             key("c");  // "~Close" in the pull-down
         },

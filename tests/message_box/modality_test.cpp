@@ -110,7 +110,7 @@ TEST_F(MessageBoxTest, DestroyingTheOwnerWhileOpenEndsTheBoxWithAnError) {
     at_idle([&] { wm().destroy_window(frame()); });
     EXPECT_EQ(ask(), MBID_ERROR);
     EXPECT_EQ(box(), 0u);
-    EXPECT_TRUE(wm().top_level_windows().empty());
+    EXPECT_TRUE(wm().tree().top_level_windows().empty());
 }
 
 }  // namespace

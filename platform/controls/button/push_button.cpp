@@ -129,14 +129,14 @@ bool button_has_focus(const WindowManager& wm, HWND hwnd) {
 
 bool focus_button(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
-    if (!w || !is_push_button(*w) || !wm.is_showing(hwnd) || !wm.accepts_input(hwnd))
+    if (!w || !is_push_button(*w) || !wm.tree().is_showing(hwnd) || !wm.tree().accepts_input(hwnd))
         return false;
     return wm.set_focus(hwnd) && wm.focus() == hwnd;
 }
 
 bool press_button(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
-    if (!w || !is_push_button(*w) || !wm.accepts_input(hwnd))
+    if (!w || !is_push_button(*w) || !wm.tree().accepts_input(hwnd))
         return false;
     notify_owner(wm, hwnd, false);
     return true;
@@ -197,7 +197,7 @@ AccessibleDescription describe_push_button(WindowManager& wm, const Window& w) {
     d.self.name = accessible_name(w.text);
     d.self.key_binding = accessible_key_binding(w.text, true);
     d.self.states = accessible_state::Focusable |
-                    (wm.accepts_input(w.handle) ? accessible_state::Enabled : 0u) |
+                    (wm.tree().accepts_input(w.handle) ? accessible_state::Enabled : 0u) |
                     (is_default_button(w) ? accessible_state::Default : 0u);
     d.self.actions.emplace_back(kClickAction);
     return d;
@@ -205,7 +205,7 @@ AccessibleDescription describe_push_button(WindowManager& wm, const Window& w) {
 
 bool click_push_button(WindowManager& wm, HWND hwnd, int part, int action) {
     const Window* w = wm.find(hwnd);
-    if (!w || part != -1 || action != 0 || !is_push_button(*w) || !wm.accepts_input(hwnd))
+    if (!w || part != -1 || action != 0 || !is_push_button(*w) || !wm.tree().accepts_input(hwnd))
         return false;
     notify_owner(wm, hwnd, true);
     return true;

@@ -37,14 +37,14 @@ bool choose_mnemonic(WindowManager& wm, HWND dialog, std::uint8_t letter) {
         press_button(wm, control);
         return true;
     }
-    if (w && (w->style & WS_TABSTOP) && wm.accepts_input(control)) {
+    if (w && (w->style & WS_TABSTOP) && wm.tree().accepts_input(control)) {
         wm.set_focus(control);
         return true;
     }
     const std::vector<HWND> controls = dialog_controls(wm, dialog);
     for (auto it = std::find(controls.begin(), controls.end(), control); it != controls.end(); ++it) {
         const Window* next = wm.find(*it);
-        if (next && (next->style & WS_TABSTOP) && wm.is_showing(*it) && wm.accepts_input(*it)) {
+        if (next && (next->style & WS_TABSTOP) && wm.tree().is_showing(*it) && wm.tree().accepts_input(*it)) {
             wm.set_focus(*it);
             return true;
         }
@@ -72,7 +72,7 @@ bool dialog_key(WindowManager& wm, HWND dialog, MPARAM mp1, MPARAM mp2) {
         HWND button = default_push_button(wm, dialog);
         if (!button && wm.focus()) {
             const Window* focused = wm.find(wm.focus());
-            if (focused && is_push_button(*focused) && wm.is_ancestor(dialog, wm.focus()))
+            if (focused && is_push_button(*focused) && wm.tree().is_ancestor(dialog, wm.focus()))
                 button = wm.focus();
         }
         if (button)

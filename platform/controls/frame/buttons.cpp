@@ -98,7 +98,7 @@ void paint_buttons(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
     const FrameButtonsExtra* extra = buttons_of(wm, hwnd);
     if (auto p = wm.painter(hps); p && w && extra) {
-        const bool active = wm.active() == wm.top_level_of(hwnd);
+        const bool active = wm.active() == wm.tree().top_level_of(hwnd);
         p->fill_rect(w->local_rect(), sys_color(active ? SysColor::ActiveTitle : SysColor::InactiveTitle));
         const bool maximized = frame_is_maximized(wm, hwnd);
         for (int i = 0; i < extra->count(); ++i) {
@@ -215,7 +215,7 @@ AccessibleDescription describe_frame_buttons(WindowManager& wm, const Window& w)
         n.role = AccessibleRole::PushButton;
         const bool minimize = button_at_index(*extra, i) == FrameButton::Minimize;
         n.name = minimize ? "Minimize" : maximized ? "Restore" : "Maximize";
-        n.states = wm.accepts_input(w.handle) ? accessible_state::Enabled : 0u;
+        n.states = wm.tree().accepts_input(w.handle) ? accessible_state::Enabled : 0u;
         n.rect = button_rect(w, i);
         n.actions.emplace_back(kClickAction);
         d.parts.push_back(std::move(n));
@@ -226,7 +226,7 @@ AccessibleDescription describe_frame_buttons(WindowManager& wm, const Window& w)
 bool click_frame_button(WindowManager& wm, HWND hwnd, int part, int action) {
     const Window* w = wm.find(hwnd);
     const auto* extra = w ? w->extra_as<FrameButtonsExtra>() : nullptr;
-    if (!extra || part < 0 || part >= extra->count() || action != 0 || !wm.accepts_input(hwnd))
+    if (!extra || part < 0 || part >= extra->count() || action != 0 || !wm.tree().accepts_input(hwnd))
         return false;
     USHORT command = SC_MINIMIZE;
     if (button_at_index(*extra, part) == FrameButton::Maximize)

@@ -24,7 +24,7 @@ Size icon_window_size(const WindowManager& wm) {
 }
 
 bool slot_taken(WindowManager& wm, Rect slot) {
-    for (HWND h : wm.top_level_windows()) {
+    for (HWND h : wm.tree().top_level_windows()) {
         const Window* w = wm.find(h);
         if (w && w->extra_as<MinimizedIconExtra>() && w->rect.intersect(slot).cx > 0)
             return true;

@@ -23,7 +23,7 @@ void set_state(WindowManager& wm, HWND frame, FrameExtra& extra, FrameState stat
             w->style |= WS_MAXIMIZED;
     }
     wm.top_level_state_changed(frame);
-    if (const HWND minmax = wm.child_by_id(frame, FID_MINMAX))
+    if (const HWND minmax = wm.tree().child_by_id(frame, FID_MINMAX))
         wm.invalidate_window(minmax, true);
 }
 
@@ -44,7 +44,7 @@ void come_forward(WindowManager& wm, HWND frame, bool from_icon) {
         remove_icon(wm, *extra);
         wm.show_window(frame, true);
     }
-    if (wm.is_showing(frame) && wm.accepts_input(frame))
+    if (wm.tree().is_showing(frame) && wm.tree().accepts_input(frame))
         wm.activate(frame);
 }
 

@@ -27,7 +27,7 @@ FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
 }
 
 HWND frame_client(WindowManager& wm, HWND frame) {
-    return wm.child_by_id(frame, FID_CLIENT);
+    return wm.tree().child_by_id(frame, FID_CLIENT);
 }
 
 namespace {
@@ -74,9 +74,9 @@ Size frame_minimum_size(WindowManager& wm, HWND frame) {
     const int border = frame_border_width(wm, *w);
     int strip = 0;
     int height = 2 * border;
-    const HWND title = wm.child_by_id(frame, FID_TITLEBAR);
-    const HWND sysmenu = wm.child_by_id(frame, FID_SYSMENU);
-    const HWND minmax = wm.child_by_id(frame, FID_MINMAX);
+    const HWND title = wm.tree().child_by_id(frame, FID_TITLEBAR);
+    const HWND sysmenu = wm.tree().child_by_id(frame, FID_SYSMENU);
+    const HWND minmax = wm.tree().child_by_id(frame, FID_MINMAX);
     if (title)
         strip += m.minimum_title_width();
     if (sysmenu)
@@ -85,7 +85,7 @@ Size frame_minimum_size(WindowManager& wm, HWND frame) {
         strip += std::max(mm->rect.cx, m.title_height);
     if (title || sysmenu || minmax)
         height += m.title_height;
-    if (wm.child_by_id(frame, FID_MENU))
+    if (wm.tree().child_by_id(frame, FID_MENU))
         height += m.menu_height;
     return Size{2 * border + std::max(strip, m.title_height), height};
 }
@@ -102,9 +102,9 @@ void layout_frame(WindowManager& wm, HWND frame) {
         if (child)
             wm.set_window_pos(child, 0, r, SWP_MOVE | SWP_SIZE);
     };
-    const HWND title = wm.child_by_id(frame, FID_TITLEBAR);
-    const HWND sysmenu = wm.child_by_id(frame, FID_SYSMENU);
-    const HWND minmax = wm.child_by_id(frame, FID_MINMAX);
+    const HWND title = wm.tree().child_by_id(frame, FID_TITLEBAR);
+    const HWND sysmenu = wm.tree().child_by_id(frame, FID_SYSMENU);
+    const HWND minmax = wm.tree().child_by_id(frame, FID_MINMAX);
     if (title || sysmenu || minmax) {
         const int y = top - m.title_height;
         int left = inner.x;
@@ -122,7 +122,7 @@ void layout_frame(WindowManager& wm, HWND frame) {
         place(title, Rect{left, y, std::max(0, right - left), m.title_height});
         top = y;
     }
-    if (const HWND menu = wm.child_by_id(frame, FID_MENU)) {
+    if (const HWND menu = wm.tree().child_by_id(frame, FID_MENU)) {
         place(menu, Rect{inner.x, top - m.menu_height, inner.cx, m.menu_height});
         top -= m.menu_height;
     }
@@ -153,7 +153,7 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     // client looks the same either way and is left alone.
     wm.invalidate_window(hwnd, false);
     for (const USHORT id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) {
-        if (const HWND part = wm.child_by_id(hwnd, id))
+        if (const HWND part = wm.tree().child_by_id(hwnd, id))
             wm.invalidate_window(part, true);
     }
     FrameExtra* extra = frame_extra(wm, hwnd);
@@ -164,7 +164,7 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
             if (extra->tracking.kind == TrackKind::KeyboardMove ||
                 extra->tracking.kind == TrackKind::KeyboardSize) {
                 extra->focus_child = extra->tracking.saved_focus;
-            } else if (wm.focus() && wm.is_ancestor(hwnd, wm.focus())) {
+            } else if (wm.focus() && wm.tree().is_ancestor(hwnd, wm.focus())) {
                 extra->focus_child = wm.focus();
             }
             end_tracking(wm, hwnd);
@@ -181,7 +181,7 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child : client;
     if (!target)
         target = hwnd;
-    if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus())))
+    if (!(wm.focus() && wm.tree().is_ancestor(hwnd, wm.focus())))
         wm.set_focus(target);
 }
 

@@ -9,10 +9,10 @@ namespace {
 MenuHit hit_window(WindowManager& wm, HWND hwnd, Point screen) {
     const Window* w = wm.find(hwnd);
     const MenuExtra* extra = menu_extra(wm, hwnd);
-    if (!w || !extra || !wm.is_showing(hwnd) || !wm.screen_rect(hwnd).contains(screen))
+    if (!w || !extra || !wm.tree().is_showing(hwnd) || !wm.tree().screen_rect(hwnd).contains(screen))
         return {};
     const std::vector<Rect> items = menu_item_rects(wm.font(), *w, *extra);
-    return MenuHit{hwnd, menu_item_at(items, wm.from_screen(hwnd, screen))};
+    return MenuHit{hwnd, menu_item_at(items, wm.tree().from_screen(hwnd, screen))};
 }
 
 const MenuEntry* entry_at(WindowManager& wm, const MenuHit& hit) {

@@ -20,7 +20,7 @@ bool is_menu_of(WindowManager& wm, HWND hwnd, HWND frame) {
 
 // Where the focus goes when the menus close and the saved one is gone.
 HWND focus_after_menus(WindowManager& wm, HWND frame, HWND saved) {
-    if (saved && wm.find(saved) && wm.accepts_input(saved) && !is_menu_of(wm, saved, frame))
+    if (saved && wm.find(saved) && wm.tree().accepts_input(saved) && !is_menu_of(wm, saved, frame))
         return saved;
     const HWND client = frame_client(wm, frame);
     return client ? client : frame;
@@ -31,7 +31,7 @@ HWND focus_after_menus(WindowManager& wm, HWND frame, HWND saved) {
 std::vector<HWND> frame_menu_bars(WindowManager& wm, HWND frame) {
     std::vector<HWND> bars;
     for (USHORT id : {FID_SYSMENU, FID_MENU}) {
-        const HWND h = wm.child_by_id(frame, id);
+        const HWND h = wm.tree().child_by_id(frame, id);
         if (h && bar_extra(wm, h))
             bars.push_back(h);
     }
@@ -109,7 +109,7 @@ void open_pulldown(WindowManager& wm, HWND bar, bool keyboard) {
         wm.tell_accessibility(bar, accessible_change::State);
     }
     const std::vector<Rect> items = menu_item_rects(wm.font(), *w, *extra);
-    const Point origin = wm.to_screen(bar, Point{0, 0});
+    const Point origin = wm.tree().to_screen(bar, Point{0, 0});
     // The pull-down hangs from the whole height of the bar, below the item.
     const Rect in_bar = items[static_cast<std::size_t>(extra->highlight)];
     const Rect item = Rect{in_bar.x, 0, in_bar.cx, w->rect.cy}.translated(origin.x, origin.y);

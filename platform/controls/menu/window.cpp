@@ -13,7 +13,7 @@ namespace {
 
 Point message_point(WindowManager& wm, HWND hwnd, MPARAM mp1) {
     const Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-    return wm.to_screen(hwnd, local);
+    return wm.tree().to_screen(hwnd, local);
 }
 
 bool is_frame_menu(WindowManager& wm, HWND hwnd, HWND frame) {

@@ -112,7 +112,7 @@ bool handle_key(WindowManager& wm, const MessageBoxClientExtra& box, USHORT flag
     if ((flags & KC_CHAR) && !(flags & KC_CTRL) && ch != 0) {
         const char typed = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         for (std::size_t i = 0; i < box.style.buttons.size(); ++i) {
-            if (mnemonic_of(box.style.buttons[i].text) == typed && wm.accepts_input(box.buttons[i])) {
+            if (mnemonic_of(box.style.buttons[i].text) == typed && wm.tree().accepts_input(box.buttons[i])) {
                 choose(wm, box, box.style.buttons[i].id);
                 return true;
             }
