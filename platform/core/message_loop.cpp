@@ -68,7 +68,7 @@ bool WindowManager::get_message(QMSG& out) {
 }
 
 bool WindowManager::idle() {
-    flush();
+    painting_.flush();
     pending_input_.clear();
     driver_->poll_events(pending_input_);
     if (pending_input_.empty() && idle_handler_ && idle_handler_())
@@ -76,7 +76,7 @@ bool WindowManager::idle() {
     if (pending_input_.empty()) {
         if (!driver_->blocks())
             return false;
-        flush();
+        painting_.flush();
         driver_->wait_events(pending_input_);
     }
     const std::vector<InputEvent> events = std::move(pending_input_);
@@ -111,7 +111,7 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
             return 0;
         case WM_PAINT: {
             RECTL unused{};
-            end_paint(begin_paint(hwnd, &unused));
+            painting_.end_paint(painting_.begin_paint(hwnd, &unused));
             return 0;
         }
         case WM_CHAR:

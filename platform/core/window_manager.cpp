@@ -17,12 +17,12 @@ MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     if (msg == WM_PAINT) {
         RECTL rcl{};
-        HPS hps = wm->begin_paint(hwnd, &rcl);
-        if (auto painter = wm->painter(hps)) {
+        HPS hps = wm->painting().begin_paint(hwnd, &rcl);
+        if (auto painter = wm->painting().painter(hps)) {
             painter->fill_rect(Rect::from_edges(rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop),
                                gfx::sys_color(gfx::SysColor::Desktop));
         }
-        wm->end_paint(hps);
+        wm->painting().end_paint(hps);
         return 0;
     }
     return wm->default_window_proc(hwnd, msg, mp1, mp2);

@@ -74,6 +74,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     WindowTree& tree() { return tree_; }
     const WindowTree& tree() const { return tree_; }
     Painting& painting() { return painting_; }
+    const Painting& painting() const { return painting_; }
 
     // ---- classes and windows (window_manager.cpp, window_positioning.cpp) ----
     ClassRegistry& classes() { return classes_; }
@@ -102,25 +103,6 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     // posted again for the loop outside). Returns the result given to end_modal.
     USHORT run_modal(HWND window);
     bool end_modal(HWND window, USHORT result);
-
-    // ---- painting (painting.h) ----
-    gfx::Region visible_region(HWND hwnd) const { return painting_.visible_region(hwnd); }  // screen
-    void invalidate(HWND hwnd, const gfx::Region& area, bool include_children = true) {
-        painting_.invalidate(hwnd, area, include_children);
-    }
-    void invalidate_window(HWND hwnd, bool include_children = true) {
-        painting_.invalidate_window(hwnd, include_children);
-    }
-    bool needs_paint(HWND hwnd) const { return painting_.needs_paint(hwnd); }
-    // Some window would get a WM_PAINT if the queue were empty.
-    bool has_paint_pending() const { return painting_.find_paint_candidate() != 0; }
-    HPS begin_paint(HWND hwnd, RECTL* update) { return painting_.begin_paint(hwnd, update); }
-    bool end_paint(HPS hps) { return painting_.end_paint(hps); }
-    bool fill_rect(HPS hps, const RECTL& rect, LONG color) { return painting_.fill_rect(hps, rect, color); }
-    // A painter for a presentation space obtained from begin_paint.
-    std::optional<gfx::Painter> painter(HPS hps) { return painting_.painter(hps); }
-    // Pushes the damaged part of every surface to the driver.
-    void flush() { painting_.flush(); }
 
     // ---- focus, activation, capture (activation.h) ----
     HWND focus() const { return activation_.focus(); }

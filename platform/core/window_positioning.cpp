@@ -56,7 +56,7 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
         tell_driver(hwnd, (moved ? top_level_change::Moved : 0u) | (sized ? top_level_change::Sized : 0u));
         if (tree_.is_showing(hwnd)) {
             if (sized && w->cls && (w->cls->style & CS_SIZEREDRAW))
-                invalidate_window(hwnd, true);
+                painting_.invalidate_window(hwnd, true);
             painting_.invalidate_newly_visible(before, moved ? hwnd : 0, restored);
             if (w->saves_bits() && !painting_.hosted())
                 painting_.save_bits_under(*w, stale);

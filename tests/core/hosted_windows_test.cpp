@@ -183,7 +183,7 @@ TEST_F(HostedWindowsTest, TheDriverHearsWhereTheCoreDrawsBeforeItDraws) {
     ASSERT_FALSE(host().presented[frame].empty());
     EXPECT_TRUE(host().unannounced[frame].empty());
     host().presented.clear();
-    wm().invalidate_window(client);
+    wm().painting().invalidate_window(client);
     pump();
     EXPECT_FALSE(host().presented[frame].empty()) << "the client painted again";
     EXPECT_TRUE(host().unannounced[frame].empty()) << "nothing was drawn where the driver was not told first";
@@ -244,8 +244,8 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
 TEST_F(HostedWindowsTest, TheDesktopIsNeverPainted) {
     create_frame(kFrameFlags, Rect{100, 200, 400, 300}, nullptr);
     pump();
-    EXPECT_FALSE(wm().needs_paint(HWND_DESKTOP));
-    EXPECT_TRUE(wm().visible_region(HWND_DESKTOP).empty());
+    EXPECT_FALSE(wm().painting().needs_paint(HWND_DESKTOP));
+    EXPECT_TRUE(wm().painting().visible_region(HWND_DESKTOP).empty());
     EXPECT_EQ(host().surface(HWND_DESKTOP), nullptr);
     EXPECT_EQ(wm().framebuffer().pixel(10, 10), gfx::sys_color(gfx::SysColor::Desktop));
 }

@@ -42,7 +42,7 @@ TEST_F(MessageLoopTest, AWindowThatIgnoresPaintIsNotAskedAgain) {
     log().clear();
     pump();
     EXPECT_TRUE(check(log(), {{"msg", {lazy, WM_PAINT, 0, 0}}}));
-    EXPECT_FALSE(wm().needs_paint(lazy));
+    EXPECT_FALSE(wm().painting().needs_paint(lazy));
 }
 
 TEST_F(MessageLoopTest, DefaultCloseEndsTheLoopWithQuit) {

@@ -98,10 +98,10 @@ TEST_F(MessageOrderTest, HandlesAreNeverReusedAndStaleOnesAreRefused) {
         EXPECT_FALSE(wm().set_window_pos(c.hwnd, HWND_TOP, Rect{0, 0, 10, 10}, SWP_SIZE));
         EXPECT_FALSE(wm().post(c.hwnd, WM_COMMAND, 1, 0));
         EXPECT_EQ(wm().send(c.hwnd, WM_COMMAND, 1, 0), 0u);
-        EXPECT_EQ(wm().begin_paint(c.hwnd, nullptr), 0u);
+        EXPECT_EQ(wm().painting().begin_paint(c.hwnd, nullptr), 0u);
     }
     EXPECT_FALSE(wm().destroy_window(HWND_DESKTOP));
-    EXPECT_FALSE(wm().end_paint(0x0C00FFFFu));
+    EXPECT_FALSE(wm().painting().end_paint(0x0C00FFFFu));
 }
 
 }  // namespace

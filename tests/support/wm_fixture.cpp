@@ -173,9 +173,9 @@ void WmFixture::register_test_client(Handler first) {
 
 RECTL WmFixture::paint_background(HWND hwnd) {
     RECTL r{};
-    const HPS hps = wm_->begin_paint(hwnd, &r);
-    wm_->fill_rect(hps, r, CLR_BACKGROUND);
-    wm_->end_paint(hps);
+    const HPS hps = wm_->painting().begin_paint(hwnd, &r);
+    wm_->painting().fill_rect(hps, r, CLR_BACKGROUND);
+    wm_->painting().end_paint(hps);
     return r;
 }
 

@@ -34,15 +34,15 @@ void set_pressed(WindowManager& wm, HWND hwnd, PushButtonExtra& state, bool pres
     if (state.pressed == pressed)
         return;
     state.pressed = pressed;
-    wm.invalidate_window(hwnd, false);
+    wm.painting().invalidate_window(hwnd, false);
 }
 
 void paint(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
     const PushButtonExtra* state = w ? w->extra_as<PushButtonExtra>() : nullptr;
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         const bool pressed = state && state->pressed;
         const bool enabled = !w->disabled();
         const int outline = is_default_button(*w) ? 2 : 1;
@@ -63,7 +63,7 @@ void paint(WindowManager& wm, HWND hwnd) {
         if (button_has_focus(wm, hwnd))
             p->draw_focus_rect(label.inset(3));
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 void begin_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
@@ -118,7 +118,7 @@ bool set_default_button(WindowManager& wm, HWND hwnd, bool is_default) {
     const ULONG style = is_default ? (w->style | BS_DEFAULT) : (w->style & ~BS_DEFAULT);
     if (style != w->style) {
         w->style = style;
-        wm.invalidate_window(hwnd, false);
+        wm.painting().invalidate_window(hwnd, false);
     }
     return true;
 }
@@ -175,7 +175,7 @@ MRESULT push_button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 state->tracking = false;
                 set_pressed(*wm, hwnd, *state, false);
             }
-            wm->invalidate_window(hwnd, false);
+            wm->painting().invalidate_window(hwnd, false);
             return 0;
         case WM_CHAR: {
             if (is_press_key(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) {

@@ -94,10 +94,10 @@ void paint_button(gfx::Painter& p, Rect r, bool pressed, FrameButton which, bool
 
 void paint_buttons(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
     const FrameButtonsExtra* extra = buttons_of(wm, hwnd);
-    if (auto p = wm.painter(hps); p && w && extra) {
+    if (auto p = wm.painting().painter(hps); p && w && extra) {
         const bool active = wm.active() == wm.tree().top_level_of(hwnd);
         p->fill_rect(w->local_rect(), sys_color(active ? SysColor::ActiveTitle : SysColor::InactiveTitle));
         const bool maximized = frame_is_maximized(wm, hwnd);
@@ -106,7 +106,7 @@ void paint_buttons(WindowManager& wm, HWND hwnd) {
             paint_button(*p, button_rect(*w, i), pressed, button_at_index(*extra, i), maximized);
         }
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 Point local_point(MPARAM mp1) {
@@ -118,7 +118,7 @@ void set_pressed_look(WindowManager& wm, HWND hwnd, FrameButtonsExtra& extra, in
         return;
     extra.pressed = pressed;
     extra.pressed_inside = inside;
-    wm.invalidate_window(hwnd, false);
+    wm.painting().invalidate_window(hwnd, false);
 }
 
 void on_press(WindowManager& wm, HWND hwnd, Point p) {

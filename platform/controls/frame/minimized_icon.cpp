@@ -65,10 +65,10 @@ void paint_placeholder(gfx::Painter& p, Rect r, std::string_view title) {
 
 void paint_icon(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
     const FrameExtra* frame = frame_extra(wm, frame_of(wm, hwnd));
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         const FrameMetrics m = FrameMetrics::for_font(wm.font());
         const Rect all = w->local_rect();
         p->fill_rect(all, sys_color(SysColor::Desktop));
@@ -87,7 +87,7 @@ void paint_icon(WindowManager& wm, HWND hwnd) {
         draw_title_text(*p, wm.font(), Rect{kLabelPadding, 0, label.cx - 2 * kLabelPadding, label.cy},
                         w->text, sys_color(active ? SysColor::ActiveTitleText : SysColor::IconLabelText));
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 void restore_from_icon(WindowManager& wm, HWND hwnd) {
@@ -106,7 +106,7 @@ MRESULT minimized_icon_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             paint_icon(*wm, hwnd);
             return 0;
         case WM_ACTIVATE:
-            wm->invalidate_window(hwnd, true);
+            wm->painting().invalidate_window(hwnd, true);
             return wm->default_window_proc(hwnd, msg, mp1, mp2);
         case WM_BUTTON1DBLCLK:
             restore_from_icon(*wm, hwnd);

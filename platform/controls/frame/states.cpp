@@ -24,7 +24,7 @@ void set_state(WindowManager& wm, HWND frame, FrameExtra& extra, FrameState stat
     }
     wm.top_level_state_changed(frame);
     if (const HWND minmax = wm.tree().child_by_id(frame, FID_MINMAX))
-        wm.invalidate_window(minmax, true);
+        wm.painting().invalidate_window(minmax, true);
 }
 
 void remove_icon(WindowManager& wm, FrameExtra& extra) {

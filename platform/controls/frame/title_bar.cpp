@@ -12,9 +12,9 @@ constexpr int kTextMargin = 4;
 
 void paint_title(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         const bool active = wm.active() == wm.tree().top_level_of(hwnd);
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(active ? gfx::SysColor::ActiveTitle : gfx::SysColor::InactiveTitle));
@@ -27,7 +27,7 @@ void paint_title(WindowManager& wm, HWND hwnd) {
             *p, wm.font(), text, title,
             gfx::sys_color(active ? gfx::SysColor::ActiveTitleText : gfx::SysColor::InactiveTitleText));
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 Point local_point(MPARAM mp1) {

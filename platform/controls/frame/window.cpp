@@ -135,9 +135,9 @@ namespace {
 
 void paint_frame(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     Window* w = wm.find(hwnd);
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(gfx::SysColor::DialogBackground));
         const FrameMetrics m = FrameMetrics::for_font(wm.font());
@@ -145,16 +145,16 @@ void paint_frame(WindowManager& wm, HWND hwnd) {
             *p, all,
             BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(), wm.active() == hwnd});
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     // The border and the title strip show whether the frame is active; the
     // client looks the same either way and is left alone.
-    wm.invalidate_window(hwnd, false);
+    wm.painting().invalidate_window(hwnd, false);
     for (const USHORT id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) {
         if (const HWND part = wm.tree().child_by_id(hwnd, id))
-            wm.invalidate_window(part, true);
+            wm.painting().invalidate_window(part, true);
     }
     FrameExtra* extra = frame_extra(wm, hwnd);
     const HWND client = frame_client(wm, hwnd);

@@ -51,7 +51,7 @@ void set_menu_highlight(WindowManager& wm, HWND menu, int item) {
     if (!extra || extra->highlight == item)
         return;
     extra->highlight = item;
-    wm.invalidate_window(menu, false);
+    wm.painting().invalidate_window(menu, false);
     // The keyboard's item changed: in the bar's parts too, when a pull-down's did.
     const HWND bar = extra->kind == MenuKind::PullDown ? extra->bar : 0;
     wm.tell_accessibility(menu, accessible_change::Focus | accessible_change::State);

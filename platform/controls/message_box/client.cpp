@@ -29,9 +29,9 @@ void choose(WindowManager& wm, const MessageBoxClientExtra& box, USHORT id) {
 
 void paint(WindowManager& wm, HWND hwnd, const MessageBoxClientExtra* box) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         p->fill_rect(w->local_rect(), gfx::sys_color(gfx::SysColor::DialogBackground));
         if (box) {
             draw_message_icon(*p, box->style.icon, box->layout.icon);
@@ -42,7 +42,7 @@ void paint(WindowManager& wm, HWND hwnd, const MessageBoxClientExtra* box) {
             }
         }
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 // The button Enter chooses when no button has the focus: the one carrying
