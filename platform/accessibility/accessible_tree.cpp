@@ -78,7 +78,7 @@ std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
         out.states |= state_bit(atspi_state::Visible);
     if (wm_.tree().is_showing(ref.hwnd) && !nested)
         out.states |= state_bit(atspi_state::Showing);
-    if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.active() == ref.hwnd)
+    if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.activation().active() == ref.hwnd)
         out.states |= state_bit(atspi_state::Active);
     if (focused() == ref)
         out.states |= state_bit(atspi_state::Focused) | state_bit(atspi_state::Focusable);
@@ -154,7 +154,7 @@ int AccessibleTree::index_in_parent(ObjectRef ref) const {
 }
 
 std::optional<ObjectRef> AccessibleTree::focused() const {
-    HWND f = wm_.focus();
+    HWND f = wm_.activation().focus();
     if (!f || !wm_.find(f))
         return std::nullopt;
     while (f && !exposed(f))

@@ -121,8 +121,8 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
                 return send(w->parent, msg, mp1, mp2);
             return 0;
         case WM_ACTIVATE:
-            if (SHORT1FROMMP(mp1) && !(focus() && tree_.is_ancestor(hwnd, focus())))
-                set_focus(hwnd);
+            if (SHORT1FROMMP(mp1) && !(activation_.focus() && tree_.is_ancestor(hwnd, activation_.focus())))
+                activation_.set_focus(hwnd);
             return 0;
         case WM_MOUSEMOVE:
             // A window with no pointer of its own shows the arrow (after a frame's sizing shapes).

@@ -38,8 +38,8 @@ nlohmann::ordered_json dump_window(const WindowManager& wm, const Window& w) {
 nlohmann::ordered_json WindowManager::dump() const {
     nlohmann::ordered_json out;
     out["screen"] = {{"cx", screen_.cx}, {"cy", screen_.cy}};
-    out["active"] = active();
-    out["focus"] = focus();
+    out["active"] = activation_.active();
+    out["focus"] = activation_.focus();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (HWND h : window_list_) {
         if (const Window* w = find(h))

@@ -171,7 +171,7 @@ TopLevelState WindowManager::top_level_state(const Window& w) const {
             s.above = *(it - 1);
     }
     s.visible = w.visible();
-    s.active = active() == w.handle;
+    s.active = activation_.active() == w.handle;
     s.minimized = (w.style & WS_MINIMIZED) != 0;
     s.maximized = (w.style & WS_MAXIMIZED) != 0;
     s.in_task_list = in_window_list(w.handle);

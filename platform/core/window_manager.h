@@ -75,6 +75,8 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     const WindowTree& tree() const { return tree_; }
     Painting& painting() { return painting_; }
     const Painting& painting() const { return painting_; }
+    Activation& activation() { return activation_; }
+    const Activation& activation() const { return activation_; }
 
     // ---- classes and windows (window_manager.cpp, window_positioning.cpp) ----
     ClassRegistry& classes() { return classes_; }
@@ -104,14 +106,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     USHORT run_modal(HWND window);
     bool end_modal(HWND window, USHORT result);
 
-    // ---- focus, activation, capture (activation.h) ----
-    HWND focus() const { return activation_.focus(); }
-    bool set_focus(HWND hwnd) { return activation_.set_focus(hwnd); }
-    HWND active() const { return activation_.active(); }
-    // Brings a top-level window to the front and makes it the active one.
-    void activate(HWND top_level) { activation_.activate(top_level); }
-    void set_capture(HWND hwnd) { activation_.set_capture(hwnd); }
-    HWND capture() const { return activation_.capture(); }
+    // ---- the pointer's shape ----
     void set_cursor(CursorShape shape) override;
 
     // ---- input (input_router.h) ----

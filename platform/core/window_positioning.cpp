@@ -83,7 +83,7 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
     if ((flags & SWP_ACTIVATE) && find(hwnd)) {
         const HWND top = tree_.top_level_of(hwnd);
         if (top && tree_.is_showing(top))
-            activate(top);
+            activation_.activate(top);
     }
     return true;
 }
@@ -126,9 +126,9 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
         }
     }
     if (!show && find(hwnd)) {
-        if (focus() && tree_.is_ancestor(hwnd, focus()))
-            set_focus(0);
-        if (active() == hwnd)
+        if (activation_.focus() && tree_.is_ancestor(hwnd, activation_.focus()))
+            activation_.set_focus(0);
+        if (activation_.active() == hwnd)
             activation_.activate_next(hwnd);
     }
     return true;
@@ -144,10 +144,10 @@ bool WindowManager::enable_window(HWND hwnd, bool enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (focus() && tree_.is_ancestor(hwnd, focus()))
-            set_focus(0);
-        if (capture() && tree_.is_ancestor(hwnd, capture()))
-            set_capture(0);
+        if (activation_.focus() && tree_.is_ancestor(hwnd, activation_.focus()))
+            activation_.set_focus(0);
+        if (activation_.capture() && tree_.is_ancestor(hwnd, activation_.capture()))
+            activation_.set_capture(0);
     }
     tell_driver(hwnd, top_level_change::State);
     tell_accessibility(hwnd, accessible_change::State);

@@ -162,7 +162,7 @@ TEST_F(AccessibleDescriptionTest, TheObserverHearsOfWindowsFocusAndMenus) {
     EXPECT_TRUE(observer.saw(second, accessible_change::Shown));
     EXPECT_TRUE(observer.saw(second, accessible_change::Activated));
     EXPECT_TRUE(observer.saw(frame(), accessible_change::Deactivated));
-    EXPECT_TRUE(observer.saw(wm().focus(), accessible_change::Focus));
+    EXPECT_TRUE(observer.saw(wm().activation().focus(), accessible_change::Focus));
 
     // F10 highlights the first bar item: the bar's focused part moves.
     observer.seen.clear();

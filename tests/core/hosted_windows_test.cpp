@@ -97,8 +97,8 @@ TEST_F(HostedWindowsTest, DriverHearsEveryChangeOfATopLevelOnce) {
              controls::set_window_pos(wm(), frame, 0, Rect{150, 250, 420, 310}, SWP_MOVE | SWP_SIZE);
          },
          {}},
-        {"activated again", [&] { wm().activate(frame); }, {"Restacked", "Activated"}},
-        {"another activated", [&] { wm().activate(other); }, {"Activated"}},
+        {"activated again", [&] { wm().activation().activate(frame); }, {"Restacked", "Activated"}},
+        {"another activated", [&] { wm().activation().activate(other); }, {"Activated"}},
         {"disabled", [&] { wm().enable_window(frame, false); }, {"State"}},
         {"enabled", [&] { wm().enable_window(frame, true); }, {"State"}},
         {"hidden", [&] { wm().show_window(frame, false); }, {"Hidden"}},
@@ -217,7 +217,7 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
     const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, &client);
     const HWND other = create_frame(FCF_TITLEBAR, Rect{600, 100, 200, 150}, nullptr);
     pump();
-    ASSERT_EQ(wm().active(), other);
+    ASSERT_EQ(wm().activation().active(), other);
     const std::size_t before = host().changes_for(frame).size();
     log().clear();
 
@@ -227,7 +227,7 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
     input(host_event(InputKind::HostActivate, frame));
     run();
     EXPECT_EQ(screen_rect(frame), configure.rect);
-    EXPECT_EQ(wm().active(), frame);
+    EXPECT_EQ(wm().activation().active(), frame);
     EXPECT_TRUE(change_list(frame, before).empty()) << ::testing::PrintToString(change_list(frame, before));
     EXPECT_EQ(host().state(other)->active, false) << "the window that lost activation is told";
     EXPECT_FALSE(with_message(log().entries(), WM_SIZE).empty()) << "the client was laid out anew";
@@ -235,7 +235,7 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
     // The user went to another program: nothing of ours is active.
     input(host_event(InputKind::HostDeactivate, 0));
     run();
-    EXPECT_EQ(wm().active(), 0u);
+    EXPECT_EQ(wm().activation().active(), 0u);
     EXPECT_FALSE(host().state(frame)->active);
 }
 
@@ -258,13 +258,13 @@ TEST_F(HostedWindowsTest, HostCloseOfABlockedOwnerBringsTheModalWindowForward) {
     HWND box = 0;
     at_idle([&] { controls::message_box(wm(), HWND_DESKTOP, frame, "Sure?", "Q", 1, MB_YESNO); });
     at_idle([&] {
-        box = wm().active();
+        box = wm().activation().active();
         EXPECT_NE(box, frame);
-        wm().activate(frame);  // refused or not, the box must come back forward
+        wm().activation().activate(frame);  // refused or not, the box must come back forward
     });
     input(host_event(InputKind::HostClose, frame));
     at_idle([&] {
-        EXPECT_EQ(wm().active(), box);
+        EXPECT_EQ(wm().activation().active(), box);
         EXPECT_TRUE(with_message(log().entries(), WM_CLOSE).empty()) << "the owner was not closed";
     });
     key("n");
@@ -297,7 +297,7 @@ TEST_F(HostedWindowsTest, MinimiseAndRestoreThroughTheHost) {
     EXPECT_TRUE(wm().tree().is_showing(frame));
     EXPECT_FALSE(host().state(frame)->minimized);
     EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300}));
-    EXPECT_EQ(wm().active(), frame);
+    EXPECT_EQ(wm().activation().active(), frame);
 }
 
 // The host's maximise and restore, and a host's screen that changes size.

@@ -154,7 +154,7 @@ TEST(BlockingWait, AnIdleLoopWaitsInTheDriverInsteadOfSpinning) {
     p.style = WS_VISIBLE;
     p.rect = Rect{0, 0, 100, 100};
     const HWND w = wm.create_window(std::move(p));
-    ASSERT_TRUE(wm.set_focus(w));
+    ASSERT_TRUE(wm.activation().set_focus(w));
     QMSG msg{};
     int dispatched = 0;
     while (wm.get_message(msg)) {

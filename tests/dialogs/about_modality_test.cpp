@@ -32,7 +32,7 @@ TEST_F(DialogTest, OwnerFrameTakesNoInputWhileTheBoxIsOpen) {
         double_click(c.x, c.y + 5);
         click(title.x + 10, title.y + title.cy / 2);
         at_idle([&] {
-            active_after_clicks = wm().active();
+            active_after_clicks = wm().activation().active();
             key("Enter");
         });
     });
@@ -82,7 +82,7 @@ TEST_F(DialogTest, ReopeningBuildsANewDialogEachTime) {
         });
         EXPECT_EQ(open_dialog(), 0);
         EXPECT_EQ(wm().tree().top_level_windows().size(), windows_before);
-        EXPECT_EQ(wm().active(), frame());
+        EXPECT_EQ(wm().activation().active(), frame());
     }
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[0], 0u);
@@ -99,7 +99,7 @@ TEST_F(DialogTest, NestedDialogsUnwindInOrder) {
     at_idle([&] {
         outer = dialog();
         at_idle([&] {
-            inner = wm().active();
+            inner = wm().activation().active();
             outer_enabled_under_inner = !wm().find(outer)->disabled();
             // Ending the outer dialog first must not end the inner one's loop.
             log().add("outer dismissed", {controls::dismiss_dialog(wm(), outer, 7)});
@@ -119,7 +119,7 @@ TEST_F(DialogTest, NestedDialogsUnwindInOrder) {
     EXPECT_EQ(wm().find(outer), nullptr);
     EXPECT_EQ(wm().find(inner), nullptr);
     EXPECT_FALSE(wm().find(frame())->disabled());
-    EXPECT_EQ(wm().active(), frame());
+    EXPECT_EQ(wm().activation().active(), frame());
 }
 
 TEST_F(DialogTest, DismissingIsOnlyForARunningDialogAndOnlyOnce) {

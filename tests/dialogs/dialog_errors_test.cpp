@@ -86,7 +86,7 @@ TEST_P(BadTemplateTest, FailsWithoutAWindow) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), GetParam().said + "\n");
     EXPECT_TRUE(log().only({"dlg"}).empty());
     EXPECT_FALSE(wm().find(frame())->disabled());
-    EXPECT_EQ(wm().active(), frame());
+    EXPECT_EQ(wm().activation().active(), frame());
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(bad_templates()), CaseNamed{});

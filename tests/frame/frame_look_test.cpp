@@ -63,7 +63,7 @@ TEST_F(FrameTest, ClickingAFrameActivatesItAndItsTitleBarAndBorderShowIt) {
         return wm().framebuffer().pixel(r.x + 2, r.y + r.cy / 2);
     };
     const auto expect_active = [&](HWND active, HWND inactive) {
-        EXPECT_EQ(wm().active(), active);
+        EXPECT_EQ(wm().activation().active(), active);
         EXPECT_EQ(wm().tree().top_level_windows().front(), active);
         EXPECT_EQ(title_colour(active), sys_color(SysColor::ActiveTitle));
         EXPECT_EQ(title_colour(inactive), sys_color(SysColor::InactiveTitle));
@@ -77,7 +77,7 @@ TEST_F(FrameTest, ClickingAFrameActivatesItAndItsTitleBarAndBorderShowIt) {
     click(in_a.x, in_a.y);
     at_idle([&] {
         expect_active(a, b);
-        EXPECT_EQ(wm().focus(), a_client);
+        EXPECT_EQ(wm().activation().focus(), a_client);
         // Where the frames overlap, the active one is drawn on top.
         EXPECT_EQ(wm().framebuffer().pixel(350, 290), sys_color(SysColor::ActiveTitle));
     });

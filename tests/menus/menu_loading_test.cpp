@@ -126,7 +126,8 @@ TEST(MenuLoadingTest, MissingForeignOrMalformedTemplatesGiveAFrameWithoutMenu) {
         EXPECT_NE(loading.wm().tree().child_by_id(frame, controls::FID_CLIENT), 0u);
         // F10 then finds only the system menu.
         loading.wm().send(frame, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_F10));
-        EXPECT_EQ(loading.wm().focus(), loading.wm().tree().child_by_id(frame, controls::FID_SYSMENU));
+        EXPECT_EQ(loading.wm().activation().focus(),
+                  loading.wm().tree().child_by_id(frame, controls::FID_SYSMENU));
     }
 }
 

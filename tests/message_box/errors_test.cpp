@@ -30,7 +30,7 @@ TEST_F(MessageBoxTest, BadArgumentsGiveAnErrorAndNoWindow) {
                   MBID_ERROR);
         EXPECT_EQ(wm().tree().top_level_windows(), before);
         EXPECT_FALSE(wm().find(frame())->disabled());
-        EXPECT_EQ(wm().active(), frame());
+        EXPECT_EQ(wm().activation().active(), frame());
     }
 }
 

@@ -40,7 +40,7 @@ class MessageBoxTest : public FramedClientTest {
 
     // The open message box: the active frame whose client is a message box's.
     HWND box() {
-        const HWND active = wm().active();
+        const HWND active = wm().activation().active();
         const Window* client = wm().find(wm().tree().child_by_id(active, controls::FID_CLIENT));
         return client && client->cls && client->cls->name == controls::kMessageBoxClientClass ? active : 0;
     }

@@ -69,19 +69,19 @@ void paint(WindowManager& wm, HWND hwnd) {
 void begin_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
     const Window* w = wm.find(hwnd);
     if (w && !(w->style & BS_NOPOINTERFOCUS))
-        wm.set_focus(hwnd);
+        wm.activation().set_focus(hwnd);
     if (!wm.find(hwnd))
         return;
     state.tracking = true;
-    wm.set_capture(hwnd);
+    wm.activation().set_capture(hwnd);
     set_pressed(wm, hwnd, state, true);
 }
 
 void end_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
     const bool chosen = state.pressed;
     state.tracking = false;
-    if (wm.capture() == hwnd)
-        wm.set_capture(0);
+    if (wm.activation().capture() == hwnd)
+        wm.activation().set_capture(0);
     set_pressed(wm, hwnd, state, false);
     if (chosen)
         notify_owner(wm, hwnd, true);
@@ -124,14 +124,14 @@ bool set_default_button(WindowManager& wm, HWND hwnd, bool is_default) {
 }
 
 bool button_has_focus(const WindowManager& wm, HWND hwnd) {
-    return hwnd != 0 && wm.focus() == hwnd;
+    return hwnd != 0 && wm.activation().focus() == hwnd;
 }
 
 bool focus_button(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
     if (!w || !is_push_button(*w) || !wm.tree().is_showing(hwnd) || !wm.tree().accepts_input(hwnd))
         return false;
-    return wm.set_focus(hwnd) && wm.focus() == hwnd;
+    return wm.activation().set_focus(hwnd) && wm.activation().focus() == hwnd;
 }
 
 bool press_button(WindowManager& wm, HWND hwnd) {

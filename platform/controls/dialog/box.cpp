@@ -38,11 +38,12 @@ HWND owner_frame_of(const WindowManager& wm, HWND owner, HWND dialog) {
 void give_focus(WindowManager& wm, HWND dialog, HWND candidate) {
     if (!wm.tree().is_showing(dialog))
         return;
-    if (candidate && wm.find(candidate) && wm.set_focus(candidate) && wm.focus() == candidate)
+    if (candidate && wm.find(candidate) && wm.activation().set_focus(candidate) &&
+        wm.activation().focus() == candidate)
         return;
-    wm.activate(wm.tree().top_level_of(dialog));
-    if (!(wm.focus() && wm.tree().is_ancestor(dialog, wm.focus())))
-        wm.set_focus(dialog);
+    wm.activation().activate(wm.tree().top_level_of(dialog));
+    if (!(wm.activation().focus() && wm.tree().is_ancestor(dialog, wm.activation().focus())))
+        wm.activation().set_focus(dialog);
 }
 
 // After the dialog: the owner's frame takes input again and, if it can,
@@ -50,13 +51,13 @@ void give_focus(WindowManager& wm, HWND dialog, HWND candidate) {
 void give_back(WindowManager& wm, HWND owner_frame, HWND previous_focus) {
     if (owner_frame && wm.find(owner_frame) && wm.tree().is_showing(owner_frame) &&
         wm.tree().accepts_input(owner_frame)) {
-        wm.activate(owner_frame);
+        wm.activation().activate(owner_frame);
     }
     if (previous_focus && wm.find(previous_focus) && wm.tree().is_showing(previous_focus) &&
         wm.tree().accepts_input(previous_focus)) {
         const HWND top = wm.tree().top_level_of(previous_focus);
         if (!owner_frame || top == owner_frame)
-            wm.set_focus(previous_focus);
+            wm.activation().set_focus(previous_focus);
     }
 }
 
@@ -67,7 +68,7 @@ USHORT run_dialog(WindowManager& wm, const res::DialogTemplate& dialog, const Bu
     if (!extra)
         return DID_ERROR;
     extra->running = true;
-    const HWND previous_focus = wm.focus();
+    const HWND previous_focus = wm.activation().focus();
     const HWND candidate = focus_candidate(wm, dialog, built);
     // The 32 bits the procedure sees of the caller's creation data.
     const auto params = static_cast<MPARAM>(reinterpret_cast<std::uintptr_t>(create_params));
@@ -83,7 +84,8 @@ USHORT run_dialog(WindowManager& wm, const res::DialogTemplate& dialog, const Bu
         if (dialog.items.front().style & WS_VISIBLE)
             wm.show_window(hwnd, true);
         // A procedure that answers WM_INITDLG with TRUE has placed the focus itself.
-        if (!chose_focus || !(wm.focus() && wm.tree().is_ancestor(hwnd, wm.focus())))
+        if (!chose_focus ||
+            !(wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())))
             give_focus(wm, hwnd, candidate);
         // An owner that is disabled already belongs to an outer dialog, which enables it again.
         if (owner_frame && wm.find(hwnd) && wm.tree().accepts_input(owner_frame)) {

@@ -98,7 +98,7 @@ void paint_buttons(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
     const FrameButtonsExtra* extra = buttons_of(wm, hwnd);
     if (auto p = wm.painting().painter(hps); p && w && extra) {
-        const bool active = wm.active() == wm.tree().top_level_of(hwnd);
+        const bool active = wm.activation().active() == wm.tree().top_level_of(hwnd);
         p->fill_rect(w->local_rect(), sys_color(active ? SysColor::ActiveTitle : SysColor::InactiveTitle));
         const bool maximized = frame_is_maximized(wm, hwnd);
         for (int i = 0; i < extra->count(); ++i) {
@@ -129,7 +129,7 @@ void on_press(WindowManager& wm, HWND hwnd, Point p) {
     const int index = button_index_at(*w, *extra, p);
     if (index < 0)
         return;
-    wm.set_capture(hwnd);
+    wm.activation().set_capture(hwnd);
     set_pressed_look(wm, hwnd, *extra, index, true);
 }
 
@@ -140,8 +140,8 @@ void on_release(WindowManager& wm, HWND hwnd, Point p) {
         return;
     const int index = extra->pressed;
     const bool chosen = button_index_at(*w, *extra, p) == index;
-    if (wm.capture() == hwnd)
-        wm.set_capture(0);
+    if (wm.activation().capture() == hwnd)
+        wm.activation().set_capture(0);
     set_pressed_look(wm, hwnd, *extra, -1, false);
     if (!chosen)
         return;

@@ -80,7 +80,7 @@ void paint_icon(WindowManager& wm, HWND hwnd) {
             paint_placeholder(*p, picture, w->text);
         }
         const Rect label{0, 0, all.cx, picture.y - kLabelPadding};
-        const bool active = wm.active() == hwnd;
+        const bool active = wm.activation().active() == hwnd;
         if (active)
             p->fill_rect(label, sys_color(SysColor::ActiveTitle));
         // Written as the title bar writes it: a title too long for the label keeps its beginning readable.

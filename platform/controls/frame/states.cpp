@@ -45,7 +45,7 @@ void come_forward(WindowManager& wm, HWND frame, bool from_icon) {
         wm.show_window(frame, true);
     }
     if (wm.tree().is_showing(frame) && wm.tree().accepts_input(frame))
-        wm.activate(frame);
+        wm.activation().activate(frame);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void minimize_frame(WindowManager& wm, HWND frame, bool show_icon) {
         return;
     end_tracking(wm, frame);
     const bool was_visible = w->visible();
-    const bool was_active = wm.active() == frame;
+    const bool was_active = wm.activation().active() == frame;
     extra->state_before_minimize = extra->state;
     set_state(wm, frame, *extra, FrameState::Minimized);
     if (was_visible || show_icon)
@@ -80,7 +80,7 @@ void minimize_frame(WindowManager& wm, HWND frame, bool show_icon) {
     wm.show_window(frame, false);
     extra = frame_extra(wm, frame);
     if (extra && was_active && extra->icon_window && wm.find(extra->icon_window))
-        wm.activate(extra->icon_window);
+        wm.activation().activate(extra->icon_window);
 }
 
 void maximize_frame(WindowManager& wm, HWND frame) {

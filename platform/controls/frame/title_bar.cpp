@@ -15,7 +15,7 @@ void paint_title(WindowManager& wm, HWND hwnd) {
     const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
     if (auto p = wm.painting().painter(hps); p && w) {
-        const bool active = wm.active() == wm.tree().top_level_of(hwnd);
+        const bool active = wm.activation().active() == wm.tree().top_level_of(hwnd);
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(active ? gfx::SysColor::ActiveTitle : gfx::SysColor::InactiveTitle));
         const Rect text{kTextMargin, 0, std::max(0, all.cx - 2 * kTextMargin), all.cy};

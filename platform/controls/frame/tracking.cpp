@@ -58,14 +58,14 @@ FrameExtra* trackable(WindowManager& wm, HWND frame) {
 void start(WindowManager& wm, HWND frame, FrameExtra& extra, TrackKind kind, FramePart part, Point pointer) {
     const Window* w = wm.find(frame);
     extra.tracking = FrameTracking{kind, part, w ? w->rect : Rect{}, pointer, 0};
-    wm.set_capture(frame);
+    wm.activation().set_capture(frame);
 }
 
 bool begin_keyboard(WindowManager& wm, HWND frame, FrameExtra& extra, TrackKind kind) {
-    const HWND focus = wm.focus();
+    const HWND focus = wm.activation().focus();
     start(wm, frame, extra, kind, FramePart::None, wm.mouse_position());
     extra.tracking.saved_focus = focus;
-    wm.set_focus(frame);
+    wm.activation().set_focus(frame);
     wm.set_cursor(CursorShape::Move);
     return true;
 }
@@ -183,14 +183,14 @@ void end_tracking(WindowManager& wm, HWND frame) {
         return;
     const FrameTracking t = extra->tracking;
     extra->tracking = FrameTracking{};
-    if (wm.capture() == frame)
-        wm.set_capture(0);
-    if (is_keyboard(t.kind) && wm.active() == frame && wm.focus() == frame) {
+    if (wm.activation().capture() == frame)
+        wm.activation().set_capture(0);
+    if (is_keyboard(t.kind) && wm.activation().active() == frame && wm.activation().focus() == frame) {
         HWND target = t.saved_focus && wm.find(t.saved_focus) && wm.tree().is_ancestor(frame, t.saved_focus)
                           ? t.saved_focus
                           : frame_client(wm, frame);
         if (target && target != frame)
-            wm.set_focus(target);
+            wm.activation().set_focus(target);
     }
     wm.set_cursor(frame_cursor_at(wm, frame, wm.tree().from_screen(frame, wm.mouse_position())));
 }

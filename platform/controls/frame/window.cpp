@@ -141,9 +141,9 @@ void paint_frame(WindowManager& wm, HWND hwnd) {
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(gfx::SysColor::DialogBackground));
         const FrameMetrics m = FrameMetrics::for_font(wm.font());
-        paint_frame_border(
-            *p, all,
-            BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(), wm.active() == hwnd});
+        paint_frame_border(*p, all,
+                           BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(),
+                                      wm.activation().active() == hwnd});
     }
     wm.painting().end_paint(hps);
 }
@@ -164,8 +164,8 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
             if (extra->tracking.kind == TrackKind::KeyboardMove ||
                 extra->tracking.kind == TrackKind::KeyboardSize) {
                 extra->focus_child = extra->tracking.saved_focus;
-            } else if (wm.focus() && wm.tree().is_ancestor(hwnd, wm.focus())) {
-                extra->focus_child = wm.focus();
+            } else if (wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())) {
+                extra->focus_child = wm.activation().focus();
             }
             end_tracking(wm, hwnd);
         }
@@ -176,13 +176,13 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     // The client hears of the activation before it receives the focus.
     if (client)
         wm.send(client, WM_ACTIVATE, mp1, mp2);
-    if (wm.active() != hwnd)
+    if (wm.activation().active() != hwnd)
         return;
     HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child : client;
     if (!target)
         target = hwnd;
-    if (!(wm.focus() && wm.tree().is_ancestor(hwnd, wm.focus())))
-        wm.set_focus(target);
+    if (!(wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())))
+        wm.activation().set_focus(target);
 }
 
 void on_system_command(WindowManager& wm, HWND hwnd, USHORT command) {

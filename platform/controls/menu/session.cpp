@@ -73,16 +73,16 @@ void select_bar_item(WindowManager& wm, HWND bar, int item, bool open, bool keyb
         from->session.reset();
         set_menu_highlight(wm, current, -1);
         target->session = moved;
-        wm.set_capture(bar);
-        if (wm.focus() == current)
-            wm.set_focus(bar);
+        wm.activation().set_capture(bar);
+        if (wm.activation().focus() == current)
+            wm.activation().set_focus(bar);
     } else if (!current) {
         MenuSession fresh;
-        fresh.saved_focus = wm.focus();
+        fresh.saved_focus = wm.activation().focus();
         target->session = fresh;
         target->swallow_release = false;
-        wm.set_capture(bar);
-        wm.set_focus(bar);
+        wm.activation().set_capture(bar);
+        wm.activation().set_focus(bar);
     }
     target = bar_extra(wm, bar);
     if (!target || !target->session)
@@ -160,10 +160,10 @@ void end_menu_session(WindowManager& wm, HWND frame) {
         wm.destroy_window(session.pulldown);
     set_menu_highlight(wm, bar, -1);
     extra = bar_extra(wm, bar);
-    if (wm.capture() == bar && !(extra && extra->swallow_release))
-        wm.set_capture(0);
-    if (is_menu_of(wm, wm.focus(), frame))
-        wm.set_focus(focus_after_menus(wm, frame, session.saved_focus));
+    if (wm.activation().capture() == bar && !(extra && extra->swallow_release))
+        wm.activation().set_capture(0);
+    if (is_menu_of(wm, wm.activation().focus(), frame))
+        wm.activation().set_focus(focus_after_menus(wm, frame, session.saved_focus));
 }
 
 void choose_menu_item(WindowManager& wm, HWND frame, MenuEntry item) {

@@ -37,8 +37,8 @@ void destroyed(WindowManager& wm, HWND hwnd) {
         if (pulldown)
             wm.destroy_window(pulldown);
     }
-    if (wm.capture() == hwnd)
-        wm.set_capture(0);
+    if (wm.activation().capture() == hwnd)
+        wm.activation().set_capture(0);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ HWND current_default(const WindowManager& wm, const MessageBoxClientExtra& box) 
 }
 
 std::ptrdiff_t focused_index(const WindowManager& wm, const MessageBoxClientExtra& box) {
-    const auto it = std::find(box.buttons.begin(), box.buttons.end(), wm.focus());
+    const auto it = std::find(box.buttons.begin(), box.buttons.end(), wm.activation().focus());
     return it == box.buttons.end() ? -1 : it - box.buttons.begin();
 }
 
