@@ -24,9 +24,9 @@ MRESULT client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();
     if (msg == WM_PAINT) {
         RECTL rcl{};
-        const HPS hps = wm->begin_paint(hwnd, &rcl);
-        wm->fill_rect(hps, rcl, CLR_BACKGROUND);
-        wm->end_paint(hps);
+        const HPS hps = wm->painting().begin_paint(hwnd, &rcl);
+        wm->painting().fill_rect(hps, rcl, CLR_BACKGROUND);
+        wm->painting().end_paint(hps);
         return 0;
     }
     return wm->default_window_proc(hwnd, msg, mp1, mp2);
@@ -35,7 +35,7 @@ MRESULT client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 // Paints everything pending, without the idle loop.
 void paint_all(WindowManager& wm) {
     QMSG msg{};
-    while (wm.has_paint_pending()) {
+    while (wm.painting().has_paint_pending()) {
         if (!wm.get_message(msg))
             break;
         wm.dispatch(msg);
@@ -78,7 +78,7 @@ int main() {
     constexpr int kRuns = 200;
     std::vector<double> full, small, click;
     for (int i = 0; i < kRuns; ++i) {
-        wm.invalidate_window(HWND_DESKTOP, true);
+        wm.painting().invalidate_window(HWND_DESKTOP, true);
         const auto t0 = Clock::now();
         paint_all(wm);
         full.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
@@ -108,7 +108,7 @@ int main() {
     for (int i = 0; i < kRuns; ++i) {
         Clock::time_point t0;
         actions.push_back([&] {
-            const HWND box = wm.top_level_windows().front();
+            const HWND box = wm.tree().top_level_windows().front();
             // The first button of the box, wherever the layout put it.
             HWND yes = 0;
             std::vector<HWND> stack{box};
@@ -122,7 +122,7 @@ int main() {
                     yes = h;
                 stack.insert(stack.end(), w->children.begin(), w->children.end());
             }
-            const Rect r = wm.screen_rect(yes);
+            const Rect r = wm.tree().screen_rect(yes);
             const Point at{r.x + r.cx / 2, r.y + r.cy / 2};
             t0 = Clock::now();
             wm.handle_input(InputEvent{InputKind::ButtonDown, at});

@@ -76,9 +76,9 @@ std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
     const bool nested = ref.part >= 0 && out.node.parent >= 0;
     if (w->visible())
         out.states |= state_bit(atspi_state::Visible);
-    if (wm_.is_showing(ref.hwnd) && !nested)
+    if (wm_.tree().is_showing(ref.hwnd) && !nested)
         out.states |= state_bit(atspi_state::Showing);
-    if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.active() == ref.hwnd)
+    if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.activation().active() == ref.hwnd)
         out.states |= state_bit(atspi_state::Active);
     if (focused() == ref)
         out.states |= state_bit(atspi_state::Focused) | state_bit(atspi_state::Focusable);
@@ -103,7 +103,7 @@ void AccessibleTree::exposed_children(HWND hwnd, std::vector<ObjectRef>& out) co
 std::vector<ObjectRef> AccessibleTree::children(ObjectRef ref) const {
     std::vector<ObjectRef> out;
     if (ref.is_root()) {
-        std::vector<HWND> tops = wm_.top_level_windows();
+        std::vector<HWND> tops = wm_.tree().top_level_windows();
         std::sort(tops.begin(), tops.end());
         for (HWND top : tops) {
             if (exposed(top))
@@ -154,7 +154,7 @@ int AccessibleTree::index_in_parent(ObjectRef ref) const {
 }
 
 std::optional<ObjectRef> AccessibleTree::focused() const {
-    HWND f = wm_.focus();
+    HWND f = wm_.activation().focus();
     if (!f || !wm_.find(f))
         return std::nullopt;
     while (f && !exposed(f))
@@ -170,7 +170,7 @@ std::optional<ObjectRef> AccessibleTree::focused() const {
 Rect AccessibleTree::platform_rect(ObjectRef ref) const {
     if (ref.is_root() || !wm_.find(ref.hwnd))
         return Rect{};
-    const Rect window = wm_.screen_rect(ref.hwnd);
+    const Rect window = wm_.tree().screen_rect(ref.hwnd);
     if (ref.part < 0)
         return window;
     const AccessibleDescription d = wm_.describe(ref.hwnd);
@@ -189,18 +189,18 @@ ScreenRect AccessibleTree::extents(ObjectRef ref, bool screen) const {
     const std::optional<ScreenRect> on_screen = wm_.driver().host_screen_rect(r);
     if (screen && on_screen)
         return *on_screen;
-    HWND top = wm_.top_level_of(ref.hwnd);
+    HWND top = wm_.tree().top_level_of(ref.hwnd);
     // Where the host keeps windows' places to itself, a pull-down stands
     // where we placed it against the window it belongs to, and is told in
     // that window's coordinates, so that a menu keeps its place below its bar.
     for (int depth = 0; !on_screen && depth < 16; ++depth) {
         const Window* w = wm_.find(top);
-        const HWND owner = w && w->no_activate ? wm_.top_level_of(w->owner) : HWND{0};
+        const HWND owner = w && w->no_activate ? wm_.tree().top_level_of(w->owner) : HWND{0};
         if (!owner || owner == top)
             break;
         top = owner;
     }
-    const Rect window = wm_.screen_rect(top);
+    const Rect window = wm_.tree().screen_rect(top);
     return ScreenRect{r.x - window.x, window.top() - r.top(), r.cx, r.cy};
 }
 

@@ -11,7 +11,7 @@ extern "C" HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* update) {
     vwm::WindowManager* wm = s.wm();
     // Only a presentation space the window manager supplies is offered.
     if (!s.should_fail("WinBeginPaint") && wm && hps == 0 && hwnd != HWND_DESKTOP && wm->find(hwnd)) {
-        result = wm->begin_paint(hwnd, update);
+        result = wm->painting().begin_paint(hwnd, update);
     }
     TraceLine("WinBeginPaint").hex(hwnd).hex(hps).rect(update).result_hex(result);
     return result;
@@ -22,7 +22,7 @@ extern "C" BOOL WinFillRect(HPS hps, const RECTL* rect, LONG color) {
     BOOL result = 0;
     vwm::WindowManager* wm = s.wm();
     if (!s.should_fail("WinFillRect") && wm && rect)
-        result = wm->fill_rect(hps, *rect, color) ? 1 : 0;
+        result = wm->painting().fill_rect(hps, *rect, color) ? 1 : 0;
     TraceLine("WinFillRect").hex(hps).rect(rect).dec(color).result_dec(result);
     return result;
 }
@@ -32,7 +32,7 @@ extern "C" BOOL WinEndPaint(HPS hps) {
     BOOL result = 0;
     vwm::WindowManager* wm = s.wm();
     if (!s.should_fail("WinEndPaint") && wm)
-        result = wm->end_paint(hps) ? 1 : 0;
+        result = wm->painting().end_paint(hps) ? 1 : 0;
     TraceLine("WinEndPaint").hex(hps).result_dec(result);
     return result;
 }

@@ -188,7 +188,7 @@ bool Session::open() {
 void Session::destroy_windows() {
     if (!wm_)
         return;
-    for (HWND top : wm_->top_level_windows())
+    for (HWND top : wm_->tree().top_level_windows())
         wm_->destroy_window(top);
 }
 

@@ -45,7 +45,8 @@ AccessibleDescription WindowManager::describe(HWND hwnd) {
 
 bool WindowManager::runs_modal_loop_for(HWND top_level) const {
     const std::vector<HWND> running = modal_.running_windows();
-    return std::any_of(running.begin(), running.end(), [&](HWND h) { return top_level_of(h) == top_level; });
+    return std::any_of(running.begin(), running.end(),
+                       [&](HWND h) { return tree_.top_level_of(h) == top_level; });
 }
 
 bool WindowManager::request_action(HWND hwnd, int part, int action) {
@@ -53,7 +54,7 @@ bool WindowManager::request_action(HWND hwnd, int part, int action) {
     // A window that takes no input (its frame waits for a modal one) does
     // nothing for a reader either; and a reader cannot pile up more than a
     // person could click.
-    if (!w || !w->cls || !w->cls->accessible || !w->cls->accessible->act || !accepts_input(hwnd) ||
+    if (!w || !w->cls || !w->cls->accessible || !w->cls->accessible->act || !tree_.accepts_input(hwnd) ||
         requested_actions_.size() >= kMaxRequestedActions)
         return false;
     const AccessibleDescription d = describe(hwnd);
@@ -75,7 +76,7 @@ bool WindowManager::run_requested_action() {
     requested_actions_.erase(requested_actions_.begin());
     // Checked again: an earlier action may have opened a modal window.
     if (const Window* w = find(a.hwnd);
-        w && w->cls && w->cls->accessible && w->cls->accessible->act && accepts_input(a.hwnd))
+        w && w->cls && w->cls->accessible && w->cls->accessible->act && tree_.accepts_input(a.hwnd))
         w->cls->accessible->act(*this, a.hwnd, a.part, a.action);
     return true;
 }

@@ -68,7 +68,7 @@ bool WindowManager::get_message(QMSG& out) {
 }
 
 bool WindowManager::idle() {
-    flush();
+    painting_.flush();
     pending_input_.clear();
     driver_->poll_events(pending_input_);
     if (pending_input_.empty() && idle_handler_ && idle_handler_())
@@ -76,7 +76,7 @@ bool WindowManager::idle() {
     if (pending_input_.empty()) {
         if (!driver_->blocks())
             return false;
-        flush();
+        painting_.flush();
         driver_->wait_events(pending_input_);
     }
     const std::vector<InputEvent> events = std::move(pending_input_);
@@ -111,7 +111,7 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
             return 0;
         case WM_PAINT: {
             RECTL unused{};
-            end_paint(begin_paint(hwnd, &unused));
+            painting_.end_paint(painting_.begin_paint(hwnd, &unused));
             return 0;
         }
         case WM_CHAR:
@@ -121,8 +121,8 @@ MRESULT WindowManager::default_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MP
                 return send(w->parent, msg, mp1, mp2);
             return 0;
         case WM_ACTIVATE:
-            if (SHORT1FROMMP(mp1) && !(focus() && is_ancestor(hwnd, focus())))
-                set_focus(hwnd);
+            if (SHORT1FROMMP(mp1) && !(activation_.focus() && tree_.is_ancestor(hwnd, activation_.focus())))
+                activation_.set_focus(hwnd);
             return 0;
         case WM_MOUSEMOVE:
             // A window with no pointer of its own shows the arrow (after a frame's sizing shapes).
@@ -137,8 +137,8 @@ USHORT WindowManager::run_modal(HWND window) {
     if (!find(window))
         return DID_ERROR;
     const std::size_t depth = modal_.push(window);
-    tell_driver(top_level_of(window), top_level_change::State);
-    tell_accessibility(top_level_of(window), accessible_change::State);
+    tell_driver(tree_.top_level_of(window), top_level_change::State);
+    tell_accessibility(tree_.top_level_of(window), accessible_change::State);
     std::optional<QMSG> quit;
     while (!modal_.ended(depth)) {
         QMSG msg{};
@@ -152,8 +152,8 @@ USHORT WindowManager::run_modal(HWND window) {
             modal_.end_at(depth, DID_ERROR);
     }
     const USHORT result = modal_.pop(depth);
-    tell_driver(top_level_of(window), top_level_change::State);
-    tell_accessibility(top_level_of(window), accessible_change::State);
+    tell_driver(tree_.top_level_of(window), top_level_change::State);
+    tell_accessibility(tree_.top_level_of(window), accessible_change::State);
     // A quit request seen inside the dialog belongs to the loop outside.
     if (quit)
         queue_.post(*quit);

@@ -45,10 +45,13 @@ class Painting {
     bool needs_paint(HWND hwnd) const;
     // The window the next WM_PAINT is for (parents before children), 0 if none.
     HWND find_paint_candidate() const;
+    // Some window would get a WM_PAINT if the queue were empty.
+    bool has_paint_pending() const { return find_paint_candidate() != 0; }
 
     HPS begin_paint(HWND hwnd, RECTL* update);
     bool end_paint(HPS hps);
     bool fill_rect(HPS hps, const RECTL& rect, LONG color);
+    // A painter for a presentation space obtained from begin_paint.
     std::optional<gfx::Painter> painter(HPS hps);
     // Pushes the damaged part of every surface to the driver.
     void flush();

@@ -12,7 +12,7 @@ namespace {
 
 nlohmann::ordered_json dump_window(const WindowManager& wm, const Window& w) {
     nlohmann::ordered_json entry;
-    const Rect r = wm.screen_rect(w.handle);
+    const Rect r = wm.tree().screen_rect(w.handle);
     entry["hwnd"] = w.handle;
     entry["class"] = w.cls ? w.cls->name : "";
     entry["id"] = w.id;
@@ -38,8 +38,8 @@ nlohmann::ordered_json dump_window(const WindowManager& wm, const Window& w) {
 nlohmann::ordered_json WindowManager::dump() const {
     nlohmann::ordered_json out;
     out["screen"] = {{"cx", screen_.cx}, {"cy", screen_.cy}};
-    out["active"] = active();
-    out["focus"] = focus();
+    out["active"] = activation_.active();
+    out["focus"] = activation_.focus();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (HWND h : window_list_) {
         if (const Window* w = find(h))

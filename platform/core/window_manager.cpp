@@ -17,12 +17,12 @@ MRESULT desktop_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     if (msg == WM_PAINT) {
         RECTL rcl{};
-        HPS hps = wm->begin_paint(hwnd, &rcl);
-        if (auto painter = wm->painter(hps)) {
+        HPS hps = wm->painting().begin_paint(hwnd, &rcl);
+        if (auto painter = wm->painting().painter(hps)) {
             painter->fill_rect(Rect::from_edges(rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop),
                                gfx::sys_color(gfx::SysColor::Desktop));
         }
-        wm->end_paint(hps);
+        wm->painting().end_paint(hps);
         return 0;
     }
     return wm->default_window_proc(hwnd, msg, mp1, mp2);
@@ -161,7 +161,7 @@ bool WindowManager::set_owner(HWND hwnd, HWND owner) {
 TopLevelState WindowManager::top_level_state(const Window& w) const {
     TopLevelState s;
     s.hwnd = w.handle;
-    s.owner = top_level_of(w.owner);
+    s.owner = tree_.top_level_of(w.owner);
     s.role = w.no_activate ? TopLevelRole::Popup : s.owner ? TopLevelRole::Dialog : TopLevelRole::Frame;
     s.rect = w.rect;
     if (const Window* desktop = find(HWND_DESKTOP)) {
@@ -171,13 +171,13 @@ TopLevelState WindowManager::top_level_state(const Window& w) const {
             s.above = *(it - 1);
     }
     s.visible = w.visible();
-    s.active = active() == w.handle;
+    s.active = activation_.active() == w.handle;
     s.minimized = (w.style & WS_MINIMIZED) != 0;
     s.maximized = (w.style & WS_MAXIMIZED) != 0;
     s.in_task_list = in_window_list(w.handle);
     const std::vector<HWND> running = modal_.running_windows();
-    s.modal =
-        std::any_of(running.begin(), running.end(), [&](HWND h) { return top_level_of(h) == w.handle; });
+    s.modal = std::any_of(running.begin(), running.end(),
+                          [&](HWND h) { return tree_.top_level_of(h) == w.handle; });
     s.blocked = w.disabled();
     s.title = cp437_to_utf8(w.text);
     s.icon = w.icon;

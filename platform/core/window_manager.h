@@ -74,6 +74,9 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     WindowTree& tree() { return tree_; }
     const WindowTree& tree() const { return tree_; }
     Painting& painting() { return painting_; }
+    const Painting& painting() const { return painting_; }
+    Activation& activation() { return activation_; }
+    const Activation& activation() const { return activation_; }
 
     // ---- classes and windows (window_manager.cpp, window_positioning.cpp) ----
     ClassRegistry& classes() { return classes_; }
@@ -85,19 +88,8 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     bool set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USHORT flags) override;
     bool show_window(HWND hwnd, bool show);
     bool enable_window(HWND hwnd, bool enable);
-    Rect screen_rect(HWND hwnd) const { return tree_.screen_rect(hwnd); }
-    Point to_screen(HWND hwnd, Point p) const { return tree_.to_screen(hwnd, p); }
-    Point from_screen(HWND hwnd, Point p) const { return tree_.from_screen(hwnd, p); }
-    // The window's ancestor that is a child of the desktop (itself if it is one).
-    HWND top_level_of(HWND hwnd) const { return tree_.top_level_of(hwnd); }
-    HWND child_by_id(HWND parent, USHORT id) const { return tree_.child_by_id(parent, id); }
     // Gives a window another owner (0: none); false if either is no window.
     bool set_owner(HWND hwnd, HWND owner);
-    bool is_ancestor(HWND ancestor, HWND hwnd) const { return tree_.is_ancestor(ancestor, hwnd); }
-    // Visible and enabled, with every ancestor visible and enabled too.
-    bool is_showing(HWND hwnd) const { return tree_.is_showing(hwnd); }
-    bool accepts_input(HWND hwnd) const { return tree_.accepts_input(hwnd); }
-    std::vector<HWND> top_level_windows() const { return tree_.top_level_windows(); }  // topmost first
 
     // ---- messages (message_loop.cpp) ----
     MRESULT send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) override;
@@ -114,33 +106,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     USHORT run_modal(HWND window);
     bool end_modal(HWND window, USHORT result);
 
-    // ---- painting (painting.h) ----
-    gfx::Region visible_region(HWND hwnd) const { return painting_.visible_region(hwnd); }  // screen
-    void invalidate(HWND hwnd, const gfx::Region& area, bool include_children = true) {
-        painting_.invalidate(hwnd, area, include_children);
-    }
-    void invalidate_window(HWND hwnd, bool include_children = true) {
-        painting_.invalidate_window(hwnd, include_children);
-    }
-    bool needs_paint(HWND hwnd) const { return painting_.needs_paint(hwnd); }
-    // Some window would get a WM_PAINT if the queue were empty.
-    bool has_paint_pending() const { return painting_.find_paint_candidate() != 0; }
-    HPS begin_paint(HWND hwnd, RECTL* update) { return painting_.begin_paint(hwnd, update); }
-    bool end_paint(HPS hps) { return painting_.end_paint(hps); }
-    bool fill_rect(HPS hps, const RECTL& rect, LONG color) { return painting_.fill_rect(hps, rect, color); }
-    // A painter for a presentation space obtained from begin_paint.
-    std::optional<gfx::Painter> painter(HPS hps) { return painting_.painter(hps); }
-    // Pushes the damaged part of every surface to the driver.
-    void flush() { painting_.flush(); }
-
-    // ---- focus, activation, capture (activation.h) ----
-    HWND focus() const { return activation_.focus(); }
-    bool set_focus(HWND hwnd) { return activation_.set_focus(hwnd); }
-    HWND active() const { return activation_.active(); }
-    // Brings a top-level window to the front and makes it the active one.
-    void activate(HWND top_level) { activation_.activate(top_level); }
-    void set_capture(HWND hwnd) { activation_.set_capture(hwnd); }
-    HWND capture() const { return activation_.capture(); }
+    // ---- the pointer's shape ----
     void set_cursor(CursorShape shape) override;
 
     // ---- input (input_router.h) ----
@@ -222,7 +188,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
         tell_driver(top_level, top_level_change::Activated);
     }
     void tell_driver_capture(HWND top_level) override;
-    HWND modal_top_level() const override { return top_level_of(modal_.innermost_window()); }
+    HWND modal_top_level() const override { return tree_.top_level_of(modal_.innermost_window()); }
     HWND set_host_change(HWND top_level) override { return std::exchange(host_change_, top_level); }
     bool run_requested_action();
     TopLevelState top_level_state(const Window& w) const;

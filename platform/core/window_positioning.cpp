@@ -47,16 +47,16 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
         gfx::Region stale;
         if (painting_.has_saved_bits(hwnd)) {
             restored = painting_.restore_saved_bits(hwnd);
-            stale = gfx::Region(screen_rect(hwnd));
+            stale = gfx::Region(tree_.screen_rect(hwnd));
             stale.subtract(restored);
         }
         const auto before = painting_.snapshot_visible();
         w->rect = new_rect;
         // The host learns of it first: a host window's surface takes its new size.
         tell_driver(hwnd, (moved ? top_level_change::Moved : 0u) | (sized ? top_level_change::Sized : 0u));
-        if (is_showing(hwnd)) {
+        if (tree_.is_showing(hwnd)) {
             if (sized && w->cls && (w->cls->style & CS_SIZEREDRAW))
-                invalidate_window(hwnd, true);
+                painting_.invalidate_window(hwnd, true);
             painting_.invalidate_newly_visible(before, moved ? hwnd : 0, restored);
             if (w->saves_bits() && !painting_.hosted())
                 painting_.save_bits_under(*w, stale);
@@ -81,9 +81,9 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
     if (hide)
         show_window(hwnd, false);
     if ((flags & SWP_ACTIVATE) && find(hwnd)) {
-        const HWND top = top_level_of(hwnd);
-        if (top && is_showing(top))
-            activate(top);
+        const HWND top = tree_.top_level_of(hwnd);
+        if (top && tree_.is_showing(top))
+            activation_.activate(top);
     }
     return true;
 }
@@ -102,11 +102,11 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
     tree_.subtree(hwnd, affected);
     std::vector<bool> was_showing;
     for (HWND h : affected)
-        was_showing.push_back(is_showing(h));
+        was_showing.push_back(tree_.is_showing(h));
     if (show) {
         w->style |= WS_VISIBLE;
         // A host restores what its windows uncover by itself.
-        if (w->saves_bits() && is_showing(hwnd) && !painting_.hosted())
+        if (w->saves_bits() && tree_.is_showing(hwnd) && !painting_.hosted())
             painting_.save_bits_under(*w, gfx::Region());
     } else {
         w->style &= ~WS_VISIBLE;
@@ -121,14 +121,14 @@ bool WindowManager::show_window(HWND hwnd, bool show) {
     tell_driver(hwnd, show ? top_level_change::Shown : top_level_change::Hidden);
     tell_accessibility(hwnd, show ? accessible_change::Shown : accessible_change::Hidden);
     for (std::size_t i = 0; i < affected.size(); ++i) {
-        if (find(affected[i]) && is_showing(affected[i]) != was_showing[i]) {
+        if (find(affected[i]) && tree_.is_showing(affected[i]) != was_showing[i]) {
             send(affected[i], WM_SHOW, was_showing[i] ? 0 : 1, 0);
         }
     }
     if (!show && find(hwnd)) {
-        if (focus() && is_ancestor(hwnd, focus()))
-            set_focus(0);
-        if (active() == hwnd)
+        if (activation_.focus() && tree_.is_ancestor(hwnd, activation_.focus()))
+            activation_.set_focus(0);
+        if (activation_.active() == hwnd)
             activation_.activate_next(hwnd);
     }
     return true;
@@ -144,10 +144,10 @@ bool WindowManager::enable_window(HWND hwnd, bool enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (focus() && is_ancestor(hwnd, focus()))
-            set_focus(0);
-        if (capture() && is_ancestor(hwnd, capture()))
-            set_capture(0);
+        if (activation_.focus() && tree_.is_ancestor(hwnd, activation_.focus()))
+            activation_.set_focus(0);
+        if (activation_.capture() && tree_.is_ancestor(hwnd, activation_.capture()))
+            activation_.set_capture(0);
     }
     tell_driver(hwnd, top_level_change::State);
     tell_accessibility(hwnd, accessible_change::State);

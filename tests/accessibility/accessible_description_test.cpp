@@ -66,7 +66,7 @@ class RecordingObserver final : public AccessibilityObserver {
 class AccessibleDescriptionTest : public FramedClientTest {
   protected:
     void SetUp() override { start_framed(FramedClient{kFlags, Rect{100, 120, 560, 420}, "Main ~Title", {}}); }
-    HWND bar() { return wm().child_by_id(frame(), controls::FID_MENU); }
+    HWND bar() { return wm().tree().child_by_id(frame(), controls::FID_MENU); }
     // The bar's part named `name`, or -1.
     int part_named(HWND window, const std::string& name) {
         const AccessibleDescription d = wm().describe(window);
@@ -85,8 +85,9 @@ TEST_F(AccessibleDescriptionTest, FrameAndItsControlsDescribeThemselves) {
     EXPECT_TRUE(main_window.self.states & accessible_state::Resizable);
     EXPECT_TRUE(main_window.self.states & accessible_state::Enabled);
 
-    EXPECT_FALSE(wm().describe(wm().child_by_id(frame(), controls::FID_TITLEBAR)).exposed);
-    const AccessibleDescription buttons = wm().describe(wm().child_by_id(frame(), controls::FID_MINMAX));
+    EXPECT_FALSE(wm().describe(wm().tree().child_by_id(frame(), controls::FID_TITLEBAR)).exposed);
+    const AccessibleDescription buttons =
+        wm().describe(wm().tree().child_by_id(frame(), controls::FID_MINMAX));
     ASSERT_EQ(buttons.parts.size(), 2u);
     EXPECT_EQ(buttons.parts[0].name, "Minimize");
     EXPECT_EQ(buttons.parts[1].name, "Maximize");
@@ -142,7 +143,7 @@ TEST_F(AccessibleDescriptionTest, ActionsRunFromTheMessageLoopAsAClickWould) {
 }
 
 TEST_F(AccessibleDescriptionTest, AFrameButtonsClickSendsItsCommand) {
-    const HWND buttons = wm().child_by_id(frame(), controls::FID_MINMAX);
+    const HWND buttons = wm().tree().child_by_id(frame(), controls::FID_MINMAX);
     EXPECT_TRUE(wm().request_action(buttons, 1, 0));
     pump();
     EXPECT_TRUE(wm().find(frame())->style & WS_MAXIMIZED);
@@ -161,13 +162,13 @@ TEST_F(AccessibleDescriptionTest, TheObserverHearsOfWindowsFocusAndMenus) {
     EXPECT_TRUE(observer.saw(second, accessible_change::Shown));
     EXPECT_TRUE(observer.saw(second, accessible_change::Activated));
     EXPECT_TRUE(observer.saw(frame(), accessible_change::Deactivated));
-    EXPECT_TRUE(observer.saw(wm().focus(), accessible_change::Focus));
+    EXPECT_TRUE(observer.saw(wm().activation().focus(), accessible_change::Focus));
 
     // F10 highlights the first bar item: the bar's focused part moves.
     observer.seen.clear();
     key("F10");
     run();
-    const HWND second_bar = wm().child_by_id(second, controls::FID_MENU);
+    const HWND second_bar = wm().tree().child_by_id(second, controls::FID_MENU);
     EXPECT_TRUE(observer.saw(second_bar, accessible_change::Focus));
     EXPECT_GE(wm().describe(second_bar).focused_part, 0);
 

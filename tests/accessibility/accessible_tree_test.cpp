@@ -75,7 +75,7 @@ TEST_F(AccessibleTreeTest, EveryObjectIsFoundAgainFromItsParent) {
         EXPECT_EQ(siblings[static_cast<std::size_t>(index)], ref);
     }
     // The title bar draws the title and is no object; its frame is.
-    const HWND title_bar = wm().child_by_id(frame(), controls::FID_TITLEBAR);
+    const HWND title_bar = wm().tree().child_by_id(frame(), controls::FID_TITLEBAR);
     EXPECT_EQ(std::count(all.begin(), all.end(), ObjectRef{title_bar, -1}), 0);
     const std::vector<ObjectRef> top_levels{ObjectRef{frame(), -1}};
     EXPECT_EQ(tree.children(ObjectRef{}), top_levels);
@@ -83,7 +83,7 @@ TEST_F(AccessibleTreeTest, EveryObjectIsFoundAgainFromItsParent) {
 
 TEST_F(AccessibleTreeTest, ExtentsAreOnTheScreenOrRelativeToTheWindow) {
     AccessibleTree tree(wm());
-    const HWND bar = wm().child_by_id(frame(), controls::FID_MENU);
+    const HWND bar = wm().tree().child_by_id(frame(), controls::FID_MENU);
     const ScreenRect main_window = tree.extents(ObjectRef{frame(), -1}, false);
     EXPECT_EQ(main_window.x, 0);
     EXPECT_EQ(main_window.y, 0);
@@ -91,7 +91,7 @@ TEST_F(AccessibleTreeTest, ExtentsAreOnTheScreenOrRelativeToTheWindow) {
     EXPECT_EQ(main_window.height, 420);
     // The bar lies at the top of the frame, y counted downward from it.
     const ScreenRect in_window = tree.extents(ObjectRef{bar, -1}, false);
-    const Rect bar_rect = wm().screen_rect(bar);
+    const Rect bar_rect = wm().tree().screen_rect(bar);
     EXPECT_EQ(in_window.x, bar_rect.x - 100);
     EXPECT_EQ(in_window.y, (120 + 420) - bar_rect.top());
     // The headless driver knows no host screen: "screen" is relative to the window too.
@@ -107,7 +107,7 @@ TEST_F(AccessibleTreeTest, ExtentsAreOnTheScreenOrRelativeToTheWindow) {
 TEST_F(AccessibleTreeTest, TheFocusFollowsTheHighlightedMenuItem) {
     AccessibleTree tree(wm());
     EXPECT_EQ(tree.focused(), (ObjectRef{client(), -1}));
-    const HWND bar = wm().child_by_id(frame(), controls::FID_MENU);
+    const HWND bar = wm().tree().child_by_id(frame(), controls::FID_MENU);
     key("F10");
     run();
     const std::optional<ObjectRef> on_bar = tree.focused();
@@ -137,12 +137,12 @@ TEST_F(AccessibleTreeTest, APullDownIsToldInTheCoordinatesOfItsWindow) {
     std::erase(top_levels, ObjectRef{frame(), -1});
     ASSERT_EQ(top_levels.size(), 1u);
     const HWND pull_down = top_levels.front().hwnd;
-    const Rect placed = wm().screen_rect(pull_down);
+    const Rect placed = wm().tree().screen_rect(pull_down);
     const ScreenRect seen = tree.extents(ObjectRef{pull_down, -1}, true);
     EXPECT_EQ(seen.x, placed.x - 100);
     EXPECT_EQ(seen.y, (120 + 420) - placed.top());
     EXPECT_EQ(seen.width, placed.cx);
-    const HWND bar = wm().child_by_id(frame(), controls::FID_MENU);
+    const HWND bar = wm().tree().child_by_id(frame(), controls::FID_MENU);
     const ScreenRect bar_seen = tree.extents(ObjectRef{bar, -1}, true);
     EXPECT_GE(seen.y, bar_seen.y + bar_seen.height);
     // Its items inside it, in the same coordinates, screen and window alike.

@@ -15,9 +15,9 @@ TEST_F(PushButtonTest, AClickTakesTheFocusAndTellsTheOwner) {
     click(c.x, c.y);
     run();
     EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client(), WM_COMMAND, MPFROM2SHORT(42, 0), kByMouse}}}));
-    EXPECT_EQ(wm().focus(), button);
+    EXPECT_EQ(wm().activation().focus(), button);
     EXPECT_FALSE(pressed(button));
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
 }
 
 TEST_F(PushButtonTest, TheButtonSinksOnlyWhileThePointerIsOverIt) {
@@ -39,7 +39,7 @@ TEST_F(PushButtonTest, TheButtonSinksOnlyWhileThePointerIsOverIt) {
     run();
     EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(commands_and_keys().empty());
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
 }
 
 TEST_F(PushButtonTest, SpaceAndEnterPressTheFocusedButtonOtherKeysGoToTheOwner) {
@@ -62,14 +62,14 @@ TEST_F(PushButtonTest, SpaceAndEnterPressTheFocusedButtonOtherKeysGoToTheOwner) 
 TEST_F(PushButtonTest, ADisabledButtonIgnoresMouseKeysAndFocus) {
     const HWND button = add_button(5, "Off", Rect{20, 20, 80, 24});
     wm().enable_window(button, false);
-    wm().set_focus(client());
+    wm().activation().set_focus(client());
     pump();
     log().clear();
     const Point c = centre_of(button);
     click(c.x, c.y);
     run();
     EXPECT_TRUE(commands_and_keys().empty());
-    EXPECT_EQ(wm().focus(), client());
+    EXPECT_EQ(wm().activation().focus(), client());
     EXPECT_FALSE(controls::focus_button(wm(), button));
     EXPECT_FALSE(controls::press_button(wm(), button));
     // Disabling it in the middle of a press lets it go without a command.
@@ -84,13 +84,13 @@ TEST_F(PushButtonTest, ADisabledButtonIgnoresMouseKeysAndFocus) {
 
 TEST_F(PushButtonTest, NoPointerFocusStyleKeepsTheFocusWhereItWas) {
     const HWND button = add_button(3, "Quiet", Rect{20, 20, 80, 24}, BS_PUSHBUTTON | BS_NOPOINTERFOCUS);
-    wm().set_focus(client());
+    wm().activation().set_focus(client());
     pump();
     log().clear();
     const Point c = centre_of(button);
     click(c.x, c.y);
     run();
-    EXPECT_EQ(wm().focus(), client());
+    EXPECT_EQ(wm().activation().focus(), client());
     EXPECT_TRUE(check(commands_and_keys(), {{"msg", {client(), WM_COMMAND, MPFROM2SHORT(3, 0), kByMouse}}}));
 }
 

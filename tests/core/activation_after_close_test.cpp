@@ -40,8 +40,8 @@ class ActivationTest : public WmFixture {
     // The front-to-back order of the top-levels, for a failure's message.
     std::string order() {
         std::string out;
-        for (HWND h : wm().top_level_windows())
-            out += std::to_string(h) + (wm().accepts_input(h) ? " " : "(blocked) ");
+        for (HWND h : wm().tree().top_level_windows())
+            out += std::to_string(h) + (wm().tree().accepts_input(h) ? " " : "(blocked) ");
         return out;
     }
 };
@@ -54,7 +54,7 @@ TEST_P(ActivationAfterClose, PassesOverTheBlockedWindowNextInLine) {
     const HWND blocked = frame("Blocked", 300, &blocked_client);
     const HWND front = frame("Front", 100);
     pump();
-    ASSERT_EQ(wm().active(), front);
+    ASSERT_EQ(wm().activation().active(), front);
 
     HWND expected = last;
     HWND active_after = 0;
@@ -63,11 +63,11 @@ TEST_P(ActivationAfterClose, PassesOverTheBlockedWindowNextInLine) {
     const auto close_front = [&](HWND closing) {
         // The blocked window stands right behind the one that closes.
         wm().set_window_pos(blocked, HWND_TOP, Rect{}, SWP_ZORDER);
-        wm().activate(closing);
+        wm().activation().activate(closing);
         order_before = order();
         close(closing, GetParam().closing);
-        active_after = wm().active();
-        focus_after = wm().focus();
+        active_after = wm().activation().active();
+        focus_after = wm().activation().focus();
     };
     if (GetParam().blocker == Blocker::Disabled) {
         wm().enable_window(blocked, false);
@@ -78,7 +78,7 @@ TEST_P(ActivationAfterClose, PassesOverTheBlockedWindowNextInLine) {
         // closes is one opened while it is up; next in line after the
         // blocked window is the box itself.
         at_idle([&] {
-            expected = wm().active();
+            expected = wm().activation().active();
             close_front(frame("Opened meanwhile", 700));
             key("Enter");
         });
@@ -86,7 +86,7 @@ TEST_P(ActivationAfterClose, PassesOverTheBlockedWindowNextInLine) {
     }
     EXPECT_NE(active_after, blocked) << order_before;
     EXPECT_EQ(active_after, expected) << order_before;
-    EXPECT_FALSE(focus_after && wm().find(focus_after) && wm().is_ancestor(blocked, focus_after))
+    EXPECT_FALSE(focus_after && wm().find(focus_after) && wm().tree().is_ancestor(blocked, focus_after))
         << "the focus went into the blocked window";
 }
 
@@ -98,7 +98,7 @@ TEST_F(ActivationTest, WithOnlyBlockedWindowsLeftNothingIsActive) {
         pump();
         wm().enable_window(blocked, false);
         close(front, closing);
-        EXPECT_EQ(wm().active(), 0u) << order();
+        EXPECT_EQ(wm().activation().active(), 0u) << order();
         wm().destroy_window(blocked);
         if (closing == Closing::Hidden)
             wm().destroy_window(front);
@@ -119,10 +119,10 @@ TEST_F(ActivationTest, PassesOverAPopupThatNeverTakesActivation) {
         const HWND p = wm().create_window(std::move(popup));
         ASSERT_TRUE(p);
         pump();
-        ASSERT_EQ(wm().active(), front);
-        ASSERT_EQ(wm().top_level_windows().front(), p) << order();
+        ASSERT_EQ(wm().activation().active(), front);
+        ASSERT_EQ(wm().tree().top_level_windows().front(), p) << order();
         close(front, closing);
-        EXPECT_EQ(wm().active(), last) << order();
+        EXPECT_EQ(wm().activation().active(), last) << order();
         for (HWND h : {p, front, last})
             wm().destroy_window(h);
     }

@@ -97,8 +97,8 @@ TEST_F(HostedWindowsTest, DriverHearsEveryChangeOfATopLevelOnce) {
              controls::set_window_pos(wm(), frame, 0, Rect{150, 250, 420, 310}, SWP_MOVE | SWP_SIZE);
          },
          {}},
-        {"activated again", [&] { wm().activate(frame); }, {"Restacked", "Activated"}},
-        {"another activated", [&] { wm().activate(other); }, {"Activated"}},
+        {"activated again", [&] { wm().activation().activate(frame); }, {"Restacked", "Activated"}},
+        {"another activated", [&] { wm().activation().activate(other); }, {"Activated"}},
         {"disabled", [&] { wm().enable_window(frame, false); }, {"State"}},
         {"enabled", [&] { wm().enable_window(frame, true); }, {"State"}},
         {"hidden", [&] { wm().show_window(frame, false); }, {"Hidden"}},
@@ -123,7 +123,7 @@ TEST_F(HostedWindowsTest, DialogsAreOwnedAndModalWhileTheyRun) {
         EXPECT_EQ(answer, MBID_NO);
     });
     at_idle([&] {
-        for (HWND h : wm().top_level_windows()) {
+        for (HWND h : wm().tree().top_level_windows()) {
             if (h != frame && host().state(h))
                 during = *host().state(h);
         }
@@ -148,7 +148,7 @@ TEST_F(HostedWindowsTest, SurfacesHoldWhatTheScreenShows) {
         pump();
     };
     make();
-    const std::vector<HWND> hosted = wm().top_level_windows();
+    const std::vector<HWND> hosted = wm().tree().top_level_windows();
     ASSERT_EQ(hosted.size(), 2u);
     std::vector<gfx::Image> surfaces;
     for (HWND h : hosted) {
@@ -168,7 +168,8 @@ TEST_F(HostedWindowsTest, SurfacesHoldWhatTheScreenShows) {
     EXPECT_EQ(wm().framebuffer().snapshot(), composed) << "the composed screen is the one screen's picture";
     EXPECT_EQ(wm().framebuffer().snapshot(above), surfaces[0]) << "the window on top";
     // Uncovered without a change of activation: as the host would show it.
-    controls::set_window_pos(wm(), wm().top_level_windows().front(), 0, Rect{2000, 2000, 0, 0}, SWP_MOVE);
+    controls::set_window_pos(wm(), wm().tree().top_level_windows().front(), 0, Rect{2000, 2000, 0, 0},
+                             SWP_MOVE);
     pump();
     EXPECT_EQ(wm().framebuffer().snapshot(below), surfaces[1]) << "the covered window, drawn whole";
 }
@@ -182,7 +183,7 @@ TEST_F(HostedWindowsTest, TheDriverHearsWhereTheCoreDrawsBeforeItDraws) {
     ASSERT_FALSE(host().presented[frame].empty());
     EXPECT_TRUE(host().unannounced[frame].empty());
     host().presented.clear();
-    wm().invalidate_window(client);
+    wm().painting().invalidate_window(client);
     pump();
     EXPECT_FALSE(host().presented[frame].empty()) << "the client painted again";
     EXPECT_TRUE(host().unannounced[frame].empty()) << "nothing was drawn where the driver was not told first";
@@ -216,7 +217,7 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
     const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, &client);
     const HWND other = create_frame(FCF_TITLEBAR, Rect{600, 100, 200, 150}, nullptr);
     pump();
-    ASSERT_EQ(wm().active(), other);
+    ASSERT_EQ(wm().activation().active(), other);
     const std::size_t before = host().changes_for(frame).size();
     log().clear();
 
@@ -226,7 +227,7 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
     input(host_event(InputKind::HostActivate, frame));
     run();
     EXPECT_EQ(screen_rect(frame), configure.rect);
-    EXPECT_EQ(wm().active(), frame);
+    EXPECT_EQ(wm().activation().active(), frame);
     EXPECT_TRUE(change_list(frame, before).empty()) << ::testing::PrintToString(change_list(frame, before));
     EXPECT_EQ(host().state(other)->active, false) << "the window that lost activation is told";
     EXPECT_FALSE(with_message(log().entries(), WM_SIZE).empty()) << "the client was laid out anew";
@@ -234,7 +235,7 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
     // The user went to another program: nothing of ours is active.
     input(host_event(InputKind::HostDeactivate, 0));
     run();
-    EXPECT_EQ(wm().active(), 0u);
+    EXPECT_EQ(wm().activation().active(), 0u);
     EXPECT_FALSE(host().state(frame)->active);
 }
 
@@ -243,8 +244,8 @@ TEST_F(HostedWindowsTest, TheHostsChangesAreNotToldBack) {
 TEST_F(HostedWindowsTest, TheDesktopIsNeverPainted) {
     create_frame(kFrameFlags, Rect{100, 200, 400, 300}, nullptr);
     pump();
-    EXPECT_FALSE(wm().needs_paint(HWND_DESKTOP));
-    EXPECT_TRUE(wm().visible_region(HWND_DESKTOP).empty());
+    EXPECT_FALSE(wm().painting().needs_paint(HWND_DESKTOP));
+    EXPECT_TRUE(wm().painting().visible_region(HWND_DESKTOP).empty());
     EXPECT_EQ(host().surface(HWND_DESKTOP), nullptr);
     EXPECT_EQ(wm().framebuffer().pixel(10, 10), gfx::sys_color(gfx::SysColor::Desktop));
 }
@@ -257,13 +258,13 @@ TEST_F(HostedWindowsTest, HostCloseOfABlockedOwnerBringsTheModalWindowForward) {
     HWND box = 0;
     at_idle([&] { controls::message_box(wm(), HWND_DESKTOP, frame, "Sure?", "Q", 1, MB_YESNO); });
     at_idle([&] {
-        box = wm().active();
+        box = wm().activation().active();
         EXPECT_NE(box, frame);
-        wm().activate(frame);  // refused or not, the box must come back forward
+        wm().activation().activate(frame);  // refused or not, the box must come back forward
     });
     input(host_event(InputKind::HostClose, frame));
     at_idle([&] {
-        EXPECT_EQ(wm().active(), box);
+        EXPECT_EQ(wm().activation().active(), box);
         EXPECT_TRUE(with_message(log().entries(), WM_CLOSE).empty()) << "the owner was not closed";
     });
     key("n");
@@ -284,8 +285,8 @@ TEST_F(HostedWindowsTest, MinimiseAndRestoreThroughTheHost) {
     pump();
     input(host_event(InputKind::HostMinimize, frame));
     run();
-    EXPECT_EQ(wm().top_level_windows(), std::vector<HWND>{frame}) << "no desktop icon of ours";
-    EXPECT_FALSE(wm().is_showing(frame));
+    EXPECT_EQ(wm().tree().top_level_windows(), std::vector<HWND>{frame}) << "no desktop icon of ours";
+    EXPECT_FALSE(wm().tree().is_showing(frame));
     const TopLevelState* s = host().state(frame);
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->minimized);
@@ -293,10 +294,10 @@ TEST_F(HostedWindowsTest, MinimiseAndRestoreThroughTheHost) {
 
     input(host_event(InputKind::HostRestore, frame));
     run();
-    EXPECT_TRUE(wm().is_showing(frame));
+    EXPECT_TRUE(wm().tree().is_showing(frame));
     EXPECT_FALSE(host().state(frame)->minimized);
     EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300}));
-    EXPECT_EQ(wm().active(), frame);
+    EXPECT_EQ(wm().activation().active(), frame);
 }
 
 // The host's maximise and restore, and a host's screen that changes size.
@@ -357,7 +358,7 @@ TEST_F(HostedWindowsTest, MaximiseAndBackThroughTheHost) {
 // host's pointer for that top-level until the release.
 TEST_F(HostedWindowsTest, CaptureGrabsTheHostsPointer) {
     const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, nullptr);
-    const HWND title = wm().child_by_id(frame, controls::FID_TITLEBAR);
+    const HWND title = wm().tree().child_by_id(frame, controls::FID_TITLEBAR);
     ASSERT_TRUE(title);
     const Point p = centre_of(title);
     InputEvent down{InputKind::ButtonDown, p};

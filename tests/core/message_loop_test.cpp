@@ -42,7 +42,7 @@ TEST_F(MessageLoopTest, AWindowThatIgnoresPaintIsNotAskedAgain) {
     log().clear();
     pump();
     EXPECT_TRUE(check(log(), {{"msg", {lazy, WM_PAINT, 0, 0}}}));
-    EXPECT_FALSE(wm().needs_paint(lazy));
+    EXPECT_FALSE(wm().painting().needs_paint(lazy));
 }
 
 TEST_F(MessageLoopTest, DefaultCloseEndsTheLoopWithQuit) {
@@ -154,7 +154,7 @@ TEST(BlockingWait, AnIdleLoopWaitsInTheDriverInsteadOfSpinning) {
     p.style = WS_VISIBLE;
     p.rect = Rect{0, 0, 100, 100};
     const HWND w = wm.create_window(std::move(p));
-    ASSERT_TRUE(wm.set_focus(w));
+    ASSERT_TRUE(wm.activation().set_focus(w));
     QMSG msg{};
     int dispatched = 0;
     while (wm.get_message(msg)) {

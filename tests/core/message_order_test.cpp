@@ -20,7 +20,7 @@ TEST_F(MessageOrderTest, CreationKeepsTheFrameHiddenUntilItIsShown) {
     ASSERT_NE(client, 0u);
     EXPECT_FALSE(wm().find(frame)->visible());
     EXPECT_TRUE(check(log(), {{"msg", {client, WM_CREATE, 0, 0}}}));
-    EXPECT_EQ(wm().active(), 0u);
+    EXPECT_EQ(wm().activation().active(), 0u);
 }
 
 TEST_F(MessageOrderTest, PlacingAndShowingSizesShowsActivatesFocusesThenPaints) {
@@ -41,9 +41,9 @@ TEST_F(MessageOrderTest, PlacingAndShowingSizesShowsActivatesFocusesThenPaints) 
     log().clear();
     pump();
     EXPECT_TRUE(check(log(), {{"msg", {client, WM_PAINT, 0, 0}}}));
-    EXPECT_EQ(wm().active(), frame);
-    EXPECT_EQ(wm().focus(), client);
-    EXPECT_EQ(wm().screen_rect(frame), (Rect{100, 80, 400, 300}));
+    EXPECT_EQ(wm().activation().active(), frame);
+    EXPECT_EQ(wm().activation().focus(), client);
+    EXPECT_EQ(wm().tree().screen_rect(frame), (Rect{100, 80, 400, 300}));
 }
 
 TEST_F(MessageOrderTest, DestroyingTheFrameDestroysTheClientAfterItsParentHeard) {
@@ -60,8 +60,8 @@ TEST_F(MessageOrderTest, DestroyingTheFrameDestroysTheClientAfterItsParentHeard)
                              }));
     EXPECT_EQ(wm().find(frame), nullptr);
     EXPECT_EQ(wm().find(client), nullptr);
-    EXPECT_EQ(wm().focus(), 0u);
-    EXPECT_EQ(wm().active(), 0u);
+    EXPECT_EQ(wm().activation().focus(), 0u);
+    EXPECT_EQ(wm().activation().active(), 0u);
 }
 
 TEST_F(MessageOrderTest, TheHostTitleFollowsTheActiveFrame) {
@@ -70,10 +70,10 @@ TEST_F(MessageOrderTest, TheHostTitleFollowsTheActiveFrame) {
     EXPECT_EQ(driver().last_title(), "Caf\xC3\xA9");
     const HWND second = create_frame(FCF_TITLEBAR, Rect{300, 10, 200, 150}, nullptr, "Second");
     EXPECT_EQ(driver().last_title(), "Second");
-    wm().activate(first);
+    wm().activation().activate(first);
     EXPECT_EQ(driver().last_title(), "Caf\xC3\xA9");
     ASSERT_TRUE(wm().destroy_window(first));
-    EXPECT_EQ(wm().active(), second);
+    EXPECT_EQ(wm().activation().active(), second);
     EXPECT_EQ(driver().last_title(), "Second");
 }
 
@@ -98,10 +98,10 @@ TEST_F(MessageOrderTest, HandlesAreNeverReusedAndStaleOnesAreRefused) {
         EXPECT_FALSE(wm().set_window_pos(c.hwnd, HWND_TOP, Rect{0, 0, 10, 10}, SWP_SIZE));
         EXPECT_FALSE(wm().post(c.hwnd, WM_COMMAND, 1, 0));
         EXPECT_EQ(wm().send(c.hwnd, WM_COMMAND, 1, 0), 0u);
-        EXPECT_EQ(wm().begin_paint(c.hwnd, nullptr), 0u);
+        EXPECT_EQ(wm().painting().begin_paint(c.hwnd, nullptr), 0u);
     }
     EXPECT_FALSE(wm().destroy_window(HWND_DESKTOP));
-    EXPECT_FALSE(wm().end_paint(0x0C00FFFFu));
+    EXPECT_FALSE(wm().painting().end_paint(0x0C00FFFFu));
 }
 
 }  // namespace

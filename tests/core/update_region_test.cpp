@@ -22,10 +22,10 @@ class UpdateRegionTest : public WmFixture {
         if (msg != WM_PAINT)
             return false;
         RECTL rcl{};
-        const HPS hps = wm().begin_paint(hwnd, &rcl);
+        const HPS hps = wm().painting().begin_paint(hwnd, &rcl);
         painted_.add("paint", {hwnd, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop});
-        wm().fill_rect(hps, rcl, 2);
-        wm().end_paint(hps);
+        wm().painting().fill_rect(hps, rcl, 2);
+        wm().painting().end_paint(hps);
         *r = 0;
         return true;
     }
@@ -128,7 +128,7 @@ TEST_F(UpdateRegionTest, PaintingNeverReachesPastWhatTheWindowShows) {
     // Cover the top window's pixels in a colour of their own, then make the
     // lower window repaint all of itself.
     const gfx::Color before_top = wm().framebuffer().pixel(175, 175);
-    wm().invalidate_window(low);
+    wm().painting().invalidate_window(low);
     paint();
     EXPECT_EQ(wm().framebuffer().pixel(175, 175), before_top);
     const gfx::Color desktop = wm().framebuffer().pixel(390, 290);
@@ -137,11 +137,11 @@ TEST_F(UpdateRegionTest, PaintingNeverReachesPastWhatTheWindowShows) {
     EXPECT_EQ(wm().framebuffer().pixel(210, 100), desktop);  // and nothing beside it
     // A presentation space is only good between begin and end.
     RECTL rcl{};
-    const HPS hps = wm().begin_paint(top, &rcl);
+    const HPS hps = wm().painting().begin_paint(top, &rcl);
     EXPECT_EQ(rcl.xRight - rcl.xLeft, 0);  // nothing is invalid
-    EXPECT_TRUE(wm().end_paint(hps));
+    EXPECT_TRUE(wm().painting().end_paint(hps));
     const RECTL all{0, 0, 100, 100};
-    EXPECT_FALSE(wm().fill_rect(hps, all, 2));
+    EXPECT_FALSE(wm().painting().fill_rect(hps, all, 2));
 }
 
 TEST_F(UpdateRegionTest, OnlyChangedPixelsReachTheDriver) {
@@ -149,7 +149,7 @@ TEST_F(UpdateRegionTest, OnlyChangedPixelsReachTheDriver) {
     const HWND small = paper(Rect{250, 250, 20, 10});
     paint();
     wm().driver().surface(HWND_DESKTOP)->take_damage();
-    wm().invalidate_window(small);
+    wm().painting().invalidate_window(small);
     // Paint by hand: the idle loop would hand the damage to the driver.
     QMSG msg{};
     ASSERT_TRUE(wm().get_message(msg));

@@ -43,8 +43,8 @@ class AboutClosingTest : public DialogTest {
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(check(decisions(log()), expected));
         EXPECT_EQ(wm().find(box), nullptr) << "the box is destroyed";
-        EXPECT_EQ(wm().active(), frame());
-        EXPECT_EQ(wm().focus(), client());
+        EXPECT_EQ(wm().activation().active(), frame());
+        EXPECT_EQ(wm().activation().focus(), client());
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(AboutClosingTest, AltF4IsTheSystemMenusCloseAndArrivesAsWmClose) {
 TEST_F(AboutClosingTest, SystemMenusCloseArrivesAsWmClose) {
     check_closing(
         [&] {
-            const Point button = centre_of(wm().child_by_id(dialog(), controls::FID_SYSMENU));
+            const Point button = centre_of(wm().tree().child_by_id(dialog(), controls::FID_SYSMENU));
             click(button.x, button.y);
             key("c");  // "~Close" in the pull-down
         },
@@ -125,10 +125,10 @@ TEST_F(DialogTest, InitDialogComesFirstWithTheFirstTabStopAndTheFocusGoesThere) 
     HWND focus = 0;
     at_idle([&] {
         ok = control(DID_OK);
-        focus = wm().focus();
+        focus = wm().activation().focus();
         key("Tab");  // the only tab stop: the focus stays
         at_idle([&] {
-            EXPECT_EQ(wm().focus(), ok);
+            EXPECT_EQ(wm().activation().focus(), ok);
             key("Enter");
         });
     });

@@ -78,7 +78,7 @@ TEST_F(DialogTest, EveryControlStandsWhereTheTemplatePutsItInsideTheBox) {
     Rect title_bar{};
     at_idle([&] {
         box = screen_rect(dialog());
-        title_bar = screen_rect(wm().child_by_id(dialog(), controls::FID_TITLEBAR));
+        title_bar = screen_rect(wm().tree().child_by_id(dialog(), controls::FID_TITLEBAR));
         for (HWND c : wm().find(dialog())->children) {
             const Window* w = wm().find(c);
             if (w->id >= 0x8000)

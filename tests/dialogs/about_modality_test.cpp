@@ -27,12 +27,12 @@ TEST_F(DialogTest, OwnerFrameTakesNoInputWhileTheBoxIsOpen) {
         owner_enabled_while_open = !wm().find(frame())->disabled();
         log().clear();
         const Point c = centre_of(client());
-        const Rect title = screen_rect(wm().child_by_id(frame(), controls::FID_TITLEBAR));
+        const Rect title = screen_rect(wm().tree().child_by_id(frame(), controls::FID_TITLEBAR));
         click(c.x, c.y);
         double_click(c.x, c.y + 5);
         click(title.x + 10, title.y + title.cy / 2);
         at_idle([&] {
-            active_after_clicks = wm().active();
+            active_after_clicks = wm().activation().active();
             key("Enter");
         });
     });
@@ -73,7 +73,7 @@ TEST_F(DialogTest, ClosingTheBoxRestoresWhatItCoveredWithoutPaintingTheMainWindo
 
 TEST_F(DialogTest, ReopeningBuildsANewDialogEachTime) {
     start_with_owner();
-    const std::size_t windows_before = wm().top_level_windows().size();
+    const std::size_t windows_before = wm().tree().top_level_windows().size();
     std::vector<HWND> boxes;
     for (int i = 0; i < 3; ++i) {
         at_idle([&] {
@@ -81,8 +81,8 @@ TEST_F(DialogTest, ReopeningBuildsANewDialogEachTime) {
             key("Enter");
         });
         EXPECT_EQ(open_dialog(), 0);
-        EXPECT_EQ(wm().top_level_windows().size(), windows_before);
-        EXPECT_EQ(wm().active(), frame());
+        EXPECT_EQ(wm().tree().top_level_windows().size(), windows_before);
+        EXPECT_EQ(wm().activation().active(), frame());
     }
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[0], 0u);
@@ -99,7 +99,7 @@ TEST_F(DialogTest, NestedDialogsUnwindInOrder) {
     at_idle([&] {
         outer = dialog();
         at_idle([&] {
-            inner = wm().active();
+            inner = wm().activation().active();
             outer_enabled_under_inner = !wm().find(outer)->disabled();
             // Ending the outer dialog first must not end the inner one's loop.
             log().add("outer dismissed", {controls::dismiss_dialog(wm(), outer, 7)});
@@ -119,7 +119,7 @@ TEST_F(DialogTest, NestedDialogsUnwindInOrder) {
     EXPECT_EQ(wm().find(outer), nullptr);
     EXPECT_EQ(wm().find(inner), nullptr);
     EXPECT_FALSE(wm().find(frame())->disabled());
-    EXPECT_EQ(wm().active(), frame());
+    EXPECT_EQ(wm().activation().active(), frame());
 }
 
 TEST_F(DialogTest, DismissingIsOnlyForARunningDialogAndOnlyOnce) {

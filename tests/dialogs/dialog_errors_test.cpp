@@ -77,16 +77,16 @@ class BadTemplateTest : public DialogTest, public ::testing::WithParamInterface<
 TEST_P(BadTemplateTest, FailsWithoutAWindow) {
     HandMadeResources resources(kTestId, GetParam().bytes);
     start_with_owner(Size{1024, 768}, Rect{204, 192, 614, 384}, resources.table());
-    const auto windows = wm().top_level_windows();
+    const auto windows = wm().tree().top_level_windows();
     ::testing::internal::CaptureStderr();
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(open_dialog(kTestId), DID_ERROR);
-        EXPECT_EQ(wm().top_level_windows(), windows);
+        EXPECT_EQ(wm().tree().top_level_windows(), windows);
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), GetParam().said + "\n");
     EXPECT_TRUE(log().only({"dlg"}).empty());
     EXPECT_FALSE(wm().find(frame())->disabled());
-    EXPECT_EQ(wm().active(), frame());
+    EXPECT_EQ(wm().activation().active(), frame());
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(bad_templates()), CaseNamed{});
@@ -109,11 +109,11 @@ TEST_F(DialogTest, ArgumentsItCannotUseFail) {
         {"bad parent", 0xDEAD, client(), about_like_proc, 0, kAboutId},
         {"bad owner", HWND_DESKTOP, 0xBEEF, about_like_proc, 0, kAboutId},
     };
-    const auto windows = wm().top_level_windows();
+    const auto windows = wm().tree().top_level_windows();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(controls::dialog_box(wm(), c.parent, c.owner, c.proc, c.module, c.id, nullptr), DID_ERROR);
-        EXPECT_EQ(wm().top_level_windows(), windows);
+        EXPECT_EQ(wm().tree().top_level_windows(), windows);
     }
     EXPECT_TRUE(log().only({"dlg"}).empty());
 }

@@ -23,7 +23,7 @@ USHORT DialogTest::open_dialog(USHORT id, PFNWP proc) {
 }
 
 HWND DialogTest::dialog(USHORT id) {
-    for (HWND top : wm().top_level_windows()) {
+    for (HWND top : wm().tree().top_level_windows()) {
         const Window* w = wm().find(top);
         if (w && w->id == id && top != frame())
             return top;
@@ -32,7 +32,7 @@ HWND DialogTest::dialog(USHORT id) {
 }
 
 HWND DialogTest::control(USHORT id, USHORT dialog_id) {
-    return wm().child_by_id(dialog(dialog_id), id);
+    return wm().tree().child_by_id(dialog(dialog_id), id);
 }
 
 MRESULT DialogTest::about_like_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {

@@ -79,7 +79,7 @@ TEST_F(DialogTest, EnterThatNoControlTakesChoosesTheDefaultButton) {
     HandMadeResources resources(kTestId, three_buttons(0xFFFF));
     start_with_owner(Size{1024, 768}, Rect{204, 192, 614, 384}, resources.table());
     at_idle([&] {
-        wm().set_focus(dialog(kTestId));  // the frame itself passes Enter on to the dialog
+        wm().activation().set_focus(dialog(kTestId));  // the frame itself passes Enter on to the dialog
         key("Enter");
     });
     EXPECT_EQ(open_dialog(kTestId, default_only_proc), kNo);

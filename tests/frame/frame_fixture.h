@@ -36,7 +36,7 @@ class FrameTest : public FramedClientTest {
     // The pointer shape last asked for; the arrow until anything else was.
     CursorShape cursor() { return driver().last_cursor().value_or(CursorShape::Arrow); }
 
-    HWND child(USHORT id) { return wm().child_by_id(frame(), id); }
+    HWND child(USHORT id) { return wm().tree().child_by_id(frame(), id); }
     controls::FrameExtra& extra() { return *controls::frame_extra(wm(), frame()); }
     controls::FrameMetrics metrics() { return controls::FrameMetrics::for_font(wm().font()); }
 

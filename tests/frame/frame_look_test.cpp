@@ -55,7 +55,7 @@ TEST_F(FrameTest, ClickingAFrameActivatesItAndItsTitleBarAndBorderShowIt) {
     const HWND a_client = client();
     const HWND b = open_frame(kSizeableFrame, Rect{300, 250, 300, 200}, "B");
     const auto title_colour = [&](HWND frame) {
-        const Rect t = screen_rect(wm().child_by_id(frame, controls::FID_TITLEBAR));
+        const Rect t = screen_rect(wm().tree().child_by_id(frame, controls::FID_TITLEBAR));
         return wm().framebuffer().pixel(t.x + 1, t.y + 1);
     };
     const auto border_colour = [&](HWND frame) {
@@ -63,8 +63,8 @@ TEST_F(FrameTest, ClickingAFrameActivatesItAndItsTitleBarAndBorderShowIt) {
         return wm().framebuffer().pixel(r.x + 2, r.y + r.cy / 2);
     };
     const auto expect_active = [&](HWND active, HWND inactive) {
-        EXPECT_EQ(wm().active(), active);
-        EXPECT_EQ(wm().top_level_windows().front(), active);
+        EXPECT_EQ(wm().activation().active(), active);
+        EXPECT_EQ(wm().tree().top_level_windows().front(), active);
         EXPECT_EQ(title_colour(active), sys_color(SysColor::ActiveTitle));
         EXPECT_EQ(title_colour(inactive), sys_color(SysColor::InactiveTitle));
         EXPECT_EQ(border_colour(active), sys_color(SysColor::FrameActive));
@@ -77,11 +77,11 @@ TEST_F(FrameTest, ClickingAFrameActivatesItAndItsTitleBarAndBorderShowIt) {
     click(in_a.x, in_a.y);
     at_idle([&] {
         expect_active(a, b);
-        EXPECT_EQ(wm().focus(), a_client);
+        EXPECT_EQ(wm().activation().focus(), a_client);
         // Where the frames overlap, the active one is drawn on top.
         EXPECT_EQ(wm().framebuffer().pixel(350, 290), sys_color(SysColor::ActiveTitle));
     });
-    const Point b_title = centre_of(wm().child_by_id(b, controls::FID_TITLEBAR));
+    const Point b_title = centre_of(wm().tree().child_by_id(b, controls::FID_TITLEBAR));
     click(b_title.x, b_title.y);
     run();
     expect_active(b, a);

@@ -15,7 +15,7 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrameLiveWithThePointer) {
     move(grab.x + 30, grab.y - 20);
     at_idle([&] {
         EXPECT_EQ(screen_rect(frame()), (Rect{230, 130, 400, 300}));
-        EXPECT_EQ(wm().capture(), frame());
+        EXPECT_EQ(wm().activation().capture(), frame());
         EXPECT_EQ(cursor(), CursorShape::Move);
     });
     move(grab.x + 55, grab.y - 45);
@@ -23,7 +23,7 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrameLiveWithThePointer) {
     run();
 
     EXPECT_EQ(screen_rect(frame()), (Rect{255, 105, 400, 300}));
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
     EXPECT_TRUE(client_sizes().empty()) << "moving never sizes the client";
     // The title bar is drawn at the new place and the desktop shows where the frame was.
     const Rect title = screen_rect(child(controls::FID_TITLEBAR));
@@ -38,7 +38,7 @@ TEST_F(FrameTest, AClickOnTheTitleBarLeavesTheFrameWhereItIs) {
     click(grab.x, grab.y);
     run();
     EXPECT_EQ(screen_rect(frame()), kFrameRect);
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
     EXPECT_NE(cursor(), CursorShape::Move);
 }
 
@@ -54,7 +54,7 @@ TEST_F(FrameTest, AFrameThatIsNotMoveableIgnoresDragAndMoveCommand) {
     key("Enter");
     run();
     EXPECT_EQ(screen_rect(frame()), kFrameRect);
-    EXPECT_EQ(wm().focus(), client()) << "the Move command did not take the focus";
+    EXPECT_EQ(wm().activation().focus(), client()) << "the Move command did not take the focus";
 }
 
 struct KeyboardMoveCase {
@@ -77,14 +77,14 @@ TEST_F(FrameTest, MoveCommandMovesByArrowKeysUntilEnterOrEscape) {
         for (std::size_t i = 0; i + 1 < c.keys.size(); ++i)
             key(c.keys[i]);
         at_idle([&] {
-            EXPECT_EQ(wm().focus(), frame());
+            EXPECT_EQ(wm().activation().focus(), frame());
             EXPECT_EQ(cursor(), CursorShape::Move);
         });
         key(c.keys.back());
         run();
         EXPECT_EQ(screen_rect(frame()), c.expected);
-        EXPECT_EQ(wm().focus(), client()) << "the focus goes back where it was";
-        EXPECT_EQ(wm().capture(), 0u);
+        EXPECT_EQ(wm().activation().focus(), client()) << "the focus goes back where it was";
+        EXPECT_EQ(wm().activation().capture(), 0u);
         EXPECT_FALSE(controls::frame_is_tracking(wm(), frame()));
         EXPECT_TRUE(client_sizes().empty());
         EXPECT_EQ(messages_seen(client(), WM_CHAR), 0) << "the keys never reach the client";

@@ -40,7 +40,7 @@ TEST_F(FrameTest, DraggingTheBorderSizesTheFrameAndTellsTheClient) {
         run();
 
         EXPECT_EQ(screen_rect(frame()), c.expected);
-        EXPECT_EQ(wm().capture(), 0u);
+        EXPECT_EQ(wm().activation().capture(), 0u);
         const Size grown{c.expected.cx - kFrameRect.cx, c.expected.cy - kFrameRect.cy};
         const Size client_after{client_before.cx + grown.cx, client_before.cy + grown.cy};
         EXPECT_EQ(screen_rect(client()).size(), client_after);
@@ -144,7 +144,7 @@ TEST_F(FrameTest, SizeCommandMovesTheEdgeTheArrowsPick) {
         key(c.keys.back());
         run();
         EXPECT_EQ(screen_rect(frame()), c.expected);
-        EXPECT_EQ(wm().focus(), client());
+        EXPECT_EQ(wm().activation().focus(), client());
         EXPECT_FALSE(controls::frame_is_tracking(wm(), frame()));
         if (!client_sizes().empty()) {
             EXPECT_EQ(client_sizes().back().new_size, screen_rect(client()).size());

@@ -26,7 +26,7 @@ TEST_F(FrameTest, MinimiseHidesTheFrameAndRestoringItsIconBringsItBack) {
         EXPECT_EQ(dump_entry(icon)["text"], "Notes");
         const Rect r = screen_rect(icon);
         EXPECT_EQ(r.origin(), (Point{8, 8})) << "the first icon sits at the bottom left";
-        EXPECT_EQ(wm().active(), icon);
+        EXPECT_EQ(wm().activation().active(), icon);
         EXPECT_EQ(wm().framebuffer().pixel(kFrameRect.x + 50, kFrameRect.y + 50),
                   sys_color(SysColor::Desktop));
         const Point centre = centre_of(icon);
@@ -39,8 +39,8 @@ TEST_F(FrameTest, MinimiseHidesTheFrameAndRestoringItsIconBringsItBack) {
     EXPECT_EQ(dump_entry(frame())["state"], "normal");
     EXPECT_EQ(wm().find(icon), nullptr);
     EXPECT_TRUE(icon_windows().empty());
-    EXPECT_EQ(wm().active(), frame());
-    EXPECT_EQ(wm().focus(), client());
+    EXPECT_EQ(wm().activation().active(), frame());
+    EXPECT_EQ(wm().activation().focus(), client());
     const Rect title = screen_rect(child(controls::FID_TITLEBAR));
     EXPECT_EQ(wm().framebuffer().pixel(title.x + 1, title.y + 1), sys_color(SysColor::ActiveTitle));
 }
@@ -98,7 +98,7 @@ TEST_F(FrameTest, DoubleClickOnTheTitleBarMaximisesAndRestores) {
     });
     run();
     EXPECT_EQ(screen_rect(frame()), kFrameRect);
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
 }
 
 TEST_F(FrameTest, DoubleClickOnTheTitleOfAFrameWithoutMaximiseButtonDoesNothing) {
@@ -142,7 +142,7 @@ TEST_F(FrameTest, AButtonLooksPressedWhileHeldAndActsOnlyWhenReleasedOverIt) {
     release(maximise.x, maximise.y - 60);
     run();
     EXPECT_EQ(screen_rect(frame()), kFrameRect) << "released elsewhere: no command";
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
     EXPECT_EQ(corner_colour(), sys_color(SysColor::ButtonLight));
 }
 

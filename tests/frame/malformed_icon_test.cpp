@@ -61,8 +61,8 @@ TEST(MalformedIcon, TheFrameIsMadeWithoutAnIcon) {
         ASSERT_NE(frame, 0u);
         EXPECT_NE(client, 0u);
         EXPECT_FALSE(controls::frame_extra(wm, frame)->icon.has_value());
-        EXPECT_NE(wm.child_by_id(frame, controls::FID_TITLEBAR), 0u);
-        wm.activate(frame);
+        EXPECT_NE(wm.tree().child_by_id(frame, controls::FID_TITLEBAR), 0u);
+        wm.activation().activate(frame);
         EXPECT_FALSE(headless->has_icon());
     }
 }

@@ -19,10 +19,10 @@ void MenuFixture::SetUp() {
 }
 
 HWND MenuFixture::menu_bar() {
-    return wm().child_by_id(frame(), controls::FID_MENU);
+    return wm().tree().child_by_id(frame(), controls::FID_MENU);
 }
 HWND MenuFixture::system_button() {
-    return wm().child_by_id(frame(), controls::FID_SYSMENU);
+    return wm().tree().child_by_id(frame(), controls::FID_SYSMENU);
 }
 
 HWND MenuFixture::pulldown() {
@@ -46,7 +46,7 @@ Point MenuFixture::centre_of_item(HWND menu, int index) {
         return Point{};
     }
     const Rect r = rects[static_cast<std::size_t>(index)];
-    return wm().to_screen(menu, Point{r.x + r.cx / 2, r.y + r.cy / 2});
+    return wm().tree().to_screen(menu, Point{r.x + r.cx / 2, r.y + r.cy / 2});
 }
 
 Point MenuFixture::bar_item(int index) {

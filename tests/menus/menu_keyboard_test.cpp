@@ -22,7 +22,7 @@ TEST_F(MenuKeyboardTest, AltMnemonicOpensThatPullDownWithItsFirstItemHighlighted
         EXPECT_EQ(highlighted(menu_bar()), c.bar_item);
         EXPECT_EQ(pulldown_ids().front(), c.first_id);
         EXPECT_EQ(highlighted(pulldown()), c.first_id);
-        EXPECT_EQ(wm().active(), frame());
+        EXPECT_EQ(wm().activation().active(), frame());
         key("Escape");
         key("Escape");
         settle();
@@ -38,11 +38,11 @@ TEST_F(MenuKeyboardTest, F10OrAltAloneEntersTheBarWithoutOpeningAPullDown) {
         settle();
         EXPECT_EQ(highlighted(menu_bar()), kFile);
         EXPECT_EQ(pulldown(), 0u);
-        EXPECT_EQ(wm().focus(), menu_bar());
+        EXPECT_EQ(wm().activation().focus(), menu_bar());
         key(chord);  // the same key leaves again
         settle();
         EXPECT_EQ(highlighted(menu_bar()), -1);
-        EXPECT_EQ(wm().focus(), client());
+        EXPECT_EQ(wm().activation().focus(), client());
     }
 }
 
@@ -79,7 +79,7 @@ TEST_F(MenuKeyboardTest, LeftAndRightWrapThroughTheSystemMenu) {
         const HWND other = step.on_system_menu ? menu_bar() : system_button();
         EXPECT_EQ(highlighted(here), step.id);
         EXPECT_EQ(highlighted(other), -1);  // one place is highlighted at a time
-        EXPECT_EQ(wm().focus(), here);
+        EXPECT_EQ(wm().activation().focus(), here);
         EXPECT_EQ(pulldown(), 0u);
     }
 }
@@ -147,7 +147,7 @@ TEST_F(MenuKeyboardTest, EnterChoosesTheHighlightedItemUnlessItIsGreyed) {
     settle();
     EXPECT_TRUE(check(messages(WM_COMMAND), {{"msg", {client(), WM_COMMAND, 0x73, kFromMenu}}}));
     EXPECT_EQ(pulldown(), 0u);
-    EXPECT_EQ(wm().focus(), client());
+    EXPECT_EQ(wm().activation().focus(), client());
 }
 
 TEST_F(MenuKeyboardTest, EscapeClosesThePullDownThenLeavesTheBar) {
@@ -156,11 +156,11 @@ TEST_F(MenuKeyboardTest, EscapeClosesThePullDownThenLeavesTheBar) {
     settle();
     EXPECT_EQ(pulldown(), 0u);
     EXPECT_EQ(highlighted(menu_bar()), kHelp);
-    EXPECT_EQ(wm().focus(), menu_bar());
+    EXPECT_EQ(wm().activation().focus(), menu_bar());
     key("Escape");
     settle();
     EXPECT_EQ(highlighted(menu_bar()), -1);
-    EXPECT_EQ(wm().focus(), client());
+    EXPECT_EQ(wm().activation().focus(), client());
     EXPECT_TRUE(messages(WM_COMMAND).empty());
     // The keys went to the menus, not to the client.
     EXPECT_EQ(messages(WM_CHAR).size(), 1u);  // only Alt+H itself passed through the client

@@ -14,8 +14,8 @@ TEST_F(MenuLifecycleTest, DestroyingTheFrameTakesItsOpenPullDownAlong) {
     ASSERT_NE(file, 0u);
     ASSERT_TRUE(wm().destroy_window(frame()));
     EXPECT_EQ(wm().find(file), nullptr);
-    EXPECT_EQ(wm().capture(), 0u);
-    EXPECT_EQ(wm().focus(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
+    EXPECT_EQ(wm().activation().focus(), 0u);
     // Input afterwards finds nothing of the menus.
     key("Escape");
     click(200, 200);
@@ -32,11 +32,11 @@ TEST_F(MenuLifecycleTest, AnotherFrameTakingTheFocusClosesTheMenus) {
     key("Alt+H");
     settle();
     ASSERT_NE(pulldown(), 0u);
-    wm().set_focus(other_client);
+    wm().activation().set_focus(other_client);
     EXPECT_EQ(pulldown(), 0u);
     EXPECT_EQ(highlighted(menu_bar()), -1);
-    EXPECT_EQ(wm().capture(), 0u);
-    EXPECT_EQ(wm().focus(), other_client);
+    EXPECT_EQ(wm().activation().capture(), 0u);
+    EXPECT_EQ(wm().activation().focus(), other_client);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(MenuLoadingTest, TheProgramTemplateGivesABarWithItsTwoItems) {
     MenuLoading loading(bytes, 100);
     const HWND frame = loading.create();
     ASSERT_NE(frame, 0u);
-    const HWND bar = loading.wm().child_by_id(frame, controls::FID_MENU);
+    const HWND bar = loading.wm().tree().child_by_id(frame, controls::FID_MENU);
     ASSERT_NE(bar, 0u);
     const auto dump = loading.wm().dump();
     bool found = false;
@@ -120,13 +120,14 @@ TEST(MenuLoadingTest, MissingForeignOrMalformedTemplatesGiveAFrameWithoutMenu) {
         MenuLoading loading(c.menu, c.id);
         const HWND frame = loading.create(c.module);
         ASSERT_NE(frame, 0u);
-        EXPECT_EQ(loading.wm().child_by_id(frame, controls::FID_MENU), 0u);
-        EXPECT_NE(loading.wm().child_by_id(frame, controls::FID_TITLEBAR), 0u);
-        EXPECT_NE(loading.wm().child_by_id(frame, controls::FID_SYSMENU), 0u);
-        EXPECT_NE(loading.wm().child_by_id(frame, controls::FID_CLIENT), 0u);
+        EXPECT_EQ(loading.wm().tree().child_by_id(frame, controls::FID_MENU), 0u);
+        EXPECT_NE(loading.wm().tree().child_by_id(frame, controls::FID_TITLEBAR), 0u);
+        EXPECT_NE(loading.wm().tree().child_by_id(frame, controls::FID_SYSMENU), 0u);
+        EXPECT_NE(loading.wm().tree().child_by_id(frame, controls::FID_CLIENT), 0u);
         // F10 then finds only the system menu.
         loading.wm().send(frame, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_F10));
-        EXPECT_EQ(loading.wm().focus(), loading.wm().child_by_id(frame, controls::FID_SYSMENU));
+        EXPECT_EQ(loading.wm().activation().focus(),
+                  loading.wm().tree().child_by_id(frame, controls::FID_SYSMENU));
     }
 }
 

@@ -30,7 +30,7 @@ TEST_F(MenuMouseTest, ClickOpensThePullDownUnderItsItemAndClickAgainClosesIt) {
     EXPECT_TRUE(dump_entry(menu_bar())["menu"]["pulldown_open"].get<bool>());
     EXPECT_EQ(highlighted(menu_bar()), kFile);
     // The frame stays active; the pull-down never takes activation.
-    EXPECT_EQ(wm().active(), frame());
+    EXPECT_EQ(wm().activation().active(), frame());
     EXPECT_TRUE(wm().find(file)->no_activate);
     EXPECT_TRUE(wm().find(file)->saves_bits());
     EXPECT_EQ(wm().find(file)->owner, frame());
@@ -39,8 +39,8 @@ TEST_F(MenuMouseTest, ClickOpensThePullDownUnderItsItemAndClickAgainClosesIt) {
     settle();
     EXPECT_EQ(pulldown(), 0u);
     EXPECT_EQ(highlighted(menu_bar()), -1);
-    EXPECT_EQ(wm().focus(), client());
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().focus(), client());
+    EXPECT_EQ(wm().activation().capture(), 0u);
 }
 
 TEST_F(MenuMouseTest, OpeningFileOrHelpSendsTheClientNoCommand) {
@@ -71,7 +71,7 @@ TEST_F(MenuMouseTest, ExitAndAboutPostTheirCommandFromTheMenu) {
         // The menus closed before the command arrived.
         EXPECT_EQ(pulldown(), 0u);
         EXPECT_EQ(highlighted(menu_bar()), -1);
-        EXPECT_EQ(wm().focus(), client());
+        EXPECT_EQ(wm().activation().focus(), client());
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(MenuMouseTest, ClickOutsideClosesTheMenusAndReachesNoWindow) {
     EXPECT_EQ(highlighted(menu_bar()), -1);
     EXPECT_TRUE(messages(WM_BUTTON1DOWN).empty());
     EXPECT_TRUE(messages(WM_BUTTON1UP).empty());
-    EXPECT_EQ(wm().capture(), 0u);
+    EXPECT_EQ(wm().activation().capture(), 0u);
     // The next click is an ordinary one again.
     click_at(inside_client);
     settle();

@@ -35,7 +35,7 @@ TEST_F(SystemMenuTest, ClickOnTheButtonOpensTheWindowCommands) {
     EXPECT_EQ(texts, (std::vector<std::string>{"~Restore", "~Move", "~Size", "Mi~nimize", "Ma~ximize", "",
                                                "~Close\tAlt+F4"}));
     EXPECT_EQ(screen_rect(pulldown()).top(), screen_rect(system_button()).y);
-    EXPECT_EQ(wm().active(), frame());
+    EXPECT_EQ(wm().activation().active(), frame());
 }
 
 TEST_F(SystemMenuTest, CloseByMouseOrKeyboardPostsScCloseToTheFrame) {

@@ -17,7 +17,7 @@ TEST_F(MessageBoxTest, DraggingTheTitleBarMovesOnlyAMoveableBox) {
         bool painted_while_open = false;
         at_idle([&] {
             before = screen_rect(box());
-            const Point grab = centre_of(wm().child_by_id(box(), controls::FID_TITLEBAR));
+            const Point grab = centre_of(wm().tree().child_by_id(box(), controls::FID_TITLEBAR));
             log().clear();
             press(grab.x, grab.y);
             move(grab.x - 75, grab.y + 45);

@@ -15,7 +15,7 @@ struct BadCall {
 
 TEST_F(MessageBoxTest, BadArgumentsGiveAnErrorAndNoWindow) {
     start_with_owner();
-    const std::vector<HWND> before = wm().top_level_windows();
+    const std::vector<HWND> before = wm().tree().top_level_windows();
     for (const BadCall& c : {
              BadCall{"null text", HWND_DESKTOP, std::nullopt, nullptr, kExitStyle},
              BadCall{"owner is no window", HWND_DESKTOP, 0x7fff1234u, kExitText, kExitStyle},
@@ -28,9 +28,9 @@ TEST_F(MessageBoxTest, BadArgumentsGiveAnErrorAndNoWindow) {
         EXPECT_EQ(controls::message_box(wm(), c.parent, c.owner.value_or(client()), c.text, kExitCaption, 0,
                                         c.style),
                   MBID_ERROR);
-        EXPECT_EQ(wm().top_level_windows(), before);
+        EXPECT_EQ(wm().tree().top_level_windows(), before);
         EXPECT_FALSE(wm().find(frame())->disabled());
-        EXPECT_EQ(wm().active(), frame());
+        EXPECT_EQ(wm().activation().active(), frame());
     }
 }
 

@@ -69,8 +69,8 @@ TEST_F(MessageBoxTest, TheBoxFitsItsTextIconButtonsAndCaption) {
         const HWND b = box();
         seen.frame = screen_rect(b);
         seen.client = screen_rect(box_client());
-        seen.title = screen_rect(wm().child_by_id(b, controls::FID_TITLEBAR));
-        seen.title_text = wm().find(wm().child_by_id(b, controls::FID_TITLEBAR))->text;
+        seen.title = screen_rect(wm().tree().child_by_id(b, controls::FID_TITLEBAR));
+        seen.title_text = wm().find(wm().tree().child_by_id(b, controls::FID_TITLEBAR))->text;
         seen.yes = screen_rect(box_button(MBID_YES));
         seen.no = screen_rect(box_button(MBID_NO));
         seen.id = wm().find(b)->id;

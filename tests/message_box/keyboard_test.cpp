@@ -79,7 +79,7 @@ TEST_F(MessageBoxTest, TheDefaultEmphasisAndTheFocusMoveTogether) {
     const auto look = [&] {
         const Window* yes = wm().find(box_button(MBID_YES));
         ASSERT_NE(yes, nullptr);
-        seen.emplace_back((yes->style & BS_DEFAULT) != 0, wm().focus() == box_button(MBID_NO));
+        seen.emplace_back((yes->style & BS_DEFAULT) != 0, wm().activation().focus() == box_button(MBID_NO));
     };
     at_idle(look);
     key("Tab");

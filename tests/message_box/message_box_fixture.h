@@ -40,12 +40,12 @@ class MessageBoxTest : public FramedClientTest {
 
     // The open message box: the active frame whose client is a message box's.
     HWND box() {
-        const HWND active = wm().active();
-        const Window* client = wm().find(wm().child_by_id(active, controls::FID_CLIENT));
+        const HWND active = wm().activation().active();
+        const Window* client = wm().find(wm().tree().child_by_id(active, controls::FID_CLIENT));
         return client && client->cls && client->cls->name == controls::kMessageBoxClientClass ? active : 0;
     }
-    HWND box_client() { return wm().child_by_id(box(), controls::FID_CLIENT); }
-    HWND box_button(USHORT id) { return wm().child_by_id(box_client(), id); }
+    HWND box_client() { return wm().tree().child_by_id(box(), controls::FID_CLIENT); }
+    HWND box_button(USHORT id) { return wm().tree().child_by_id(box_client(), id); }
     Point button_centre(USHORT id) { return centre_of(box_button(id)); }
 };
 

@@ -23,7 +23,7 @@ TEST_F(MessageBoxTest, OwnerTakesNoInputWhileOpenAndIsEnabledAfterwards) {
         const Point c = centre_of(client());
         click(c.x, c.y);
         double_click(c.x, c.y);
-        at_idle([&] { active_while_open = wm().active(); });
+        at_idle([&] { active_while_open = wm().activation().active(); });
         key("y");
     });
     EXPECT_EQ(ask(), MBID_YES);
@@ -33,8 +33,8 @@ TEST_F(MessageBoxTest, OwnerTakesNoInputWhileOpenAndIsEnabledAfterwards) {
     for (const Entry& e : log().entries())
         EXPECT_FALSE(is_input_message(e)) << to_string(e);
     EXPECT_TRUE(dump_entry(frame()).at("enabled").get<bool>());
-    EXPECT_EQ(wm().active(), frame());
-    EXPECT_EQ(wm().focus(), client());
+    EXPECT_EQ(wm().activation().active(), frame());
+    EXPECT_EQ(wm().activation().focus(), client());
 }
 
 TEST_F(MessageBoxTest, EveryOtherTopLevelWindowIsDisabledAndOnlyThoseAreEnabledAgain) {
@@ -94,8 +94,8 @@ TEST_F(MessageBoxTest, NestedBoxesUnwindInOrder) {
         });
         const USHORT inner = ask(MB_YESNO, client(), "Inner?", "Inner");
         order.push_back("inner " + std::to_string(inner));
-        EXPECT_EQ(wm().active(), outer);
-        EXPECT_EQ(wm().focus(), box_button(MBID_YES));
+        EXPECT_EQ(wm().activation().active(), outer);
+        EXPECT_EQ(wm().activation().focus(), box_button(MBID_YES));
     });
     const USHORT result = ask();
     order.push_back("outer " + std::to_string(result));
@@ -110,7 +110,7 @@ TEST_F(MessageBoxTest, DestroyingTheOwnerWhileOpenEndsTheBoxWithAnError) {
     at_idle([&] { wm().destroy_window(frame()); });
     EXPECT_EQ(ask(), MBID_ERROR);
     EXPECT_EQ(box(), 0u);
-    EXPECT_TRUE(wm().top_level_windows().empty());
+    EXPECT_TRUE(wm().tree().top_level_windows().empty());
 }
 
 }  // namespace

@@ -173,9 +173,9 @@ void WmFixture::register_test_client(Handler first) {
 
 RECTL WmFixture::paint_background(HWND hwnd) {
     RECTL r{};
-    const HPS hps = wm_->begin_paint(hwnd, &r);
-    wm_->fill_rect(hps, r, CLR_BACKGROUND);
-    wm_->end_paint(hps);
+    const HPS hps = wm_->painting().begin_paint(hwnd, &r);
+    wm_->painting().fill_rect(hps, r, CLR_BACKGROUND);
+    wm_->painting().end_paint(hps);
     return r;
 }
 
@@ -195,13 +195,13 @@ HWND WmFixture::create_frame(ULONG frame_flags, Rect rect, HWND* client, const s
 }
 
 Point WmFixture::centre_of(HWND hwnd) const {
-    const Rect r = wm_->screen_rect(hwnd);
+    const Rect r = wm_->tree().screen_rect(hwnd);
     return Point{r.x + r.cx / 2, r.y + r.cy / 2};
 }
 
 std::vector<HWND> WmFixture::top_level_windows_of(std::string_view class_name) {
     std::vector<HWND> out;
-    for (HWND h : wm_->top_level_windows()) {
+    for (HWND h : wm_->tree().top_level_windows()) {
         const Window* w = wm_->find(h);
         if (w && w->cls && w->cls->name == class_name)
             out.push_back(h);

@@ -84,7 +84,7 @@ class WmFixture : public ::testing::Test {
     // A frame with a logging client of class "TestClient", placed and shown.
     HWND create_frame(ULONG frame_flags, Rect rect, HWND* client, const std::string& title = "Test");
 
-    Rect screen_rect(HWND hwnd) const { return wm_->screen_rect(hwnd); }
+    Rect screen_rect(HWND hwnd) const { return wm_->tree().screen_rect(hwnd); }
     // The centre of a window on the screen, for clicking on it.
     Point centre_of(HWND hwnd) const;
     // The top-level windows of a class, front to back.

@@ -34,15 +34,15 @@ void set_pressed(WindowManager& wm, HWND hwnd, PushButtonExtra& state, bool pres
     if (state.pressed == pressed)
         return;
     state.pressed = pressed;
-    wm.invalidate_window(hwnd, false);
+    wm.painting().invalidate_window(hwnd, false);
 }
 
 void paint(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
     const PushButtonExtra* state = w ? w->extra_as<PushButtonExtra>() : nullptr;
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         const bool pressed = state && state->pressed;
         const bool enabled = !w->disabled();
         const int outline = is_default_button(*w) ? 2 : 1;
@@ -63,25 +63,25 @@ void paint(WindowManager& wm, HWND hwnd) {
         if (button_has_focus(wm, hwnd))
             p->draw_focus_rect(label.inset(3));
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 void begin_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
     const Window* w = wm.find(hwnd);
     if (w && !(w->style & BS_NOPOINTERFOCUS))
-        wm.set_focus(hwnd);
+        wm.activation().set_focus(hwnd);
     if (!wm.find(hwnd))
         return;
     state.tracking = true;
-    wm.set_capture(hwnd);
+    wm.activation().set_capture(hwnd);
     set_pressed(wm, hwnd, state, true);
 }
 
 void end_tracking(WindowManager& wm, HWND hwnd, PushButtonExtra& state) {
     const bool chosen = state.pressed;
     state.tracking = false;
-    if (wm.capture() == hwnd)
-        wm.set_capture(0);
+    if (wm.activation().capture() == hwnd)
+        wm.activation().set_capture(0);
     set_pressed(wm, hwnd, state, false);
     if (chosen)
         notify_owner(wm, hwnd, true);
@@ -118,25 +118,25 @@ bool set_default_button(WindowManager& wm, HWND hwnd, bool is_default) {
     const ULONG style = is_default ? (w->style | BS_DEFAULT) : (w->style & ~BS_DEFAULT);
     if (style != w->style) {
         w->style = style;
-        wm.invalidate_window(hwnd, false);
+        wm.painting().invalidate_window(hwnd, false);
     }
     return true;
 }
 
 bool button_has_focus(const WindowManager& wm, HWND hwnd) {
-    return hwnd != 0 && wm.focus() == hwnd;
+    return hwnd != 0 && wm.activation().focus() == hwnd;
 }
 
 bool focus_button(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
-    if (!w || !is_push_button(*w) || !wm.is_showing(hwnd) || !wm.accepts_input(hwnd))
+    if (!w || !is_push_button(*w) || !wm.tree().is_showing(hwnd) || !wm.tree().accepts_input(hwnd))
         return false;
-    return wm.set_focus(hwnd) && wm.focus() == hwnd;
+    return wm.activation().set_focus(hwnd) && wm.activation().focus() == hwnd;
 }
 
 bool press_button(WindowManager& wm, HWND hwnd) {
     const Window* w = wm.find(hwnd);
-    if (!w || !is_push_button(*w) || !wm.accepts_input(hwnd))
+    if (!w || !is_push_button(*w) || !wm.tree().accepts_input(hwnd))
         return false;
     notify_owner(wm, hwnd, false);
     return true;
@@ -175,7 +175,7 @@ MRESULT push_button_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                 state->tracking = false;
                 set_pressed(*wm, hwnd, *state, false);
             }
-            wm->invalidate_window(hwnd, false);
+            wm->painting().invalidate_window(hwnd, false);
             return 0;
         case WM_CHAR: {
             if (is_press_key(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) {
@@ -197,7 +197,7 @@ AccessibleDescription describe_push_button(WindowManager& wm, const Window& w) {
     d.self.name = accessible_name(w.text);
     d.self.key_binding = accessible_key_binding(w.text, true);
     d.self.states = accessible_state::Focusable |
-                    (wm.accepts_input(w.handle) ? accessible_state::Enabled : 0u) |
+                    (wm.tree().accepts_input(w.handle) ? accessible_state::Enabled : 0u) |
                     (is_default_button(w) ? accessible_state::Default : 0u);
     d.self.actions.emplace_back(kClickAction);
     return d;
@@ -205,7 +205,7 @@ AccessibleDescription describe_push_button(WindowManager& wm, const Window& w) {
 
 bool click_push_button(WindowManager& wm, HWND hwnd, int part, int action) {
     const Window* w = wm.find(hwnd);
-    if (!w || part != -1 || action != 0 || !is_push_button(*w) || !wm.accepts_input(hwnd))
+    if (!w || part != -1 || action != 0 || !is_push_button(*w) || !wm.tree().accepts_input(hwnd))
         return false;
     notify_owner(wm, hwnd, true);
     return true;

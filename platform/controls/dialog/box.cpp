@@ -18,7 +18,7 @@ namespace {
 HWND focus_candidate(const WindowManager& wm, const res::DialogTemplate& dialog, const BuiltDialog& built) {
     if (dialog.focus_item < built.items.size() && dialog.focus_item > 0) {
         const HWND named = built.items[dialog.focus_item];
-        if (wm.accepts_input(named))
+        if (wm.tree().accepts_input(named))
             return named;
     }
     return next_tab_stop(wm, built.frame, 0, false);
@@ -29,33 +29,35 @@ HWND focus_candidate(const WindowManager& wm, const res::DialogTemplate& dialog,
 HWND owner_frame_of(const WindowManager& wm, HWND owner, HWND dialog) {
     if (!owner || owner == HWND_DESKTOP)
         return 0;
-    const HWND frame = wm.top_level_of(owner);
-    if (!frame || frame == dialog || wm.is_ancestor(dialog, frame))
+    const HWND frame = wm.tree().top_level_of(owner);
+    if (!frame || frame == dialog || wm.tree().is_ancestor(dialog, frame))
         return 0;
     return frame;
 }
 
 void give_focus(WindowManager& wm, HWND dialog, HWND candidate) {
-    if (!wm.is_showing(dialog))
+    if (!wm.tree().is_showing(dialog))
         return;
-    if (candidate && wm.find(candidate) && wm.set_focus(candidate) && wm.focus() == candidate)
+    if (candidate && wm.find(candidate) && wm.activation().set_focus(candidate) &&
+        wm.activation().focus() == candidate)
         return;
-    wm.activate(wm.top_level_of(dialog));
-    if (!(wm.focus() && wm.is_ancestor(dialog, wm.focus())))
-        wm.set_focus(dialog);
+    wm.activation().activate(wm.tree().top_level_of(dialog));
+    if (!(wm.activation().focus() && wm.tree().is_ancestor(dialog, wm.activation().focus())))
+        wm.activation().set_focus(dialog);
 }
 
 // After the dialog: the owner's frame takes input again and, if it can,
 // activation and the focus go back to where they were.
 void give_back(WindowManager& wm, HWND owner_frame, HWND previous_focus) {
-    if (owner_frame && wm.find(owner_frame) && wm.is_showing(owner_frame) && wm.accepts_input(owner_frame)) {
-        wm.activate(owner_frame);
+    if (owner_frame && wm.find(owner_frame) && wm.tree().is_showing(owner_frame) &&
+        wm.tree().accepts_input(owner_frame)) {
+        wm.activation().activate(owner_frame);
     }
-    if (previous_focus && wm.find(previous_focus) && wm.is_showing(previous_focus) &&
-        wm.accepts_input(previous_focus)) {
-        const HWND top = wm.top_level_of(previous_focus);
+    if (previous_focus && wm.find(previous_focus) && wm.tree().is_showing(previous_focus) &&
+        wm.tree().accepts_input(previous_focus)) {
+        const HWND top = wm.tree().top_level_of(previous_focus);
         if (!owner_frame || top == owner_frame)
-            wm.set_focus(previous_focus);
+            wm.activation().set_focus(previous_focus);
     }
 }
 
@@ -66,7 +68,7 @@ USHORT run_dialog(WindowManager& wm, const res::DialogTemplate& dialog, const Bu
     if (!extra)
         return DID_ERROR;
     extra->running = true;
-    const HWND previous_focus = wm.focus();
+    const HWND previous_focus = wm.activation().focus();
     const HWND candidate = focus_candidate(wm, dialog, built);
     // The 32 bits the procedure sees of the caller's creation data.
     const auto params = static_cast<MPARAM>(reinterpret_cast<std::uintptr_t>(create_params));
@@ -82,10 +84,11 @@ USHORT run_dialog(WindowManager& wm, const res::DialogTemplate& dialog, const Bu
         if (dialog.items.front().style & WS_VISIBLE)
             wm.show_window(hwnd, true);
         // A procedure that answers WM_INITDLG with TRUE has placed the focus itself.
-        if (!chose_focus || !(wm.focus() && wm.is_ancestor(hwnd, wm.focus())))
+        if (!chose_focus ||
+            !(wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())))
             give_focus(wm, hwnd, candidate);
         // An owner that is disabled already belongs to an outer dialog, which enables it again.
-        if (owner_frame && wm.find(hwnd) && wm.accepts_input(owner_frame)) {
+        if (owner_frame && wm.find(hwnd) && wm.tree().accepts_input(owner_frame)) {
             disabled_owner = wm.enable_window(owner_frame, false);
         }
         if ((extra = dialog_extra(wm, hwnd)))

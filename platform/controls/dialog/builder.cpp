@@ -60,7 +60,7 @@ HWND create_frame(WindowManager& wm, const res::DialogItem& item, HWND parent, H
         return 0;
 
     add_frame_controls(wm, frame, frame_flags, 0, item.id);
-    if ((frame_flags & FCF_TITLEBAR) && !wm.child_by_id(frame, FID_TITLEBAR))
+    if ((frame_flags & FCF_TITLEBAR) && !wm.tree().child_by_id(frame, FID_TITLEBAR))
         create_title_bar(wm, frame, item.text);
     if (wm.find(frame))
         layout_frame(wm, frame);

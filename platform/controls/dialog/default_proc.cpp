@@ -21,8 +21,8 @@ void post_cancel(WindowManager& wm, HWND dialog) {
 }
 
 void move_focus(WindowManager& wm, HWND dialog, bool backward) {
-    if (const HWND next = next_tab_stop(wm, dialog, wm.focus(), backward))
-        wm.set_focus(next);
+    if (const HWND next = next_tab_stop(wm, dialog, wm.activation().focus(), backward))
+        wm.activation().set_focus(next);
 }
 
 // A mnemonic chooses a push button, and gives any other control the focus;
@@ -37,15 +37,15 @@ bool choose_mnemonic(WindowManager& wm, HWND dialog, std::uint8_t letter) {
         press_button(wm, control);
         return true;
     }
-    if (w && (w->style & WS_TABSTOP) && wm.accepts_input(control)) {
-        wm.set_focus(control);
+    if (w && (w->style & WS_TABSTOP) && wm.tree().accepts_input(control)) {
+        wm.activation().set_focus(control);
         return true;
     }
     const std::vector<HWND> controls = dialog_controls(wm, dialog);
     for (auto it = std::find(controls.begin(), controls.end(), control); it != controls.end(); ++it) {
         const Window* next = wm.find(*it);
-        if (next && (next->style & WS_TABSTOP) && wm.is_showing(*it) && wm.accepts_input(*it)) {
-            wm.set_focus(*it);
+        if (next && (next->style & WS_TABSTOP) && wm.tree().is_showing(*it) && wm.tree().accepts_input(*it)) {
+            wm.activation().set_focus(*it);
             return true;
         }
     }
@@ -70,10 +70,10 @@ bool dialog_key(WindowManager& wm, HWND dialog, MPARAM mp1, MPARAM mp2) {
     }
     if (plain && (is_virtual_key(flags, vk, VK_NEWLINE) || is_virtual_key(flags, vk, VK_ENTER))) {
         HWND button = default_push_button(wm, dialog);
-        if (!button && wm.focus()) {
-            const Window* focused = wm.find(wm.focus());
-            if (focused && is_push_button(*focused) && wm.is_ancestor(dialog, wm.focus()))
-                button = wm.focus();
+        if (!button && wm.activation().focus()) {
+            const Window* focused = wm.find(wm.activation().focus());
+            if (focused && is_push_button(*focused) && wm.tree().is_ancestor(dialog, wm.activation().focus()))
+                button = wm.activation().focus();
         }
         if (button)
             press_button(wm, button);

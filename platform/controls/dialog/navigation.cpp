@@ -18,7 +18,7 @@ std::uint8_t fold_case(std::uint8_t c) {
 // Visible itself and enabled: whether the dialog is already on the screen
 // does not matter (the first tab stop is picked before it is shown).
 bool takes_input(const WindowManager& wm, const Window& w) {
-    return w.visible() && wm.accepts_input(w.handle);
+    return w.visible() && wm.tree().accepts_input(w.handle);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ Point alignment_origin(const WindowManager& wm, ULONG frame_style, HWND parent, 
     if (frame_style & FS_MOUSEALIGN)
         return wm.mouse_position();
     const HWND base = owner && owner != HWND_DESKTOP && wm.find(owner) ? owner : parent;
-    return wm.to_screen(base, Point{0, 0});
+    return wm.tree().to_screen(base, Point{0, 0});
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ Rect dialog_frame_rect(const WindowManager& wm, const res::DialogItem& frame_ite
     r.cy = sat_add(r.cy, strips_above(wm.font(), frame_flags));
     const Point origin = alignment_origin(wm, frame_item.style, parent, owner);
     const Point on_screen{sat_add(origin.x, r.x), sat_add(origin.y, r.y)};
-    const Point in_parent = wm.from_screen(parent, on_screen);
+    const Point in_parent = wm.tree().from_screen(parent, on_screen);
     return Rect{in_parent.x, in_parent.y, r.cx, r.cy};
 }
 

@@ -94,11 +94,11 @@ void paint_button(gfx::Painter& p, Rect r, bool pressed, FrameButton which, bool
 
 void paint_buttons(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
     const FrameButtonsExtra* extra = buttons_of(wm, hwnd);
-    if (auto p = wm.painter(hps); p && w && extra) {
-        const bool active = wm.active() == wm.top_level_of(hwnd);
+    if (auto p = wm.painting().painter(hps); p && w && extra) {
+        const bool active = wm.activation().active() == wm.tree().top_level_of(hwnd);
         p->fill_rect(w->local_rect(), sys_color(active ? SysColor::ActiveTitle : SysColor::InactiveTitle));
         const bool maximized = frame_is_maximized(wm, hwnd);
         for (int i = 0; i < extra->count(); ++i) {
@@ -106,7 +106,7 @@ void paint_buttons(WindowManager& wm, HWND hwnd) {
             paint_button(*p, button_rect(*w, i), pressed, button_at_index(*extra, i), maximized);
         }
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 Point local_point(MPARAM mp1) {
@@ -118,7 +118,7 @@ void set_pressed_look(WindowManager& wm, HWND hwnd, FrameButtonsExtra& extra, in
         return;
     extra.pressed = pressed;
     extra.pressed_inside = inside;
-    wm.invalidate_window(hwnd, false);
+    wm.painting().invalidate_window(hwnd, false);
 }
 
 void on_press(WindowManager& wm, HWND hwnd, Point p) {
@@ -129,7 +129,7 @@ void on_press(WindowManager& wm, HWND hwnd, Point p) {
     const int index = button_index_at(*w, *extra, p);
     if (index < 0)
         return;
-    wm.set_capture(hwnd);
+    wm.activation().set_capture(hwnd);
     set_pressed_look(wm, hwnd, *extra, index, true);
 }
 
@@ -140,8 +140,8 @@ void on_release(WindowManager& wm, HWND hwnd, Point p) {
         return;
     const int index = extra->pressed;
     const bool chosen = button_index_at(*w, *extra, p) == index;
-    if (wm.capture() == hwnd)
-        wm.set_capture(0);
+    if (wm.activation().capture() == hwnd)
+        wm.activation().set_capture(0);
     set_pressed_look(wm, hwnd, *extra, -1, false);
     if (!chosen)
         return;
@@ -215,7 +215,7 @@ AccessibleDescription describe_frame_buttons(WindowManager& wm, const Window& w)
         n.role = AccessibleRole::PushButton;
         const bool minimize = button_at_index(*extra, i) == FrameButton::Minimize;
         n.name = minimize ? "Minimize" : maximized ? "Restore" : "Maximize";
-        n.states = wm.accepts_input(w.handle) ? accessible_state::Enabled : 0u;
+        n.states = wm.tree().accepts_input(w.handle) ? accessible_state::Enabled : 0u;
         n.rect = button_rect(w, i);
         n.actions.emplace_back(kClickAction);
         d.parts.push_back(std::move(n));
@@ -226,7 +226,7 @@ AccessibleDescription describe_frame_buttons(WindowManager& wm, const Window& w)
 bool click_frame_button(WindowManager& wm, HWND hwnd, int part, int action) {
     const Window* w = wm.find(hwnd);
     const auto* extra = w ? w->extra_as<FrameButtonsExtra>() : nullptr;
-    if (!extra || part < 0 || part >= extra->count() || action != 0 || !wm.accepts_input(hwnd))
+    if (!extra || part < 0 || part >= extra->count() || action != 0 || !wm.tree().accepts_input(hwnd))
         return false;
     USHORT command = SC_MINIMIZE;
     if (button_at_index(*extra, part) == FrameButton::Maximize)

@@ -24,7 +24,7 @@ Size icon_window_size(const WindowManager& wm) {
 }
 
 bool slot_taken(WindowManager& wm, Rect slot) {
-    for (HWND h : wm.top_level_windows()) {
+    for (HWND h : wm.tree().top_level_windows()) {
         const Window* w = wm.find(h);
         if (w && w->extra_as<MinimizedIconExtra>() && w->rect.intersect(slot).cx > 0)
             return true;
@@ -65,10 +65,10 @@ void paint_placeholder(gfx::Painter& p, Rect r, std::string_view title) {
 
 void paint_icon(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
     const FrameExtra* frame = frame_extra(wm, frame_of(wm, hwnd));
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         const FrameMetrics m = FrameMetrics::for_font(wm.font());
         const Rect all = w->local_rect();
         p->fill_rect(all, sys_color(SysColor::Desktop));
@@ -80,14 +80,14 @@ void paint_icon(WindowManager& wm, HWND hwnd) {
             paint_placeholder(*p, picture, w->text);
         }
         const Rect label{0, 0, all.cx, picture.y - kLabelPadding};
-        const bool active = wm.active() == hwnd;
+        const bool active = wm.activation().active() == hwnd;
         if (active)
             p->fill_rect(label, sys_color(SysColor::ActiveTitle));
         // Written as the title bar writes it: a title too long for the label keeps its beginning readable.
         draw_title_text(*p, wm.font(), Rect{kLabelPadding, 0, label.cx - 2 * kLabelPadding, label.cy},
                         w->text, sys_color(active ? SysColor::ActiveTitleText : SysColor::IconLabelText));
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 void restore_from_icon(WindowManager& wm, HWND hwnd) {
@@ -106,7 +106,7 @@ MRESULT minimized_icon_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             paint_icon(*wm, hwnd);
             return 0;
         case WM_ACTIVATE:
-            wm->invalidate_window(hwnd, true);
+            wm->painting().invalidate_window(hwnd, true);
             return wm->default_window_proc(hwnd, msg, mp1, mp2);
         case WM_BUTTON1DBLCLK:
             restore_from_icon(*wm, hwnd);

@@ -23,8 +23,8 @@ void set_state(WindowManager& wm, HWND frame, FrameExtra& extra, FrameState stat
             w->style |= WS_MAXIMIZED;
     }
     wm.top_level_state_changed(frame);
-    if (const HWND minmax = wm.child_by_id(frame, FID_MINMAX))
-        wm.invalidate_window(minmax, true);
+    if (const HWND minmax = wm.tree().child_by_id(frame, FID_MINMAX))
+        wm.painting().invalidate_window(minmax, true);
 }
 
 void remove_icon(WindowManager& wm, FrameExtra& extra) {
@@ -44,8 +44,8 @@ void come_forward(WindowManager& wm, HWND frame, bool from_icon) {
         remove_icon(wm, *extra);
         wm.show_window(frame, true);
     }
-    if (wm.is_showing(frame) && wm.accepts_input(frame))
-        wm.activate(frame);
+    if (wm.tree().is_showing(frame) && wm.tree().accepts_input(frame))
+        wm.activation().activate(frame);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void minimize_frame(WindowManager& wm, HWND frame, bool show_icon) {
         return;
     end_tracking(wm, frame);
     const bool was_visible = w->visible();
-    const bool was_active = wm.active() == frame;
+    const bool was_active = wm.activation().active() == frame;
     extra->state_before_minimize = extra->state;
     set_state(wm, frame, *extra, FrameState::Minimized);
     if (was_visible || show_icon)
@@ -80,7 +80,7 @@ void minimize_frame(WindowManager& wm, HWND frame, bool show_icon) {
     wm.show_window(frame, false);
     extra = frame_extra(wm, frame);
     if (extra && was_active && extra->icon_window && wm.find(extra->icon_window))
-        wm.activate(extra->icon_window);
+        wm.activation().activate(extra->icon_window);
 }
 
 void maximize_frame(WindowManager& wm, HWND frame) {

@@ -12,10 +12,10 @@ constexpr int kTextMargin = 4;
 
 void paint_title(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
-    if (auto p = wm.painter(hps); p && w) {
-        const bool active = wm.active() == wm.top_level_of(hwnd);
+    if (auto p = wm.painting().painter(hps); p && w) {
+        const bool active = wm.activation().active() == wm.tree().top_level_of(hwnd);
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(active ? gfx::SysColor::ActiveTitle : gfx::SysColor::InactiveTitle));
         const Rect text{kTextMargin, 0, std::max(0, all.cx - 2 * kTextMargin), all.cy};
@@ -27,7 +27,7 @@ void paint_title(WindowManager& wm, HWND hwnd) {
             *p, wm.font(), text, title,
             gfx::sys_color(active ? gfx::SysColor::ActiveTitleText : gfx::SysColor::InactiveTitleText));
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 Point local_point(MPARAM mp1) {
@@ -60,7 +60,7 @@ MRESULT title_bar_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1DOWN:
             // The frame follows the pointer from here until the button is released.
             if (const HWND frame = frame_of(*wm, hwnd)) {
-                begin_mouse_move(*wm, frame, wm->to_screen(hwnd, local_point(mp1)));
+                begin_mouse_move(*wm, frame, wm->tree().to_screen(hwnd, local_point(mp1)));
             }
             return 0;
         case WM_BUTTON1UP:

@@ -48,7 +48,7 @@ void place(WindowManager& wm, HWND frame, Rect r) {
 // Tracking a frame that is not shown would move something nobody sees.
 FrameExtra* trackable(WindowManager& wm, HWND frame) {
     FrameExtra* extra = frame_extra(wm, frame);
-    if (!extra || !wm.is_showing(frame) || !wm.accepts_input(frame))
+    if (!extra || !wm.tree().is_showing(frame) || !wm.tree().accepts_input(frame))
         return nullptr;
     if (extra->tracking.kind != TrackKind::None)
         end_tracking(wm, frame);
@@ -58,14 +58,14 @@ FrameExtra* trackable(WindowManager& wm, HWND frame) {
 void start(WindowManager& wm, HWND frame, FrameExtra& extra, TrackKind kind, FramePart part, Point pointer) {
     const Window* w = wm.find(frame);
     extra.tracking = FrameTracking{kind, part, w ? w->rect : Rect{}, pointer, 0};
-    wm.set_capture(frame);
+    wm.activation().set_capture(frame);
 }
 
 bool begin_keyboard(WindowManager& wm, HWND frame, FrameExtra& extra, TrackKind kind) {
-    const HWND focus = wm.focus();
+    const HWND focus = wm.activation().focus();
     start(wm, frame, extra, kind, FramePart::None, wm.mouse_position());
     extra.tracking.saved_focus = focus;
-    wm.set_focus(frame);
+    wm.activation().set_focus(frame);
     wm.set_cursor(CursorShape::Move);
     return true;
 }
@@ -97,7 +97,7 @@ bool begin_mouse_size(WindowManager& wm, HWND frame, Point local) {
         return false;
     if (wm.driver().begin_host_resize(frame, host_edge(part)))
         return true;
-    start(wm, frame, *extra, TrackKind::MouseSize, part, wm.to_screen(frame, local));
+    start(wm, frame, *extra, TrackKind::MouseSize, part, wm.tree().to_screen(frame, local));
     wm.set_cursor(cursor_for_part(part));
     return true;
 }
@@ -109,7 +109,7 @@ void track_pointer(WindowManager& wm, HWND frame, Point pointer) {
     const FrameTracking& t = extra->tracking;
     const Point delta{sat_sub(pointer.x, t.start_pointer.x), sat_sub(pointer.y, t.start_pointer.y)};
     if (t.kind == TrackKind::MouseMove) {
-        if (delta.x == 0 && delta.y == 0 && wm.screen_rect(frame).origin() == t.start_rect.origin())
+        if (delta.x == 0 && delta.y == 0 && wm.tree().screen_rect(frame).origin() == t.start_rect.origin())
             return;
         wm.set_cursor(CursorShape::Move);
         place(wm, frame, t.start_rect.translated(delta.x, delta.y));
@@ -183,16 +183,16 @@ void end_tracking(WindowManager& wm, HWND frame) {
         return;
     const FrameTracking t = extra->tracking;
     extra->tracking = FrameTracking{};
-    if (wm.capture() == frame)
-        wm.set_capture(0);
-    if (is_keyboard(t.kind) && wm.active() == frame && wm.focus() == frame) {
-        HWND target = t.saved_focus && wm.find(t.saved_focus) && wm.is_ancestor(frame, t.saved_focus)
+    if (wm.activation().capture() == frame)
+        wm.activation().set_capture(0);
+    if (is_keyboard(t.kind) && wm.activation().active() == frame && wm.activation().focus() == frame) {
+        HWND target = t.saved_focus && wm.find(t.saved_focus) && wm.tree().is_ancestor(frame, t.saved_focus)
                           ? t.saved_focus
                           : frame_client(wm, frame);
         if (target && target != frame)
-            wm.set_focus(target);
+            wm.activation().set_focus(target);
     }
-    wm.set_cursor(frame_cursor_at(wm, frame, wm.from_screen(frame, wm.mouse_position())));
+    wm.set_cursor(frame_cursor_at(wm, frame, wm.tree().from_screen(frame, wm.mouse_position())));
 }
 
 void cancel_tracking(WindowManager& wm, HWND frame) {

@@ -27,7 +27,7 @@ FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
 }
 
 HWND frame_client(WindowManager& wm, HWND frame) {
-    return wm.child_by_id(frame, FID_CLIENT);
+    return wm.tree().child_by_id(frame, FID_CLIENT);
 }
 
 namespace {
@@ -74,9 +74,9 @@ Size frame_minimum_size(WindowManager& wm, HWND frame) {
     const int border = frame_border_width(wm, *w);
     int strip = 0;
     int height = 2 * border;
-    const HWND title = wm.child_by_id(frame, FID_TITLEBAR);
-    const HWND sysmenu = wm.child_by_id(frame, FID_SYSMENU);
-    const HWND minmax = wm.child_by_id(frame, FID_MINMAX);
+    const HWND title = wm.tree().child_by_id(frame, FID_TITLEBAR);
+    const HWND sysmenu = wm.tree().child_by_id(frame, FID_SYSMENU);
+    const HWND minmax = wm.tree().child_by_id(frame, FID_MINMAX);
     if (title)
         strip += m.minimum_title_width();
     if (sysmenu)
@@ -85,7 +85,7 @@ Size frame_minimum_size(WindowManager& wm, HWND frame) {
         strip += std::max(mm->rect.cx, m.title_height);
     if (title || sysmenu || minmax)
         height += m.title_height;
-    if (wm.child_by_id(frame, FID_MENU))
+    if (wm.tree().child_by_id(frame, FID_MENU))
         height += m.menu_height;
     return Size{2 * border + std::max(strip, m.title_height), height};
 }
@@ -102,9 +102,9 @@ void layout_frame(WindowManager& wm, HWND frame) {
         if (child)
             wm.set_window_pos(child, 0, r, SWP_MOVE | SWP_SIZE);
     };
-    const HWND title = wm.child_by_id(frame, FID_TITLEBAR);
-    const HWND sysmenu = wm.child_by_id(frame, FID_SYSMENU);
-    const HWND minmax = wm.child_by_id(frame, FID_MINMAX);
+    const HWND title = wm.tree().child_by_id(frame, FID_TITLEBAR);
+    const HWND sysmenu = wm.tree().child_by_id(frame, FID_SYSMENU);
+    const HWND minmax = wm.tree().child_by_id(frame, FID_MINMAX);
     if (title || sysmenu || minmax) {
         const int y = top - m.title_height;
         int left = inner.x;
@@ -122,7 +122,7 @@ void layout_frame(WindowManager& wm, HWND frame) {
         place(title, Rect{left, y, std::max(0, right - left), m.title_height});
         top = y;
     }
-    if (const HWND menu = wm.child_by_id(frame, FID_MENU)) {
+    if (const HWND menu = wm.tree().child_by_id(frame, FID_MENU)) {
         place(menu, Rect{inner.x, top - m.menu_height, inner.cx, m.menu_height});
         top -= m.menu_height;
     }
@@ -135,26 +135,26 @@ namespace {
 
 void paint_frame(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     Window* w = wm.find(hwnd);
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         const Rect all = w->local_rect();
         p->fill_rect(all, gfx::sys_color(gfx::SysColor::DialogBackground));
         const FrameMetrics m = FrameMetrics::for_font(wm.font());
-        paint_frame_border(
-            *p, all,
-            BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(), wm.active() == hwnd});
+        paint_frame_border(*p, all,
+                           BorderLook{border_kind(*w), frame_border_width(wm, *w), m.corner_zone(),
+                                      wm.activation().active() == hwnd});
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     // The border and the title strip show whether the frame is active; the
     // client looks the same either way and is left alone.
-    wm.invalidate_window(hwnd, false);
+    wm.painting().invalidate_window(hwnd, false);
     for (const USHORT id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) {
-        if (const HWND part = wm.child_by_id(hwnd, id))
-            wm.invalidate_window(part, true);
+        if (const HWND part = wm.tree().child_by_id(hwnd, id))
+            wm.painting().invalidate_window(part, true);
     }
     FrameExtra* extra = frame_extra(wm, hwnd);
     const HWND client = frame_client(wm, hwnd);
@@ -164,8 +164,8 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
             if (extra->tracking.kind == TrackKind::KeyboardMove ||
                 extra->tracking.kind == TrackKind::KeyboardSize) {
                 extra->focus_child = extra->tracking.saved_focus;
-            } else if (wm.focus() && wm.is_ancestor(hwnd, wm.focus())) {
-                extra->focus_child = wm.focus();
+            } else if (wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())) {
+                extra->focus_child = wm.activation().focus();
             }
             end_tracking(wm, hwnd);
         }
@@ -176,13 +176,13 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     // The client hears of the activation before it receives the focus.
     if (client)
         wm.send(client, WM_ACTIVATE, mp1, mp2);
-    if (wm.active() != hwnd)
+    if (wm.activation().active() != hwnd)
         return;
     HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child : client;
     if (!target)
         target = hwnd;
-    if (!(wm.focus() && wm.is_ancestor(hwnd, wm.focus())))
-        wm.set_focus(target);
+    if (!(wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())))
+        wm.activation().set_focus(target);
 }
 
 void on_system_command(WindowManager& wm, HWND hwnd, USHORT command) {

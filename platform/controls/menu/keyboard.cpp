@@ -54,12 +54,12 @@ std::vector<BarItem> bar_items(WindowManager& wm, HWND frame) {
 }
 
 HWND menu_bar_of(WindowManager& wm, HWND frame) {
-    const HWND bar = wm.child_by_id(frame, FID_MENU);
+    const HWND bar = wm.tree().child_by_id(frame, FID_MENU);
     return menu_extra(wm, bar) ? bar : 0;
 }
 
 HWND system_button_of(WindowManager& wm, HWND frame) {
-    const HWND button = wm.child_by_id(frame, FID_SYSMENU);
+    const HWND button = wm.tree().child_by_id(frame, FID_SYSMENU);
     return menu_extra(wm, button) ? button : 0;
 }
 

@@ -9,10 +9,10 @@ namespace {
 MenuHit hit_window(WindowManager& wm, HWND hwnd, Point screen) {
     const Window* w = wm.find(hwnd);
     const MenuExtra* extra = menu_extra(wm, hwnd);
-    if (!w || !extra || !wm.is_showing(hwnd) || !wm.screen_rect(hwnd).contains(screen))
+    if (!w || !extra || !wm.tree().is_showing(hwnd) || !wm.tree().screen_rect(hwnd).contains(screen))
         return {};
     const std::vector<Rect> items = menu_item_rects(wm.font(), *w, *extra);
-    return MenuHit{hwnd, menu_item_at(items, wm.from_screen(hwnd, screen))};
+    return MenuHit{hwnd, menu_item_at(items, wm.tree().from_screen(hwnd, screen))};
 }
 
 const MenuEntry* entry_at(WindowManager& wm, const MenuHit& hit) {
@@ -58,7 +58,7 @@ void button_down(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
         return;
     }
     // Outside every menu (or on an empty part of the bar): the click only closes them.
-    if (MenuExtra* r = menu_extra(wm, receiver); r && wm.capture() == receiver)
+    if (MenuExtra* r = menu_extra(wm, receiver); r && wm.activation().capture() == receiver)
         r->swallow_release = true;
     end_menu_session(wm, frame);
 }
@@ -89,8 +89,8 @@ void mouse_move(WindowManager& wm, HWND frame, Point screen) {
 void button_up(WindowManager& wm, HWND frame, HWND receiver, Point screen) {
     if (MenuExtra* r = menu_extra(wm, receiver); r && r->swallow_release) {
         r->swallow_release = false;
-        if (wm.capture() == receiver && !r->session)
-            wm.set_capture(0);
+        if (wm.activation().capture() == receiver && !r->session)
+            wm.activation().set_capture(0);
         return;
     }
     const HWND current = session_bar(wm, frame);

@@ -101,10 +101,10 @@ void paint_pulldown(gfx::Painter& p, const gfx::Font& font, const Window& w, con
 
 void paint_menu(WindowManager& wm, HWND hwnd) {
     RECTL update{};
-    const HPS hps = wm.begin_paint(hwnd, &update);
+    const HPS hps = wm.painting().begin_paint(hwnd, &update);
     const Window* w = wm.find(hwnd);
     const MenuExtra* extra = menu_extra(wm, hwnd);
-    if (auto p = wm.painter(hps); p && w && extra && extra->model) {
+    if (auto p = wm.painting().painter(hps); p && w && extra && extra->model) {
         switch (extra->kind) {
             case MenuKind::Bar:
                 paint_bar(*p, wm.font(), *w, *extra);
@@ -117,7 +117,7 @@ void paint_menu(WindowManager& wm, HWND hwnd) {
                 break;
         }
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 }  // namespace vwm::controls

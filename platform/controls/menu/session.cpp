@@ -20,7 +20,7 @@ bool is_menu_of(WindowManager& wm, HWND hwnd, HWND frame) {
 
 // Where the focus goes when the menus close and the saved one is gone.
 HWND focus_after_menus(WindowManager& wm, HWND frame, HWND saved) {
-    if (saved && wm.find(saved) && wm.accepts_input(saved) && !is_menu_of(wm, saved, frame))
+    if (saved && wm.find(saved) && wm.tree().accepts_input(saved) && !is_menu_of(wm, saved, frame))
         return saved;
     const HWND client = frame_client(wm, frame);
     return client ? client : frame;
@@ -31,7 +31,7 @@ HWND focus_after_menus(WindowManager& wm, HWND frame, HWND saved) {
 std::vector<HWND> frame_menu_bars(WindowManager& wm, HWND frame) {
     std::vector<HWND> bars;
     for (USHORT id : {FID_SYSMENU, FID_MENU}) {
-        const HWND h = wm.child_by_id(frame, id);
+        const HWND h = wm.tree().child_by_id(frame, id);
         if (h && bar_extra(wm, h))
             bars.push_back(h);
     }
@@ -51,7 +51,7 @@ void set_menu_highlight(WindowManager& wm, HWND menu, int item) {
     if (!extra || extra->highlight == item)
         return;
     extra->highlight = item;
-    wm.invalidate_window(menu, false);
+    wm.painting().invalidate_window(menu, false);
     // The keyboard's item changed: in the bar's parts too, when a pull-down's did.
     const HWND bar = extra->kind == MenuKind::PullDown ? extra->bar : 0;
     wm.tell_accessibility(menu, accessible_change::Focus | accessible_change::State);
@@ -73,16 +73,16 @@ void select_bar_item(WindowManager& wm, HWND bar, int item, bool open, bool keyb
         from->session.reset();
         set_menu_highlight(wm, current, -1);
         target->session = moved;
-        wm.set_capture(bar);
-        if (wm.focus() == current)
-            wm.set_focus(bar);
+        wm.activation().set_capture(bar);
+        if (wm.activation().focus() == current)
+            wm.activation().set_focus(bar);
     } else if (!current) {
         MenuSession fresh;
-        fresh.saved_focus = wm.focus();
+        fresh.saved_focus = wm.activation().focus();
         target->session = fresh;
         target->swallow_release = false;
-        wm.set_capture(bar);
-        wm.set_focus(bar);
+        wm.activation().set_capture(bar);
+        wm.activation().set_focus(bar);
     }
     target = bar_extra(wm, bar);
     if (!target || !target->session)
@@ -109,7 +109,7 @@ void open_pulldown(WindowManager& wm, HWND bar, bool keyboard) {
         wm.tell_accessibility(bar, accessible_change::State);
     }
     const std::vector<Rect> items = menu_item_rects(wm.font(), *w, *extra);
-    const Point origin = wm.to_screen(bar, Point{0, 0});
+    const Point origin = wm.tree().to_screen(bar, Point{0, 0});
     // The pull-down hangs from the whole height of the bar, below the item.
     const Rect in_bar = items[static_cast<std::size_t>(extra->highlight)];
     const Rect item = Rect{in_bar.x, 0, in_bar.cx, w->rect.cy}.translated(origin.x, origin.y);
@@ -160,10 +160,10 @@ void end_menu_session(WindowManager& wm, HWND frame) {
         wm.destroy_window(session.pulldown);
     set_menu_highlight(wm, bar, -1);
     extra = bar_extra(wm, bar);
-    if (wm.capture() == bar && !(extra && extra->swallow_release))
-        wm.set_capture(0);
-    if (is_menu_of(wm, wm.focus(), frame))
-        wm.set_focus(focus_after_menus(wm, frame, session.saved_focus));
+    if (wm.activation().capture() == bar && !(extra && extra->swallow_release))
+        wm.activation().set_capture(0);
+    if (is_menu_of(wm, wm.activation().focus(), frame))
+        wm.activation().set_focus(focus_after_menus(wm, frame, session.saved_focus));
 }
 
 void choose_menu_item(WindowManager& wm, HWND frame, MenuEntry item) {

@@ -13,7 +13,7 @@ namespace {
 
 Point message_point(WindowManager& wm, HWND hwnd, MPARAM mp1) {
     const Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-    return wm.to_screen(hwnd, local);
+    return wm.tree().to_screen(hwnd, local);
 }
 
 bool is_frame_menu(WindowManager& wm, HWND hwnd, HWND frame) {
@@ -37,8 +37,8 @@ void destroyed(WindowManager& wm, HWND hwnd) {
         if (pulldown)
             wm.destroy_window(pulldown);
     }
-    if (wm.capture() == hwnd)
-        wm.set_capture(0);
+    if (wm.activation().capture() == hwnd)
+        wm.activation().set_capture(0);
 }
 
 }  // namespace

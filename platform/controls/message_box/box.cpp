@@ -82,8 +82,8 @@ BoxWindows create_box(WindowManager& wm, HWND owner_frame, std::string_view text
 
     const Size size{client_size.cx + chrome.cx, client_size.cy + chrome.cy};
     const Size screen = wm.screen_size();
-    const bool over_owner = owner_frame && wm.is_showing(owner_frame);
-    const Rect over = over_owner ? wm.screen_rect(owner_frame) : Rect{0, 0, screen.cx, screen.cy};
+    const bool over_owner = owner_frame && wm.tree().is_showing(owner_frame);
+    const Rect over = over_owner ? wm.tree().screen_rect(owner_frame) : Rect{0, 0, screen.cx, screen.cy};
     wm.set_window_pos(box.frame, HWND_TOP, centred_on_screen(over, size, screen),
                       SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     return box;
@@ -98,7 +98,7 @@ USHORT message_box(WindowManager& wm, HWND parent, HWND owner, const char* text,
     auto decoded = decode_message_box_style(style);
     if (!decoded)
         return MBID_ERROR;
-    const HWND owner_frame = owner == 0 || owner == HWND_DESKTOP ? 0 : wm.top_level_of(owner);
+    const HWND owner_frame = owner == 0 || owner == HWND_DESKTOP ? 0 : wm.tree().top_level_of(owner);
 
     ApplicationModality modality(wm);
     const BoxWindows box =

@@ -29,9 +29,9 @@ void choose(WindowManager& wm, const MessageBoxClientExtra& box, USHORT id) {
 
 void paint(WindowManager& wm, HWND hwnd, const MessageBoxClientExtra* box) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         p->fill_rect(w->local_rect(), gfx::sys_color(gfx::SysColor::DialogBackground));
         if (box) {
             draw_message_icon(*p, box->style.icon, box->layout.icon);
@@ -42,7 +42,7 @@ void paint(WindowManager& wm, HWND hwnd, const MessageBoxClientExtra* box) {
             }
         }
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 // The button Enter chooses when no button has the focus: the one carrying
@@ -57,7 +57,7 @@ HWND current_default(const WindowManager& wm, const MessageBoxClientExtra& box) 
 }
 
 std::ptrdiff_t focused_index(const WindowManager& wm, const MessageBoxClientExtra& box) {
-    const auto it = std::find(box.buttons.begin(), box.buttons.end(), wm.focus());
+    const auto it = std::find(box.buttons.begin(), box.buttons.end(), wm.activation().focus());
     return it == box.buttons.end() ? -1 : it - box.buttons.begin();
 }
 
@@ -112,7 +112,7 @@ bool handle_key(WindowManager& wm, const MessageBoxClientExtra& box, USHORT flag
     if ((flags & KC_CHAR) && !(flags & KC_CTRL) && ch != 0) {
         const char typed = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         for (std::size_t i = 0; i < box.style.buttons.size(); ++i) {
-            if (mnemonic_of(box.style.buttons[i].text) == typed && wm.accepts_input(box.buttons[i])) {
+            if (mnemonic_of(box.style.buttons[i].text) == typed && wm.tree().accepts_input(box.buttons[i])) {
                 choose(wm, box, box.style.buttons[i].id);
                 return true;
             }

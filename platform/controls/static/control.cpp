@@ -39,9 +39,9 @@ void paint_group_box(gfx::Painter& p, const Window& w) {
 
 void paint(WindowManager& wm, HWND hwnd) {
     RECTL rcl{};
-    const HPS hps = wm.begin_paint(hwnd, &rcl);
+    const HPS hps = wm.painting().begin_paint(hwnd, &rcl);
     const Window* w = wm.find(hwnd);
-    if (auto p = wm.painter(hps); p && w) {
+    if (auto p = wm.painting().painter(hps); p && w) {
         p->fill_rect(w->local_rect(), sys_color(SysColor::DialogBackground));
         switch (static_kind(w->style)) {
             case SS_TEXT:
@@ -63,7 +63,7 @@ void paint(WindowManager& wm, HWND hwnd) {
                 break;  // bitmaps and unknown kinds show the background only
         }
     }
-    wm.end_paint(hps);
+    wm.painting().end_paint(hps);
 }
 
 void load_icon(WindowManager& wm, HWND hwnd) {
