@@ -125,8 +125,8 @@ int main() {
             const Rect r = wm.tree().screen_rect(yes);
             const Point at{r.x + r.cx / 2, r.y + r.cy / 2};
             t0 = Clock::now();
-            wm.handle_input(InputEvent{InputKind::ButtonDown, at});
-            wm.handle_input(InputEvent{InputKind::ButtonUp, at});
+            wm.input().handle(InputEvent{InputKind::ButtonDown, at});
+            wm.input().handle(InputEvent{InputKind::ButtonUp, at});
         });
         const USHORT answer = controls::message_box(
             wm, HWND_DESKTOP, client, "Are you sure you want to exit?", "Exit Dialog", 0, 0x4014);

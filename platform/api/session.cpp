@@ -26,7 +26,7 @@ void print_error(const std::string& message) {
 class ScriptHost final : public AutomationHost {
   public:
     explicit ScriptHost(WindowManager& wm) : wm_(wm) {}
-    void inject(const InputEvent& event) override { wm_.handle_input(event); }
+    void inject(const InputEvent& event) override { wm_.input().handle(event); }
     bool screenshot(const std::string& path, std::string* err) override {
         return wm_.write_screenshot(path, err);
     }
@@ -178,7 +178,7 @@ bool Session::open() {
     }
     wm_ = std::make_unique<WindowManager>(std::move(font), std::move(driver), res::embedded_resources());
     if (recorder_)
-        wm_->set_input_observer([this](const InputEvent& e) { recorder_->record(e); });
+        wm_->input().set_observer([this](const InputEvent& e) { recorder_->record(e); });
     controls::register_builtin_classes(*wm_);
     host_ = std::make_unique<ScriptHost>(*wm_);
     wm_->set_idle_handler([this] { return run_idle_step(); });

@@ -32,10 +32,15 @@ MRESULT WindowManager::send(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return w ? call_procedure(*w, msg, mp1, mp2) : 0;
 }
 
+QMSG WindowManager::stamped(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) const {
+    const Point at = input_.mouse_position();
+    return QMSG{hwnd, msg, mp1, mp2, input_.time(), POINTL{at.x, at.y}};
+}
+
 bool WindowManager::post(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (!find(hwnd))
         return false;
-    queue_.post(QMSG{hwnd, msg, mp1, mp2, time(), POINTL{mouse_position().x, mouse_position().y}});
+    queue_.post(stamped(hwnd, msg, mp1, mp2));
     driver_->wake();
     return true;
 }
@@ -45,7 +50,7 @@ bool WindowManager::get_message(QMSG& out) {
         // A modal loop ended from outside any window procedure (by an input
         // script, say) must get the chance to see it.
         if (modal_.innermost_ended()) {
-            out = QMSG{0, WM_NULL, 0, 0, time(), POINTL{mouse_position().x, mouse_position().y}};
+            out = stamped(0, WM_NULL, 0, 0);
             return true;
         }
         // What a screen reader asked for runs as input would, between messages.
@@ -56,12 +61,12 @@ bool WindowManager::get_message(QMSG& out) {
             return out.msg != WM_QUIT;
         }
         if (const HWND h = painting_.find_paint_candidate()) {
-            out = QMSG{h, WM_PAINT, 0, 0, time(), POINTL{mouse_position().x, mouse_position().y}};
+            out = stamped(h, WM_PAINT, 0, 0);
             return true;
         }
         if (!idle()) {
             // Nothing can ever arrive: end the loop rather than hang.
-            out = QMSG{0, WM_QUIT, 0, 0, time(), POINTL{mouse_position().x, mouse_position().y}};
+            out = stamped(0, WM_QUIT, 0, 0);
             return false;
         }
     }
@@ -82,7 +87,7 @@ bool WindowManager::idle() {
     const std::vector<InputEvent> events = std::move(pending_input_);
     pending_input_.clear();
     for (const InputEvent& e : events)
-        handle_input(e);
+        input_.handle(e);
     return true;
 }
 

@@ -110,13 +110,8 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     void set_cursor(CursorShape shape) override;
 
     // ---- input (input_router.h) ----
-    void handle_input(const InputEvent& event) { input_.handle(event); }
-    Point mouse_position() const { return input_.mouse_position(); }
-    std::uint32_t time() const { return input_.time(); }
-    // Sees every input event as it reaches the window manager (a recording).
-    void set_input_observer(std::function<void(const InputEvent&)> observer) {
-        input_.set_observer(std::move(observer));
-    }
+    InputRouter& input() { return input_; }
+    const InputRouter& input() const { return input_; }
 
     // ---- environment ----
     const res::ResourceTable& resources() const { return resources_; }
@@ -191,6 +186,8 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     HWND modal_top_level() const override { return tree_.top_level_of(modal_.innermost_window()); }
     HWND set_host_change(HWND top_level) override { return std::exchange(host_change_, top_level); }
     bool run_requested_action();
+    // A message stamped with the time and pointer position of the last input.
+    QMSG stamped(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) const;
     TopLevelState top_level_state(const Window& w) const;
     bool idle();
 

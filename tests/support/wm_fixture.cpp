@@ -78,7 +78,7 @@ bool WmFixture::run_next_action() {
 void WmFixture::inject(InputEvent e) {
     clock_ += 10;
     e.time = clock_;
-    wm_->handle_input(e);
+    wm_->input().handle(e);
 }
 
 void WmFixture::press(int x, int y) {

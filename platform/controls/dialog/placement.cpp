@@ -20,7 +20,7 @@ Point alignment_origin(const WindowManager& wm, ULONG frame_style, HWND parent, 
     if (frame_style & FS_SCREENALIGN)
         return Point{0, 0};
     if (frame_style & FS_MOUSEALIGN)
-        return wm.mouse_position();
+        return wm.input().mouse_position();
     const HWND base = owner && owner != HWND_DESKTOP && wm.find(owner) ? owner : parent;
     return wm.tree().to_screen(base, Point{0, 0});
 }

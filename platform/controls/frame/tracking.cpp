@@ -63,7 +63,7 @@ void start(WindowManager& wm, HWND frame, FrameExtra& extra, TrackKind kind, Fra
 
 bool begin_keyboard(WindowManager& wm, HWND frame, FrameExtra& extra, TrackKind kind) {
     const HWND focus = wm.activation().focus();
-    start(wm, frame, extra, kind, FramePart::None, wm.mouse_position());
+    start(wm, frame, extra, kind, FramePart::None, wm.input().mouse_position());
     extra.tracking.saved_focus = focus;
     wm.activation().set_focus(frame);
     wm.set_cursor(CursorShape::Move);
@@ -192,7 +192,7 @@ void end_tracking(WindowManager& wm, HWND frame) {
         if (target && target != frame)
             wm.activation().set_focus(target);
     }
-    wm.set_cursor(frame_cursor_at(wm, frame, wm.tree().from_screen(frame, wm.mouse_position())));
+    wm.set_cursor(frame_cursor_at(wm, frame, wm.tree().from_screen(frame, wm.input().mouse_position())));
 }
 
 void cancel_tracking(WindowManager& wm, HWND frame) {

@@ -264,7 +264,7 @@ MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_MOUSEMOVE:
             if (mouse_tracking(*wm, hwnd)) {
-                track_pointer(*wm, hwnd, wm->mouse_position());
+                track_pointer(*wm, hwnd, wm->input().mouse_position());
             } else if (!frame_is_tracking(*wm, hwnd)) {
                 wm->set_cursor(frame_cursor_at(*wm, hwnd, local_point(mp1)));
             }
