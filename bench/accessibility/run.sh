@@ -31,22 +31,12 @@ gtk=$build/bench/yardstick/gtk3/yardstick_gtk3
 client=$root/tests/accessibility/atspi_client.py
 main_title="VANTREL Version 1.0  "
 
-for f in "$vantrel" "$probe"; do
-    if [ ! -x "$f" ]; then
-        echo "run.sh: $f is missing; build it first (cmake --build $build)" >&2
-        exit 2
-    fi
-done
-for f in Xvfb xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
-    if ! command -v "$f" > /dev/null; then
-        echo "run.sh: $f is not installed (scripts/install-deps.sh --test)" >&2
-        exit 2
-    fi
-done
-
-work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
+require_built "$vantrel" "$probe"
+require_tools Xvfb xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher /usr/bin/python3
+
+work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/bus.sh
 . "$here/support/bus.sh"
 # shellcheck source=SCRIPTDIR/../support/paired_runs.sh

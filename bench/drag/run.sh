@@ -35,22 +35,12 @@ vantrel=$build/vantrel
 drag_probe=$build/bench/drag/drag_probe
 main_title="VANTREL Version 1.0  "
 
-for f in "$vantrel" "$drag_probe"; do
-    if [ ! -x "$f" ]; then
-        echo "drag/run.sh: $f is missing; build it first (cmake --build $build; the probe needs libxtst-dev and libxdamage-dev)" >&2
-        exit 2
-    fi
-done
-for tool in Xvfb xdotool xwininfo jq; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "drag/run.sh: $tool is not on PATH" >&2
-        exit 2
-    fi
-done
-
-work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
+require_built --hint "the probe needs libxtst-dev and libxdamage-dev" "$vantrel" "$drag_probe"
+require_tools Xvfb xdotool xwininfo jq
+
+work=$(mktemp -d)
 cleanup() {
     stop_all_xvfb
     rm -rf "$work"

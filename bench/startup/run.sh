@@ -43,16 +43,11 @@ fltk=$build/bench/yardstick/fltk/yardstick_fltk
 bare_sdl=$build/bench/yardstick/sdl/yardstick_sdl
 main_title="VANTREL Version 1.0  "
 
-for f in "$vantrel" "$probe"; do
-    if [ ! -x "$f" ]; then
-        echo "run.sh: $f is missing; build it first (cmake --build $build)" >&2
-        exit 2
-    fi
-done
-
-work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
+require_built "$vantrel" "$probe"
+
+work=$(mktemp -d)
 cleanup() {
     stop_all_xvfb
     rm -rf "$work"

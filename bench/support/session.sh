@@ -1,11 +1,43 @@
 # shellcheck shell=bash
 # Shared by the benchmark scripts (sourced, not run): private X servers and
 # a window manager on them, the CPU a process has used, waiting for a
-# window. The caller sets `work` (a scratch folder) and calls
+# window, and the checks that what a script needs is there. The caller
+# sets `build` (before require_built) and `work` (a scratch folder) and calls
 # stop_all_window_managers (when it started one) and stop_all_xvfb on exit.
 
 xvfb_pids=()
 manager_pids=()
+
+# require_built [--hint TEXT] FILE...: ends the script with status 2 naming
+# the first FILE the build does not hold; TEXT follows the build command.
+require_built() {
+    local hint= f
+    if [ "${1:-}" = --hint ]; then
+        hint="; $2"
+        shift 2
+    fi
+    for f in "$@"; do
+        if [ ! -x "$f" ]; then
+            echo "$(bench_script): $f is missing; build it first (cmake --build $build$hint)" >&2
+            exit 2
+        fi
+    done
+}
+
+# require_tools TOOL...: ends the script with status 2 naming the first TOOL
+# (a name on PATH, or a path) that is not installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" > /dev/null; then
+            echo "$(bench_script): $tool is not installed (scripts/install-deps.sh --test)" >&2
+            exit 2
+        fi
+    done
+}
+
+# The running script as its folder and name (startup/run.sh), for messages.
+bench_script() { echo "$(basename "$(dirname "$0")")/$(basename "$0")"; }
 
 # start_xvfb WxH [Xvfb options...]: starts a private Xvfb at that size and
 # sets `display` to its name; returns 1 when it does not come up.

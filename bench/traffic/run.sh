@@ -35,22 +35,12 @@ preload=$(cd "$build/bench/traffic" 2> /dev/null && pwd)/libvwm_xcb_waits.so
 tearing=$build/bench/traffic/tearing_probe
 main_title="VANTREL Version 1.0  "
 
-for f in "$vantrel" "$proxy" "$preload" "$tearing"; do
-    if [ ! -e "$f" ]; then
-        echo "traffic/run.sh: $f is missing; build it first (cmake --build $build)" >&2
-        exit 2
-    fi
-done
-for tool in Xvfb xdotool xprop openbox; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "traffic/run.sh: $tool is not on PATH" >&2
-        exit 2
-    fi
-done
-
-work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
+require_built "$vantrel" "$proxy" "$preload" "$tearing"
+require_tools Xvfb xdotool xprop openbox
+
+work=$(mktemp -d)
 app=
 proxy_pid=
 cleanup() {

@@ -38,16 +38,11 @@ probe=$build/bench/startup/startup_probe
 yardstick=$build/bench/yardstick/wayland/yardstick_wayland
 main_title="VANTREL Version 1.0  "
 
-for f in "$vantrel" "$probe" "$yardstick"; do
-    if [ ! -x "$f" ]; then
-        echo "run.sh: $f is missing; build it first (cmake --build $build)" >&2
-        exit 2
-    fi
-done
-
-work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
+require_built "$vantrel" "$probe" "$yardstick"
+
+work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/paired_runs.sh
 . "$here/support/paired_runs.sh"
 # shellcheck source=SCRIPTDIR/../support/compositor.sh
