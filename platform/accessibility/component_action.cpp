@@ -85,41 +85,60 @@ bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
     return x >= r.x && y >= r.y && x - r.x < r.width && y - r.y < r.height;
 }
 
+// Contains and GetAccessibleAtPoint: the object called, and the point and
+// coordinate type the call names; nullopt with the reply's code in *status
+// when there is no such object, the call is malformed or the type unknown.
+struct PointCall {
+    Found found;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t coord_type = 0;
+};
+
+std::optional<PointCall> read_point_call(BusContext& ctx, sd_bus_message* m, sd_bus_error* error,
+                                         int* status) {
+    auto found = lookup(ctx, m, error);
+    if (!found) {
+        *status = -ENOENT;
+        return std::nullopt;
+    }
+    PointCall call{std::move(*found)};
+    if (int r = sd().sd_bus_message_read(m, "iiu", &call.x, &call.y, &call.coord_type); r < 0) {
+        *status = r;
+        return std::nullopt;
+    }
+    if (call.coord_type > kCoordParent) {
+        *status = refuse_call(m, ctx, error, "unknown coordinate type");
+        return std::nullopt;
+    }
+    return call;
+}
+
 int contains(sd_bus_message* m, void* ud, sd_bus_error* error) {
     auto& ctx = context(ud);
-    const auto found = lookup(ctx, m, error);
-    if (!found)
-        return -ENOENT;
-    std::int32_t x = 0, y = 0;
-    std::uint32_t coord_type = 0;
-    if (int r = sd().sd_bus_message_read(m, "iiu", &x, &y, &coord_type); r < 0)
-        return r;
-    const auto rect = rect_in(ctx, found->ref, coord_type);
-    if (!rect)
-        return refuse_call(m, ctx, error, "unknown coordinate type");
-    return sd().sd_bus_reply_method_return(m, "b", inside(*rect, x, y) ? 1 : 0);
+    int status = 0;
+    const auto call = read_point_call(ctx, m, error, &status);
+    if (!call)
+        return status;
+    const auto rect = rect_in(ctx, call->found.ref, call->coord_type);
+    return sd().sd_bus_reply_method_return(m, "b", rect && inside(*rect, call->x, call->y) ? 1 : 0);
 }
 
 int accessible_at_point(sd_bus_message* m, void* ud, sd_bus_error* error) {
     auto& ctx = context(ud);
-    const auto found = lookup(ctx, m, error);
-    if (!found)
-        return -ENOENT;
-    std::int32_t x = 0, y = 0;
-    std::uint32_t coord_type = 0;
-    if (int r = sd().sd_bus_message_read(m, "iiu", &x, &y, &coord_type); r < 0)
-        return r;
-    if (coord_type > kCoordParent)
-        return refuse_call(m, ctx, error, "unknown coordinate type");
+    int status = 0;
+    const auto call = read_point_call(ctx, m, error, &status);
+    if (!call)
+        return status;
     // The deepest child under the point, the last made first (it is drawn on top).
     std::optional<ObjectRef> hit;
-    ObjectRef at = found->ref;
+    ObjectRef at = call->found.ref;
     for (int depth = 0; depth < 64; ++depth) {
         std::optional<ObjectRef> next;
         const std::vector<ObjectRef> kids = ctx.tree.children(at);
         for (auto it = kids.rbegin(); it != kids.rend() && !next; ++it) {
-            const auto rect = rect_in(ctx, *it, coord_type);
-            if (rect && inside(*rect, x, y))
+            const auto rect = rect_in(ctx, *it, call->coord_type);
+            if (rect && inside(*rect, call->x, call->y))
                 next = *it;
         }
         if (!next)

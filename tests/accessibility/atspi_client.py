@@ -156,6 +156,9 @@ def malformed():
         (root, accessible, "NoSuchMethod", None),
         (with_action, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (99,))),
         (with_action, "org.a11y.atspi.Component", "GetExtents", GLib.Variant("(u)", (77,))),
+        (with_action, "org.a11y.atspi.Component", "Contains", GLib.Variant("(iiu)", (1, 1, 77))),
+        (with_action, "org.a11y.atspi.Component", "GetAccessibleAtPoint", GLib.Variant("(iiu)", (1, 1, 77))),
+        (with_action, "org.a11y.atspi.Component", "Contains", GLib.Variant("(ii)", (1, 1))),
     ]
     for path, interface, member, args in calls:
         try:

@@ -282,6 +282,9 @@ TEST_F(ScreenReaderTest, MalformedCallsAreRefusedAndReportedOnce) {
         "NoSuchMethod: org.freedesktop.DBus.Error.UnknownMethod",
         "DoAction: org.freedesktop.DBus.Error.InvalidArgs",
         "GetExtents: org.freedesktop.DBus.Error.InvalidArgs",
+        "Contains: org.freedesktop.DBus.Error.InvalidArgs",
+        "GetAccessibleAtPoint: org.freedesktop.DBus.Error.InvalidArgs",
+        "Contains: org.freedesktop.DBus.Error.InvalidArgs",
         "after: 75",  // the application's role: it still answers
     };
     EXPECT_EQ(client({"malformed"}), expected);
