@@ -33,9 +33,7 @@ class OutsideChangesTest : public NativeWindowTest {
         return main ? main->id : 0;
     }
     std::optional<TestDisplay::XWindow> open_about(TestDisplay& x, std::uint32_t main) {
-        // Without a window manager nobody gives the host window the keyboard.
-        const std::string focus = "windowfocus --sync " + std::to_string(main) + " ";
-        if (x.xdotool(focus + "key alt+h") != 0 || x.xdotool(focus + "key a") != 0)
+        if (x.xdotool(focus_on(main) + "key alt+h") != 0 || x.xdotool(focus_on(main) + "key a") != 0)
             return std::nullopt;
         const auto list = x.wait_for_windows("vantrel", [](const auto& l) { return named(l, "About"); });
         if (!list)
@@ -43,6 +41,24 @@ class OutsideChangesTest : public NativeWindowTest {
         return *std::find_if(list->begin(), list->end(), [](const auto& w) { return w.name == "About"; });
     }
     std::string err() const { return read_file(dir_ / "stderr.txt"); }
+    // Without a window manager nobody gives the host window the keyboard:
+    // xdotool's words that give it to `window` first.
+    static std::string focus_on(std::uint32_t window) {
+        return "windowfocus --sync " + std::to_string(window) + " ";
+    }
+    // Alt+F4 on the main window asks the exit question, and Yes ends the
+    // run with status 1, nothing said.
+    void alt_f4_and_yes_end_the_run(TestDisplay& x, std::uint32_t main) {
+        ASSERT_EQ(x.xdotool(focus_on(main) + "key alt+F4"), 0);
+        ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
+            << "no exit question\n"
+            << x.describe_tree();
+        ASSERT_EQ(x.xdotool("key y"), 0);
+        const auto status = x.wait_for_exit(pid_, 20);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 1);
+        EXPECT_EQ(err(), "");
+    }
 
     std::filesystem::path dir_;
 };
@@ -59,8 +75,7 @@ TEST_F(OutsideChangesTest, TheAboutBoxAndTheQuestionDestroyedAreDismissedAndTheM
         return l.size() == 1 && named(l, kTitle);
     })) << x.describe_tree();
     // The exit question destroyed is answered No: the run goes on, as below.
-    const std::string focus = "windowfocus --sync " + std::to_string(main) + " ";
-    ASSERT_EQ(x.xdotool(focus + "key alt+F4"), 0);
+    ASSERT_EQ(x.xdotool(focus_on(main) + "key alt+F4"), 0);
     const auto asked = x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; });
     ASSERT_TRUE(asked) << "no exit question\n" << x.describe_tree();
     const auto question =
@@ -69,16 +84,8 @@ TEST_F(OutsideChangesTest, TheAboutBoxAndTheQuestionDestroyedAreDismissedAndTheM
     ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) {
         return l.size() == 1 && named(l, kTitle);
     })) << x.describe_tree();
-    // The main window takes input again: Alt+F4 asks the exit question, Yes ends the run.
-    ASSERT_EQ(x.xdotool(focus + "key alt+F4"), 0);
-    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
-        << "no exit question\n"
-        << x.describe_tree();
-    ASSERT_EQ(x.xdotool("key y"), 0);
-    const auto status = x.wait_for_exit(pid_, 20);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 1);
-    EXPECT_EQ(err(), "");
+    // The main window takes input again.
+    alt_f4_and_yes_end_the_run(x, main);
 }
 
 // With no window manager running, a pager may say WM_STATE itself: the main
@@ -100,16 +107,7 @@ TEST_F(OutsideChangesTest, WmStateIconicThenNormalHidesAndShowsTheMainWindow) {
     ASSERT_TRUE(mapped(false)) << "iconic: the main window is not shown";
     ASSERT_TRUE(x.set_cardinals(main, "WM_STATE", "WM_STATE", {1, 0}));
     ASSERT_TRUE(mapped(true)) << "normal again: it is shown again";
-    const std::string focus = "windowfocus --sync " + std::to_string(main) + " ";
-    ASSERT_EQ(x.xdotool(focus + "key alt+F4"), 0);
-    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
-        << "no exit question\n"
-        << x.describe_tree();
-    ASSERT_EQ(x.xdotool("key y"), 0);
-    const auto status = x.wait_for_exit(pid_, 20);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 1);
-    EXPECT_EQ(err(), "");
+    alt_f4_and_yes_end_the_run(x, main);
 }
 
 // However the main window goes, the run ends at once with one line.
