@@ -21,13 +21,9 @@ constexpr std::uint32_t kMaxKeymapBytes = 16u << 20;
 }  // namespace
 
 WaylandKeyboard::WaylandKeyboard()
-    : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)),
-      timer_fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
+    : timer_fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
 
 WaylandKeyboard::~WaylandKeyboard() {
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
-    xkb_context_unref(context_);
     if (timer_fd_ >= 0)
         ::close(timer_fd_);
 }
@@ -35,7 +31,7 @@ WaylandKeyboard::~WaylandKeyboard() {
 bool WaylandKeyboard::set_keymap(std::uint32_t format, int fd, std::uint32_t size) {
     stop_repeat();
     if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0 || size > kMaxKeymapBytes ||
-        context_ == nullptr) {
+        xkb_.context() == nullptr) {
         ::close(fd);
         return false;
     }
@@ -45,28 +41,17 @@ bool WaylandKeyboard::set_keymap(std::uint32_t format, int fd, std::uint32_t siz
         return false;
     // The text ends with a NUL the size counts; do not trust that it does.
     xkb_keymap* keymap =
-        xkb_keymap_new_from_buffer(context_, static_cast<const char*>(text),
+        xkb_keymap_new_from_buffer(xkb_.context(), static_cast<const char*>(text),
                                    static_cast<const char*>(text)[size - 1] == '\0' ? size - 1 : size,
                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     ::munmap(text, size);
-    if (keymap == nullptr)
-        return false;
-    xkb_state* state = xkb_state_new(keymap);
-    if (state == nullptr) {
-        xkb_keymap_unref(keymap);
-        return false;
-    }
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    state_ = state;
-    return true;
+    return xkb_.take(keymap, [](xkb_keymap* k) { return xkb_state_new(k); });
 }
 
 void WaylandKeyboard::set_modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                                     std::uint32_t group) {
-    if (state_ != nullptr)
-        xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
+    if (xkb_.state() != nullptr)
+        xkb_state_update_mask(xkb_.state(), depressed, latched, locked, 0, 0, group);
 }
 
 void WaylandKeyboard::set_repeat(std::int32_t rate, std::int32_t delay) {
@@ -77,13 +62,14 @@ void WaylandKeyboard::set_repeat(std::int32_t rate, std::int32_t delay) {
 }
 
 xkb_keysym_t WaylandKeyboard::sym(std::uint32_t key) const {
-    return state_ != nullptr ? xkb_state_key_get_one_sym(state_, key + kEvdevOffset) : XKB_KEY_NoSymbol;
+    return xkb_.state() != nullptr ? xkb_state_key_get_one_sym(xkb_.state(), key + kEvdevOffset)
+                                   : XKB_KEY_NoSymbol;
 }
 
 XkbKeyPress WaylandKeyboard::press(std::uint32_t key) const {
-    if (state_ == nullptr)
+    if (xkb_.state() == nullptr)
         return XkbKeyPress{};
-    return read_key_press(state_, keymap_, key + kEvdevOffset);
+    return read_key_press(xkb_.state(), xkb_.keymap(), key + kEvdevOffset);
 }
 
 void WaylandKeyboard::arm(std::int32_t first_ms, std::int32_t interval_ms) {
@@ -98,7 +84,7 @@ void WaylandKeyboard::arm(std::int32_t first_ms, std::int32_t interval_ms) {
 
 void WaylandKeyboard::key_down(std::uint32_t key) {
     stop_repeat();
-    if (rate_ == 0 || keymap_ == nullptr || !xkb_keymap_key_repeats(keymap_, key + kEvdevOffset))
+    if (rate_ == 0 || xkb_.keymap() == nullptr || !xkb_keymap_key_repeats(xkb_.keymap(), key + kEvdevOffset))
         return;
     repeating_ = key;
     arm(delay_, std::max(1, 1000 / rate_));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "drivers/keys/xkb/xkb_keyboard_state.h"
 #include "drivers/keys/xkb/xkb_keymap.h"
 
 namespace vwm {
@@ -23,7 +24,7 @@ class WaylandKeyboard {
     // A keymap the compositor sent (wl_keyboard.keymap); `fd` is closed.
     // A bad one keeps the previous keymap; false then.
     bool set_keymap(std::uint32_t format, int fd, std::uint32_t size);
-    bool has_keymap() const { return state_ != nullptr; }
+    bool has_keymap() const { return xkb_.state() != nullptr; }
     void set_modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                        std::uint32_t group);
     // wl_keyboard.repeat_info: keys per second (0: no repeat) and ms.
@@ -46,9 +47,7 @@ class WaylandKeyboard {
   private:
     void arm(std::int32_t first_ms, std::int32_t interval_ms);
 
-    xkb_context* context_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* state_ = nullptr;
+    XkbKeyboardState xkb_;
     std::int32_t rate_ = 25;
     std::int32_t delay_ = 600;
     int timer_fd_ = -1;

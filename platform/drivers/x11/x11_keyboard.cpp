@@ -60,8 +60,7 @@ std::unique_ptr<X11Keyboard> X11Keyboard::open(xcb_connection_t* c, std::string*
         return nullptr;
     }
     kb->device_ = xkb_x11_get_core_keyboard_device_id(c);
-    kb->context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (kb->device_ < 0 || kb->context_ == nullptr || !kb->load()) {
+    if (kb->device_ < 0 || kb->xkb_.context() == nullptr || !kb->load()) {
         *error = "cannot read the X server's keymap";
         return nullptr;
     }
@@ -81,26 +80,11 @@ std::unique_ptr<X11Keyboard> X11Keyboard::open(xcb_connection_t* c, std::string*
     return kb;
 }
 
-X11Keyboard::~X11Keyboard() {
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
-    xkb_context_unref(context_);
-}
+X11Keyboard::~X11Keyboard() = default;
 
 bool X11Keyboard::load() {
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, c_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (keymap == nullptr)
-        return false;
-    xkb_state* state = xkb_x11_state_new_from_device(keymap, c_, device_);
-    if (state == nullptr) {
-        xkb_keymap_unref(keymap);
-        return false;
-    }
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    state_ = state;
-    return true;
+    return xkb_.take(xkb_x11_keymap_new_from_device(xkb_.context(), c_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS),
+                     [this](xkb_keymap* k) { return xkb_x11_state_new_from_device(k, c_, device_); });
 }
 
 void X11Keyboard::reload() {
@@ -123,7 +107,7 @@ void X11Keyboard::handle_xkb_event(const xcb_generic_event_t& e) {
             return;
         case XCB_XKB_STATE_NOTIFY: {
             const auto& s = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(e);
-            xkb_state_update_mask(state_, s.baseMods, s.latchedMods, s.lockedMods,
+            xkb_state_update_mask(xkb_.state(), s.baseMods, s.latchedMods, s.lockedMods,
                                   static_cast<xkb_layout_index_t>(s.baseGroup),
                                   static_cast<xkb_layout_index_t>(s.latchedGroup), s.lockedGroup);
             return;
@@ -134,11 +118,11 @@ void X11Keyboard::handle_xkb_event(const xcb_generic_event_t& e) {
 }
 
 xkb_keysym_t X11Keyboard::sym(xcb_keycode_t keycode) const {
-    return xkb_state_key_get_one_sym(state_, keycode);
+    return xkb_state_key_get_one_sym(xkb_.state(), keycode);
 }
 
 XkbKeyPress X11Keyboard::press(xcb_keycode_t keycode) const {
-    return read_key_press(state_, keymap_, keycode);
+    return read_key_press(xkb_.state(), xkb_.keymap(), keycode);
 }
 
 }  // namespace vwm

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "drivers/keys/xkb/xkb_keyboard_state.h"
 #include "drivers/keys/xkb/xkb_keymap.h"
 
 namespace vwm {
@@ -41,9 +42,7 @@ class X11Keyboard {
     xcb_connection_t* c_ = nullptr;
     std::int32_t device_ = -1;
     std::uint8_t event_base_ = 0;
-    xkb_context* context_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* state_ = nullptr;
+    XkbKeyboardState xkb_;
 };
 
 }  // namespace vwm
