@@ -19,8 +19,10 @@ std::string object_path(ObjectRef ref) {
     if (ref.is_root())
         return kRootPath;
     std::string path = std::string(kAccessiblePrefix) + "/" + std::to_string(ref.hwnd);
-    if (ref.part >= 0)
-        path += "_" + std::to_string(ref.part);
+    if (ref.part >= 0) {
+        path += '_';
+        path += std::to_string(ref.part);
+    }
     return path;
 }
 

@@ -203,7 +203,7 @@ bool X11TrafficCounter::start(const std::string& server_display, std::string* er
     for (int n = 600; n < 1600 && listen_fd_ < 0; ++n) {
         listen_fd_ = listen_on(n);
         if (listen_fd_ >= 0)
-            display_ = ":" + std::to_string(n);
+            display_ = ':' + std::to_string(n);
     }
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC);
     if (listen_fd_ < 0 || wake_fd_ < 0) {
