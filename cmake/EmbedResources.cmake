@@ -1,6 +1,8 @@
 # Compiling resources/vantrel.rc and placing the container into an ELF
-# section "vwm_resources" of an executable, where embedded_resources()
-# finds it through the linker's __start_/__stop_ symbols.
+# section "vwm_resources" of an executable, between the symbols
+# vwm_resources_begin and vwm_resources_end, where embedded_resources()
+# finds it. The executable exports them, so the platform library finds the
+# program's own resources too.
 #
 #   vwm_embed_resources(<target>)
 #
@@ -32,7 +34,13 @@ function(vwm_define_resource_targets)
   file(CONFIGURE OUTPUT ${VWM_RESOURCE_ASM} CONTENT [[
     .section vwm_resources,"aR",@progbits
     .balign 16
+    .globl vwm_resources_begin
+    .type vwm_resources_begin, @object
+vwm_resources_begin:
     .incbin "@VWM_RESOURCE_CONTAINER@"
+    .globl vwm_resources_end
+    .type vwm_resources_end, @object
+vwm_resources_end:
     .section .note.GNU-stack,"",@progbits
 ]] @ONLY)
   set_source_files_properties(${VWM_RESOURCE_ASM} PROPERTIES

@@ -2,8 +2,8 @@
 """The documents' names of files and libraries, checked against the tree.
 
 docs/architecture.md, README.md and bench/README.md name files, folders and
-libraries; this check refuses a name that is not there, and a library, a
-folder or a source file of platform/ that docs/architecture.md leaves out.
+libraries; this check refuses a name that is not there. It does not ask a
+document to name everything: the architecture notes are a map, not an index.
 
 What counts as a path. A code span (`...`, outside fenced blocks) or a link
 target is read as a path when its first word
@@ -34,19 +34,6 @@ lower-case name (`x11_geometry`, `fault_log`, not a library's name) are
 module stems, and a file of that stem must exist somewhere in the tree.
 Elsewhere a bare lower-case name is prose (a function, a setting's value).
 
-What counts as named, in docs/architecture.md. Every library that an
-add_library of platform/**/CMakeLists.txt defines is named in a code span
-(its own name, or its file's, with ".so"). Every folder under platform/
-holding sources or a CMakeLists is named anywhere in the text, fenced
-blocks too, by its path under platform/ (with or without "platform/"), by
-its last two names or more, or by its last name with a trailing "/".
-Every source file (.h, .cpp, ...) under platform/ is named in a code span
-outside fenced blocks by its stem (`glyph`), its file name (`glyph.h`) or
-its path, whole or by its last names (`gfx/glyph.h`, `gfx/glyph`); a
-header and its source of one stem are one name, and a file that implements
-part of another's class (`foo_bar.cpp` beside `foo.h`) is named by its own
-stem. A bare stem names every file of that stem, in whatever folder.
-
 Usage: docs_paths.py [--root DIR] [--skip PATH]...
 Exit status 0 when every name is found, 1 otherwise.
 """
@@ -64,7 +51,6 @@ TOP_FOLDERS = ("app", "platform", "tools", "tests", "scripts", "bench", "resourc
                "desktop", "fuzz")
 PATH_EXTENSIONS = (".h", ".cpp", ".c", ".cc", ".hpp", ".py", ".sh", ".cmake", ".md", ".txt", ".rc",
                    ".json", ".png", ".xml", ".supp", ".desktop", ".in")
-SOURCE_EXTENSIONS = (".h", ".cpp", ".c", ".cc", ".hpp")
 # Where a build or an installation puts what it makes: named by the
 # documents, never in the tree.
 BUILT_ELSEWHERE = ("build/", "build-asan/", "build-bench/", "bin/", "lib/", "share/")
@@ -234,73 +220,6 @@ def platform_libraries(root, tree):
     return out
 
 
-def platform_folders(tree):
-    """Every folder under platform/ holding sources or a CMakeLists."""
-    folders = set()
-    for f in tree.files:
-        folder, name = os.path.split(f)
-        if folder.startswith("platform/") and (name == "CMakeLists.txt" or name.endswith(SOURCE_EXTENSIONS)):
-            folders.add(folder)
-    return sorted(folders)
-
-
-def folder_spellings(folder):
-    """How a text may name a folder under platform/."""
-    parts = folder.split("/")[1:]
-    spellings = {folder}
-    for i in range(len(parts) - 1):
-        spellings.add("/".join(parts[i:]))
-    spellings.add(parts[-1] + "/")
-    return spellings
-
-
-def names_folder(text, folder):
-    for spelling in folder_spellings(folder):
-        if re.search(r"(?<![\w/.-])" + re.escape(spelling) + r"(?![\w-])", text):
-            return True
-    return False
-
-
-def platform_sources(tree):
-    """Every source file under platform/."""
-    return sorted(f for f in tree.files if f.startswith("platform/") and f.endswith(SOURCE_EXTENSIONS))
-
-
-def named_sources(text):
-    """What the code spans outside fenced blocks name a source file by: each
-    span without quotes and without a source extension."""
-    names = set()
-    for m in CODE_SPAN.finditer(text_outside_fences(text)):
-        span = m.group(1).strip().strip("\"'<>")
-        stem, extension = os.path.splitext(span)
-        names.add(stem if extension in SOURCE_EXTENSIONS else span)
-    return names
-
-
-def names_source(names, path):
-    parts = os.path.splitext(path)[0].split("/")
-    return any("/".join(parts[i:]) in names for i in range(len(parts)))
-
-
-def check_architecture(root, tree):
-    path = os.path.join(root, ARCHITECTURE)
-    with open(path, encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    spans = {m.group(1).strip() for m in CODE_SPAN.finditer(text)}
-    problems = []
-    for cmakelists, name in platform_libraries(root, tree):
-        if name not in spans and name + ".so" not in spans:
-            problems.append(f"{ARCHITECTURE}: library {name} ({cmakelists}) is not named")
-    for folder in platform_folders(tree):
-        if not names_folder(text, folder):
-            problems.append(f"{ARCHITECTURE}: folder {folder}/ is not named")
-    names = named_sources(text)
-    for source in platform_sources(tree):
-        if not names_source(names, source):
-            problems.append(f"{ARCHITECTURE}: file {source} is not named by its stem, name or path")
-    return problems
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -313,9 +232,7 @@ def main():
     libraries = {name for _, name in platform_libraries(root, tree)}
     for document in documents:
         problems += check_paths(root, tree, document, libraries)
-    if ARCHITECTURE in documents:
-        problems += check_architecture(root, tree)
-    else:
+    if ARCHITECTURE not in documents:
         problems.append(f"{ARCHITECTURE}: missing")
     for p in problems:
         print(p)

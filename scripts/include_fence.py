@@ -118,12 +118,24 @@ class Table:
         here = os.path.dirname(cmakelists)
         with open(cmakelists, encoding="utf-8") as f:
             text = f.read()
+        variables = {}  # set(NAME items...) of this file, spliced where ${NAME} stands alone
         for name, args in cmake_commands(text):
             if not args:
                 continue
+            args = [item for a in args for item in variables.get(a[2:-1] if a.startswith("${") else None, [a])]
             target = args[0]
             rest = [self.expand(a, here) for a in args[1:]]
-            if name in ("add_library", "add_executable"):
+            if name == "set":
+                variables[target] = args[1:]
+            elif name == "vwm_module":
+                # vwm_module(NAME SOURCE... OWN LIBRARY...): libvantrel-NAME, over the platform library.
+                own = rest.index("OWN") if "OWN" in rest else len(rest)
+                module = "libvantrel-" + target
+                self.targets.add(module)
+                self.links[module] = [("vwm", False)] + [(lib, False) for lib in rest[own + 1 :]]
+                for src in rest[:own]:
+                    self.sources.setdefault(os.path.normpath(os.path.join(here, src)), set()).add(module)
+            elif name in ("add_library", "add_executable"):
                 if "IMPORTED" in rest or "ALIAS" in rest:
                     continue
                 self.targets.add(target)

@@ -8,11 +8,11 @@
 namespace vwm::a11y {
 
 int append_reference(sd_bus_message* m, const BusContext& ctx, ObjectRef ref) {
-    return sd().sd_bus_message_append(m, "(so)", ctx.unique_name.c_str(), object_path(ref).c_str());
+    return sd_bus_message_append(m, "(so)", ctx.unique_name.c_str(), object_path(ref).c_str());
 }
 
 int append_null_reference(sd_bus_message* m, const BusContext& ctx) {
-    return sd().sd_bus_message_append(m, "(so)", ctx.unique_name.c_str(), kNullPath);
+    return sd_bus_message_append(m, "(so)", ctx.unique_name.c_str(), kNullPath);
 }
 
 std::vector<std::string> object_interfaces(const BusContext& ctx, ObjectRef ref, const ObjectInfo& info) {
@@ -29,11 +29,11 @@ std::vector<std::string> object_interfaces(const BusContext& ctx, ObjectRef ref,
 }
 
 int refuse_call(sd_bus_message* m, BusContext& ctx, sd_bus_error* error, const char* why) {
-    const char* member = m ? sd().sd_bus_message_get_member(m) : nullptr;
+    const char* member = m ? sd_bus_message_get_member(m) : nullptr;
     ctx.faults.report(Fault::MalformedCall, std::string("refused a client's call") +
                                                 (member ? std::string(" ") + member : std::string()) + ": " +
                                                 why + " (later refusals are not reported)");
-    return sd().sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, why);
+    return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, why);
 }
 
 namespace {
@@ -46,21 +46,21 @@ int get_name(sd_bus*, const char* path, const char*, const char*, sd_bus_message
     const auto found = lookup(ctx, path, error);
     if (!found)
         return -ENOENT;
-    return sd().sd_bus_message_append(reply, "s", found->info.node.name.c_str());
+    return sd_bus_message_append(reply, "s", found->info.node.name.c_str());
 }
 
 int get_empty_string(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
                      sd_bus_error*) {
-    return sd().sd_bus_message_append(reply, "s", "");
+    return sd_bus_message_append(reply, "s", "");
 }
 
 int get_locale(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd().sd_bus_message_append(reply, "s", "en_US");
+    return sd_bus_message_append(reply, "s", "en_US");
 }
 
 int append_parent(sd_bus_message* m, const BusContext& ctx, ObjectRef ref) {
     if (ref.is_root())
-        return sd().sd_bus_message_append(m, "(so)", ctx.desktop_name.c_str(), ctx.desktop_path.c_str());
+        return sd_bus_message_append(m, "(so)", ctx.desktop_name.c_str(), ctx.desktop_path.c_str());
     return append_reference(m, ctx, ctx.tree.parent(ref));
 }
 
@@ -79,8 +79,7 @@ int get_child_count(sd_bus*, const char* path, const char*, const char*, sd_bus_
     const auto found = lookup(ctx, path, error);
     if (!found)
         return -ENOENT;
-    return sd().sd_bus_message_append(reply, "i",
-                                      static_cast<std::int32_t>(ctx.tree.children(found->ref).size()));
+    return sd_bus_message_append(reply, "i", static_cast<std::int32_t>(ctx.tree.children(found->ref).size()));
 }
 
 int get_accessible_id(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void*,
@@ -88,7 +87,7 @@ int get_accessible_id(sd_bus*, const char* path, const char*, const char*, sd_bu
     // The last element of the path: stable for the object's life, never reused.
     const std::string_view p(path);
     const std::string id(p.substr(p.rfind('/') + 1));
-    return sd().sd_bus_message_append(reply, "s", id.c_str());
+    return sd_bus_message_append(reply, "s", id.c_str());
 }
 
 // ---- methods ----
@@ -99,7 +98,7 @@ int get_child_at_index(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     std::int32_t index = 0;
-    if (int r = sd().sd_bus_message_read(m, "i", &index); r < 0)
+    if (int r = sd_bus_message_read(m, "i", &index); r < 0)
         return r;
     const std::vector<ObjectRef> kids = ctx.tree.children(found->ref);
     if (index < 0 || index >= static_cast<std::int32_t>(kids.size()))
@@ -113,12 +112,12 @@ int get_children(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     return reply_with(m, [&](sd_bus_message* r) {
-        int e = sd().sd_bus_message_open_container(r, 'a', "(so)");
+        int e = sd_bus_message_open_container(r, 'a', "(so)");
         for (ObjectRef kid : ctx.tree.children(found->ref)) {
             if (e >= 0)
                 e = append_reference(r, ctx, kid);
         }
-        return e < 0 ? e : sd().sd_bus_message_close_container(r);
+        return e < 0 ? e : sd_bus_message_close_container(r);
     });
 }
 
@@ -127,12 +126,12 @@ int get_index_in_parent(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto found = lookup(ctx, m, error);
     if (!found)
         return -ENOENT;
-    return sd().sd_bus_reply_method_return(m, "i",
-                                           static_cast<std::int32_t>(ctx.tree.index_in_parent(found->ref)));
+    return sd_bus_reply_method_return(m, "i",
+                                      static_cast<std::int32_t>(ctx.tree.index_in_parent(found->ref)));
 }
 
 int get_relation_set(sd_bus_message* m, void*, sd_bus_error*) {
-    return sd().sd_bus_reply_method_return(m, "a(ua(so))", 0);
+    return sd_bus_reply_method_return(m, "a(ua(so))", 0);
 }
 
 std::uint32_t role_of(const Found& f) {
@@ -147,14 +146,14 @@ int get_role(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto found = lookup(context(ud), m, error);
     if (!found)
         return -ENOENT;
-    return sd().sd_bus_reply_method_return(m, "u", role_of(*found));
+    return sd_bus_reply_method_return(m, "u", role_of(*found));
 }
 
 int get_role_name(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto found = lookup(context(ud), m, error);
     if (!found)
         return -ENOENT;
-    return sd().sd_bus_reply_method_return(m, "s", role_name_of(*found).c_str());
+    return sd_bus_reply_method_return(m, "s", role_name_of(*found).c_str());
 }
 
 int get_state(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -162,8 +161,8 @@ int get_state(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     const StateSet s = found->info.states;
-    return sd().sd_bus_reply_method_return(m, "au", 2, static_cast<std::uint32_t>(s & 0xFFFFFFFFu),
-                                           static_cast<std::uint32_t>(s >> 32));
+    return sd_bus_reply_method_return(m, "au", 2, static_cast<std::uint32_t>(s & 0xFFFFFFFFu),
+                                      static_cast<std::uint32_t>(s >> 32));
 }
 
 int get_attributes(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -171,9 +170,8 @@ int get_attributes(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     if (found->info.node.key_binding.empty())
-        return sd().sd_bus_reply_method_return(m, "a{ss}", 0);
-    return sd().sd_bus_reply_method_return(m, "a{ss}", 1, "keyshortcuts",
-                                           found->info.node.key_binding.c_str());
+        return sd_bus_reply_method_return(m, "a{ss}", 0);
+    return sd_bus_reply_method_return(m, "a{ss}", 1, "keyshortcuts", found->info.node.key_binding.c_str());
 }
 
 int get_application(sd_bus_message* m, void* ud, sd_bus_error*) {
@@ -187,12 +185,12 @@ int get_interfaces(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     return reply_with(m, [&](sd_bus_message* r) {
-        int e = sd().sd_bus_message_open_container(r, 'a', "s");
+        int e = sd_bus_message_open_container(r, 'a', "s");
         for (const std::string& name : object_interfaces(ctx, found->ref, found->info)) {
             if (e >= 0)
-                e = sd().sd_bus_message_append(r, "s", name.c_str());
+                e = sd_bus_message_append(r, "s", name.c_str());
         }
-        return e < 0 ? e : sd().sd_bus_message_close_container(r);
+        return e < 0 ? e : sd_bus_message_close_container(r);
     });
 }
 
@@ -222,31 +220,31 @@ const sd_bus_vtable kAccessibleVtable[] = {
 // ---- the application, on the root ----
 
 int get_toolkit(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd().sd_bus_message_append(reply, "s", "vwm");
+    return sd_bus_message_append(reply, "s", "vwm");
 }
 
 int get_version(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd().sd_bus_message_append(reply, "s", "1.0");
+    return sd_bus_message_append(reply, "s", "1.0");
 }
 
 int get_atspi_version(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
                       sd_bus_error*) {
-    return sd().sd_bus_message_append(reply, "s", "2.1");
+    return sd_bus_message_append(reply, "s", "2.1");
 }
 
 int get_id(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* ud, sd_bus_error*) {
-    return sd().sd_bus_message_append(reply, "i", context(ud).application_id);
+    return sd_bus_message_append(reply, "i", context(ud).application_id);
 }
 
 int set_id(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* ud, sd_bus_error*) {
-    return sd().sd_bus_message_read(value, "i", &context(ud).application_id);
+    return sd_bus_message_read(value, "i", &context(ud).application_id);
 }
 
 int get_app_locale(sd_bus_message* m, void*, sd_bus_error*) {
     std::uint32_t category = 0;
-    if (int r = sd().sd_bus_message_read(m, "u", &category); r < 0)
+    if (int r = sd_bus_message_read(m, "u", &category); r < 0)
         return r;
-    return sd().sd_bus_reply_method_return(m, "s", "en_US");
+    return sd_bus_reply_method_return(m, "s", "en_US");
 }
 
 const sd_bus_vtable kApplicationVtable[] = {
@@ -277,11 +275,11 @@ int find_root(sd_bus*, const char* path, const char*, void* ud, void** found, sd
 }  // namespace
 
 int add_accessible_objects(BusContext& ctx) {
-    int r = sd().sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kAccessibleInterface,
-                                            kAccessibleVtable, find_any, &ctx);
+    int r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kAccessibleInterface,
+                                       kAccessibleVtable, find_any, &ctx);
     if (r >= 0)
-        r = sd().sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kApplicationInterface,
-                                            kApplicationVtable, find_root, &ctx);
+        r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kApplicationInterface,
+                                       kApplicationVtable, find_root, &ctx);
     if (r >= 0)
         r = add_component_and_action(ctx);
     return r;

@@ -1,7 +1,5 @@
 #include "accessibility/atspi_bridge.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,23 +19,13 @@ constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 // Every call that waits for an answer gives up after this.
 constexpr std::uint64_t kCallTimeoutUsec = 3'000'000;
 
-// Where sd-bus looks for the session bus: the address, or the socket in the runtime folder.
-bool session_bus_named() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-        return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 &&
-           S_ISSOCK(st.st_mode);
-}
-
 std::string error_text(const sd_bus_error* e, int fallback) {
-    if (e && sd().sd_bus_error_is_set(e))
+    if (e && sd_bus_error_is_set(e))
         return std::string(e->name) + (e->message ? std::string(": ") + e->message : std::string());
     return std::strerror(fallback < 0 ? -fallback : fallback);
 }
 
-class Bridge final : public AtspiBridge {
+class Bridge final : public AccessibilityBridge {
   public:
     explicit Bridge(WindowManager& wm)
         : wm_(wm),
@@ -57,17 +45,17 @@ class Bridge final : public AtspiBridge {
             return false;
         wm_.driver().add_wait_source(&accessibility_);
         sd_bus* bus = nullptr;
-        if (sd().sd_bus_open_user(&bus) < 0)
+        if (sd_bus_open_user(&bus) < 0)
             return false;
         session_.attach(bus);
-        int r = sd().sd_bus_add_match_async(
-            bus, nullptr,
-            "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop."
-            "DBus',member='NameOwnerChanged',arg0='org.a11y.Bus'",
-            on_owner_changed, nullptr, this);
+        int r =
+            sd_bus_add_match_async(bus, nullptr,
+                                   "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop."
+                                   "DBus',member='NameOwnerChanged',arg0='org.a11y.Bus'",
+                                   on_owner_changed, nullptr, this);
         if (r >= 0)
-            r = sd().sd_bus_match_signal_async(bus, nullptr, nullptr, kBusPath, kPropertiesInterface,
-                                               "PropertiesChanged", on_status_changed, nullptr, this);
+            r = sd_bus_match_signal_async(bus, nullptr, nullptr, kBusPath, kPropertiesInterface,
+                                          "PropertiesChanged", on_status_changed, nullptr, this);
         if (r < 0)
             return false;
         ask_status();
@@ -79,19 +67,18 @@ class Bridge final : public AtspiBridge {
 
     sd_bus_message* new_call(const char* interface, const char* member) {
         sd_bus_message* m = nullptr;
-        if (sd().sd_bus_message_new_method_call(session_.bus(), &m, kBusName, kBusPath, interface, member) <
-            0)
+        if (sd_bus_message_new_method_call(session_.bus(), &m, kBusName, kBusPath, interface, member) < 0)
             return nullptr;
         // A desktop without the launcher running has accessibility off; it is not started for us.
-        sd().sd_bus_message_set_auto_start(m, 0);
+        sd_bus_message_set_auto_start(m, 0);
         return m;
     }
 
     void ask_status() {
         sd_bus_message* m = new_call(kPropertiesInterface, "GetAll");
-        if (m && sd().sd_bus_message_append(m, "s", kStatusInterface) >= 0)
-            sd().sd_bus_call_async(session_.bus(), nullptr, m, on_status, this, kCallTimeoutUsec);
-        sd().sd_bus_message_unref(m);
+        if (m && sd_bus_message_append(m, "s", kStatusInterface) >= 0)
+            sd_bus_call_async(session_.bus(), nullptr, m, on_status, this, kCallTimeoutUsec);
+        sd_bus_message_unref(m);
     }
 
     // Reads IsEnabled and ScreenReaderEnabled from an a{sv}, skipping the
@@ -99,28 +86,28 @@ class Bridge final : public AtspiBridge {
     int read_status(sd_bus_message* m) {
         bool enabled = is_enabled_;
         bool screen_reader = screen_reader_;
-        int r = sd().sd_bus_message_enter_container(m, 'a', "{sv}");
+        int r = sd_bus_message_enter_container(m, 'a', "{sv}");
         if (r < 0)
             return r;
-        while ((r = sd().sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
             const char* name = nullptr;
-            if ((r = sd().sd_bus_message_read(m, "s", &name)) < 0)
+            if ((r = sd_bus_message_read(m, "s", &name)) < 0)
                 return r;
             bool* flag = std::strcmp(name, "IsEnabled") == 0             ? &enabled
                          : std::strcmp(name, "ScreenReaderEnabled") == 0 ? &screen_reader
                                                                          : nullptr;
             if (flag) {
                 int value = 0;
-                if ((r = sd().sd_bus_message_read(m, "v", "b", &value)) < 0)
+                if ((r = sd_bus_message_read(m, "v", "b", &value)) < 0)
                     return r;
                 *flag = value != 0;
-            } else if ((r = sd().sd_bus_message_skip(m, "v")) < 0) {
+            } else if ((r = sd_bus_message_skip(m, "v")) < 0) {
                 return r;
             }
-            if ((r = sd().sd_bus_message_exit_container(m)) < 0)
+            if ((r = sd_bus_message_exit_container(m)) < 0)
                 return r;
         }
-        if (r < 0 || (r = sd().sd_bus_message_exit_container(m)) < 0)
+        if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0)
             return r;
         is_enabled_ = enabled;
         screen_reader_ = screen_reader;
@@ -130,7 +117,7 @@ class Bridge final : public AtspiBridge {
     static int on_status(sd_bus_message* reply, void* ud, sd_bus_error*) {
         auto* self = static_cast<Bridge*>(ud);
         // No launcher, or no status: accessibility is off until one appears.
-        if (sd().sd_bus_message_is_method_error(reply, nullptr))
+        if (sd_bus_message_is_method_error(reply, nullptr))
             return 0;
         if (self->read_status(reply) < 0)
             return 0;
@@ -141,7 +128,7 @@ class Bridge final : public AtspiBridge {
     static int on_status_changed(sd_bus_message* m, void* ud, sd_bus_error*) {
         auto* self = static_cast<Bridge*>(ud);
         const char* interface = nullptr;
-        if (sd().sd_bus_message_read(m, "s", &interface) < 0 || std::strcmp(interface, kStatusInterface) != 0)
+        if (sd_bus_message_read(m, "s", &interface) < 0 || std::strcmp(interface, kStatusInterface) != 0)
             return 0;
         if (self->read_status(m) < 0)
             return 0;
@@ -152,7 +139,7 @@ class Bridge final : public AtspiBridge {
     static int on_owner_changed(sd_bus_message* m, void* ud, sd_bus_error*) {
         auto* self = static_cast<Bridge*>(ud);
         const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
-        if (sd().sd_bus_message_read(m, "sss", &name, &old_owner, &new_owner) < 0)
+        if (sd_bus_message_read(m, "sss", &name, &old_owner, &new_owner) < 0)
             return 0;
         self->is_enabled_ = self->screen_reader_ = false;
         if (new_owner && *new_owner) {
@@ -171,10 +158,9 @@ class Bridge final : public AtspiBridge {
         const bool on = is_enabled_ || screen_reader_;
         if (on && !context_ && !asking_address_) {
             sd_bus_message* m = new_call(kBusName, "GetAddress");
-            if (m &&
-                sd().sd_bus_call_async(session_.bus(), nullptr, m, on_address, this, kCallTimeoutUsec) >= 0)
+            if (m && sd_bus_call_async(session_.bus(), nullptr, m, on_address, this, kCallTimeoutUsec) >= 0)
                 asking_address_ = true;
-            sd().sd_bus_message_unref(m);
+            sd_bus_message_unref(m);
         } else if (!on) {
             take_down();
         }
@@ -184,11 +170,10 @@ class Bridge final : public AtspiBridge {
         auto* self = static_cast<Bridge*>(ud);
         self->asking_address_ = false;
         const char* address = nullptr;
-        if (sd().sd_bus_message_is_method_error(reply, nullptr) ||
-            sd().sd_bus_message_read(reply, "s", &address) < 0) {
+        if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "s", &address) < 0) {
             self->faults_.report(Fault::AccessibilityBus,
                                  "no accessibility bus address (" +
-                                     error_text(sd().sd_bus_message_get_error(reply), EBADMSG) + ")");
+                                     error_text(sd_bus_message_get_error(reply), EBADMSG) + ")");
             return 0;
         }
         if (self->is_enabled_ || self->screen_reader_)
@@ -206,17 +191,17 @@ class Bridge final : public AtspiBridge {
 
     void bring_up(const char* address) {
         sd_bus* bus = nullptr;
-        int r = sd().sd_bus_new(&bus);
+        int r = sd_bus_new(&bus);
         if (r >= 0)
-            r = sd().sd_bus_set_address(bus, address);
+            r = sd_bus_set_address(bus, address);
         if (r >= 0)
-            r = sd().sd_bus_set_bus_client(bus, 1);
+            r = sd_bus_set_bus_client(bus, 1);
         if (r >= 0)
-            r = sd().sd_bus_set_connected_signal(bus, 1);
+            r = sd_bus_set_connected_signal(bus, 1);
         if (r >= 0)
-            r = sd().sd_bus_start(bus);
+            r = sd_bus_start(bus);
         if (r < 0) {
-            sd().sd_bus_close_unref(bus);
+            sd_bus_close_unref(bus);
             faults_.report(Fault::AccessibilityBus, std::string("cannot connect to the accessibility bus (") +
                                                         std::strerror(-r) + ")");
             return;
@@ -229,9 +214,9 @@ class Bridge final : public AtspiBridge {
         if (r >= 0)
             r = add_cache_object(*context_);
         if (r >= 0)
-            r = sd().sd_bus_match_signal_async(bus, nullptr, "org.freedesktop.DBus.Local",
-                                               "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local",
-                                               "Connected", on_connected, nullptr, this);
+            r = sd_bus_match_signal_async(bus, nullptr, "org.freedesktop.DBus.Local",
+                                          "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local",
+                                          "Connected", on_connected, nullptr, this);
         if (r < 0) {
             faults_.report(Fault::AccessibilityBus,
                            std::string("cannot offer the objects (") + std::strerror(-r) + ")");
@@ -243,19 +228,19 @@ class Bridge final : public AtspiBridge {
         auto* self = static_cast<Bridge*>(ud);
         BusContext* ctx = self->context_.get();
         const char* unique = nullptr;
-        if (!ctx || sd().sd_bus_get_unique_name(ctx->bus, &unique) < 0)
+        if (!ctx || sd_bus_get_unique_name(ctx->bus, &unique) < 0)
             return 0;
         ctx->unique_name = unique;
         self->tracker_->remember_all();
         self->wm_.set_accessibility_observer(self->tracker_.get());
         sd_bus_message* m = nullptr;
-        int r = sd().sd_bus_message_new_method_call(ctx->bus, &m, kRegistryName, kRootPath,
-                                                    "org.a11y.atspi.Socket", "Embed");
+        int r = sd_bus_message_new_method_call(ctx->bus, &m, kRegistryName, kRootPath,
+                                               "org.a11y.atspi.Socket", "Embed");
         if (r >= 0)
-            r = sd().sd_bus_message_append(m, "(so)", unique, kRootPath);
+            r = sd_bus_message_append(m, "(so)", unique, kRootPath);
         if (r >= 0)
-            r = sd().sd_bus_call_async(ctx->bus, nullptr, m, on_embedded, self, kCallTimeoutUsec);
-        sd().sd_bus_message_unref(m);
+            r = sd_bus_call_async(ctx->bus, nullptr, m, on_embedded, self, kCallTimeoutUsec);
+        sd_bus_message_unref(m);
         if (r < 0)
             self->faults_.report(
                 Fault::Registry,
@@ -269,12 +254,12 @@ class Bridge final : public AtspiBridge {
         const char *name = nullptr, *path = nullptr;
         if (!ctx)
             return 0;
-        if (sd().sd_bus_message_is_method_error(reply, nullptr) ||
-            sd().sd_bus_message_read(reply, "(so)", &name, &path) < 0) {
+        if (sd_bus_message_is_method_error(reply, nullptr) ||
+            sd_bus_message_read(reply, "(so)", &name, &path) < 0) {
             // The objects still answer whoever finds them; a registry that comes later re-reads the bus.
             self->faults_.report(Fault::Registry,
                                  "the accessibility registry did not embed the application (" +
-                                     error_text(sd().sd_bus_message_get_error(reply), EBADMSG) + ")");
+                                     error_text(sd_bus_message_get_error(reply), EBADMSG) + ")");
             return 0;
         }
         ctx->desktop_name = name;
@@ -314,12 +299,7 @@ class Bridge final : public AtspiBridge {
 
 }  // namespace
 
-std::unique_ptr<AtspiBridge> AtspiBridge::start(WindowManager& wm) {
-    if (const char* off = std::getenv("NO_AT_BRIDGE"); off && std::strcmp(off, "1") == 0)
-        return nullptr;
-    // Without a session bus to speak to, not even the D-Bus library is loaded.
-    if (!session_bus_named() || !load_sd_bus_library())
-        return nullptr;
+std::unique_ptr<AccessibilityBridge> start_atspi_bridge(WindowManager& wm) {
     auto bridge = std::make_unique<Bridge>(wm);
     if (!bridge->open())
         return nullptr;

@@ -9,24 +9,18 @@
 // connections are sources of the display driver's one wait; nothing is ever
 // called synchronously, and every call that expects an answer has a short
 // timeout. Without a session bus, or with a driver that cannot wait on it
-// (headless, the emulated screen), nothing of it exists.
+// (headless, the emulated screen), nothing of it exists; the program does
+// not even load it then (api/accessibility_start.h).
 #pragma once
 
 #include <memory>
 
-#include "core/window_manager.h"
+#include "accessibility/accessibility_module.h"
 
 namespace vwm::a11y {
 
-class AtspiBridge {
-  public:
-    // Null, and nothing kept, when there is no session bus to follow or the
-    // driver cannot wait on one, or NO_AT_BRIDGE=1 is set.
-    static std::unique_ptr<AtspiBridge> start(WindowManager& wm);
-    virtual ~AtspiBridge() = default;
-
-    // Connected to the accessibility bus and answering there.
-    virtual bool serving() const = 0;
-};
+// Null, and nothing kept, when the driver cannot wait on a bus or the
+// session bus cannot be reached.
+std::unique_ptr<AccessibilityBridge> start_atspi_bridge(WindowManager& wm);
 
 }  // namespace vwm::a11y

@@ -3,11 +3,12 @@
 // (the registry's desktop) is.
 #pragma once
 
+#include <systemd/sd-bus.h>
+
 #include <string>
 
 #include "accessibility/accessible_tree.h"
 #include "accessibility/fault_log.h"
-#include "accessibility/sd_bus_library.h"
 
 namespace vwm::a11y {
 

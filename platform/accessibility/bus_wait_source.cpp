@@ -26,7 +26,7 @@ void BusWaitSource::attach(sd_bus* bus) {
 
 void BusWaitSource::close() {
     if (bus_)
-        sd().sd_bus_close_unref(bus_);
+        sd_bus_close_unref(bus_);
     bus_ = nullptr;
 }
 
@@ -36,17 +36,17 @@ void BusWaitSource::prepare() {
 }
 
 int BusWaitSource::fd() const {
-    return bus_ ? sd().sd_bus_get_fd(bus_) : -1;
+    return bus_ ? sd_bus_get_fd(bus_) : -1;
 }
 
 short BusWaitSource::events() const {
-    const int e = bus_ ? sd().sd_bus_get_events(bus_) : 0;
+    const int e = bus_ ? sd_bus_get_events(bus_) : 0;
     return static_cast<short>(e > 0 ? e : 0);
 }
 
 int BusWaitSource::timeout_ms() const {
     std::uint64_t until = 0;
-    if (!bus_ || sd().sd_bus_get_timeout(bus_, &until) < 0 || until == UINT64_MAX)
+    if (!bus_ || sd_bus_get_timeout(bus_, &until) < 0 || until == UINT64_MAX)
         return -1;
     const std::uint64_t now = monotonic_usec();
     if (until <= now)
@@ -61,7 +61,7 @@ bool BusWaitSource::dispatch() {
         return false;
     int r = 0;
     for (int i = 0; i < kMessagesPerDispatch; ++i) {
-        r = sd().sd_bus_process(bus_, nullptr);
+        r = sd_bus_process(bus_, nullptr);
         if (r <= 0)
             break;
     }

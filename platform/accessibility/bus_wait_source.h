@@ -5,9 +5,10 @@
 // the owner is told once; the source then waits on nothing.
 #pragma once
 
+#include <systemd/sd-bus.h>
+
 #include <functional>
 
-#include "accessibility/sd_bus_library.h"
 #include "display/display_driver.h"
 
 namespace vwm::a11y {

@@ -10,7 +10,7 @@ int append_cache_item(sd_bus_message* m, BusContext& ctx, ObjectRef ref) {
     const std::optional<ObjectInfo> info = ctx.tree.info(ref);
     if (!info)
         return 0;
-    int e = sd().sd_bus_message_open_container(m, 'r', "(so)(so)(so)iiassusau");
+    int e = sd_bus_message_open_container(m, 'r', "(so)(so)(so)iiassusau");
     if (e >= 0)
         e = append_reference(m, ctx, ref);
     if (e >= 0)
@@ -18,23 +18,23 @@ int append_cache_item(sd_bus_message* m, BusContext& ctx, ObjectRef ref) {
     if (e >= 0)
         e = append_reference(m, ctx, ctx.tree.parent(ref));
     if (e >= 0)
-        e = sd().sd_bus_message_append(m, "ii", static_cast<std::int32_t>(ctx.tree.index_in_parent(ref)),
-                                       static_cast<std::int32_t>(ctx.tree.children(ref).size()));
+        e = sd_bus_message_append(m, "ii", static_cast<std::int32_t>(ctx.tree.index_in_parent(ref)),
+                                  static_cast<std::int32_t>(ctx.tree.children(ref).size()));
     if (e >= 0)
-        e = sd().sd_bus_message_open_container(m, 'a', "s");
+        e = sd_bus_message_open_container(m, 'a', "s");
     for (const std::string& name : object_interfaces(ctx, ref, *info)) {
         if (e >= 0)
-            e = sd().sd_bus_message_append(m, "s", name.c_str());
+            e = sd_bus_message_append(m, "s", name.c_str());
     }
     if (e >= 0)
-        e = sd().sd_bus_message_close_container(m);
+        e = sd_bus_message_close_container(m);
     if (e >= 0)
-        e = sd().sd_bus_message_append(m, "sus", info->node.name.c_str(), atspi_role(info->node.role), "");
+        e = sd_bus_message_append(m, "sus", info->node.name.c_str(), atspi_role(info->node.role), "");
     if (e >= 0)
-        e = sd().sd_bus_message_append(m, "au", 2, static_cast<std::uint32_t>(info->states & 0xFFFFFFFFu),
-                                       static_cast<std::uint32_t>(info->states >> 32));
+        e = sd_bus_message_append(m, "au", 2, static_cast<std::uint32_t>(info->states & 0xFFFFFFFFu),
+                                  static_cast<std::uint32_t>(info->states >> 32));
     if (e >= 0)
-        e = sd().sd_bus_message_close_container(m);
+        e = sd_bus_message_close_container(m);
     return e;
 }
 
@@ -43,12 +43,12 @@ namespace {
 int get_items(sd_bus_message* m, void* ud, sd_bus_error*) {
     auto& ctx = context(ud);
     return reply_with(m, [&](sd_bus_message* r) {
-        int e = sd().sd_bus_message_open_container(r, 'a', "((so)(so)(so)iiassusau)");
+        int e = sd_bus_message_open_container(r, 'a', "((so)(so)(so)iiassusau)");
         for (ObjectRef ref : ctx.tree.all()) {
             if (e >= 0)
                 e = append_cache_item(r, ctx, ref);
         }
-        return e < 0 ? e : sd().sd_bus_message_close_container(r);
+        return e < 0 ? e : sd_bus_message_close_container(r);
     });
 }
 
@@ -63,7 +63,7 @@ const sd_bus_vtable kCacheVtable[] = {
 }  // namespace
 
 int add_cache_object(BusContext& ctx) {
-    return sd().sd_bus_add_object_vtable(ctx.bus, nullptr, kCachePath, kCacheInterface, kCacheVtable, &ctx);
+    return sd_bus_add_object_vtable(ctx.bus, nullptr, kCachePath, kCacheInterface, kCacheVtable, &ctx);
 }
 
 }  // namespace vwm::a11y

@@ -32,8 +32,8 @@ void ChangeTracker::check(int result) {
 
 void ChangeTracker::emit(ObjectRef ref, const char* interface, const char* member, const char* detail,
                          std::int32_t d1, std::int32_t d2) {
-    check(sd().sd_bus_emit_signal(ctx_.bus, object_path(ref).c_str(), interface, member, "siiva{sv}", detail,
-                                  d1, d2, "i", 0, 0));
+    check(sd_bus_emit_signal(ctx_.bus, object_path(ref).c_str(), interface, member, "siiva{sv}", detail, d1,
+                             d2, "i", 0, 0));
 }
 
 void ChangeTracker::emit_state(ObjectRef ref, int state, bool on) {
@@ -43,25 +43,25 @@ void ChangeTracker::emit_state(ObjectRef ref, int state, bool on) {
 }
 
 void ChangeTracker::emit_children(ObjectRef parent, bool added, std::int32_t index, ObjectRef child) {
-    check(sd().sd_bus_emit_signal(ctx_.bus, object_path(parent).c_str(), kObjectEvents, "ChildrenChanged",
-                                  "siiva{sv}", added ? "add" : "remove", index, 0, "(so)",
-                                  ctx_.unique_name.c_str(), object_path(child).c_str(), 0));
+    check(sd_bus_emit_signal(ctx_.bus, object_path(parent).c_str(), kObjectEvents, "ChildrenChanged",
+                             "siiva{sv}", added ? "add" : "remove", index, 0, "(so)",
+                             ctx_.unique_name.c_str(), object_path(child).c_str(), 0));
 }
 
 void ChangeTracker::emit_cache_add(ObjectRef ref) {
     sd_bus_message* m = nullptr;
-    int r = sd().sd_bus_message_new_signal(ctx_.bus, &m, kCachePath, kCacheInterface, "AddAccessible");
+    int r = sd_bus_message_new_signal(ctx_.bus, &m, kCachePath, kCacheInterface, "AddAccessible");
     if (r >= 0)
         r = append_cache_item(m, ctx_, ref);
     if (r >= 0)
-        r = sd().sd_bus_send(ctx_.bus, m, nullptr);
-    sd().sd_bus_message_unref(m);
+        r = sd_bus_send(ctx_.bus, m, nullptr);
+    sd_bus_message_unref(m);
     check(r);
 }
 
 void ChangeTracker::emit_cache_remove(ObjectRef ref) {
-    check(sd().sd_bus_emit_signal(ctx_.bus, kCachePath, kCacheInterface, "RemoveAccessible", "(so)",
-                                  ctx_.unique_name.c_str(), object_path(ref).c_str()));
+    check(sd_bus_emit_signal(ctx_.bus, kCachePath, kCacheInterface, "RemoveAccessible", "(so)",
+                             ctx_.unique_name.c_str(), object_path(ref).c_str()));
 }
 
 void ChangeTracker::remember_window(HWND hwnd) {
@@ -153,9 +153,8 @@ void ChangeTracker::compare_window(HWND hwnd) {
         }
         if (it->second.name != info->node.name) {
             it->second.name = info->node.name;
-            check(sd().sd_bus_emit_signal(ctx_.bus, object_path(ref).c_str(), kObjectEvents, "PropertyChange",
-                                          "siiva{sv}", "accessible-name", 0, 0, "s", info->node.name.c_str(),
-                                          0));
+            check(sd_bus_emit_signal(ctx_.bus, object_path(ref).c_str(), kObjectEvents, "PropertyChange",
+                                     "siiva{sv}", "accessible-name", 0, 0, "s", info->node.name.c_str(), 0));
         }
         StateSet changed = it->second.states ^ info->states;
         it->second.states = info->states;

@@ -8,14 +8,14 @@ std::optional<Found> lookup(BusContext& ctx, const char* path, sd_bus_error* err
     const auto ref = path ? parse_object_path(path) : std::nullopt;
     std::optional<ObjectInfo> info = ref ? ctx.tree.info(*ref) : std::nullopt;
     if (!info) {
-        sd().sd_bus_error_setf(error, SD_BUS_ERROR_UNKNOWN_OBJECT, "no such object: %s", path ? path : "");
+        sd_bus_error_setf(error, SD_BUS_ERROR_UNKNOWN_OBJECT, "no such object: %s", path ? path : "");
         return std::nullopt;
     }
     return Found{*ref, std::move(*info)};
 }
 
 std::optional<Found> lookup(BusContext& ctx, sd_bus_message* call, sd_bus_error* error) {
-    return lookup(ctx, sd().sd_bus_message_get_path(call), error);
+    return lookup(ctx, sd_bus_message_get_path(call), error);
 }
 
 namespace {
@@ -54,14 +54,14 @@ int reply_with_rect(sd_bus_message* m, void* ud, sd_bus_error* error, bool with_
     if (!found)
         return -ENOENT;
     std::uint32_t coord_type = 0;
-    if (int r = sd().sd_bus_message_read(m, "u", &coord_type); r < 0)
+    if (int r = sd_bus_message_read(m, "u", &coord_type); r < 0)
         return r;
     const auto rect = rect_in(ctx, found->ref, coord_type);
     if (!rect)
         return refuse_call(m, ctx, error, "unknown coordinate type");
     if (with_size)
-        return sd().sd_bus_reply_method_return(m, "(iiii)", rect->x, rect->y, rect->width, rect->height);
-    return sd().sd_bus_reply_method_return(m, "ii", rect->x, rect->y);
+        return sd_bus_reply_method_return(m, "(iiii)", rect->x, rect->y, rect->width, rect->height);
+    return sd_bus_reply_method_return(m, "ii", rect->x, rect->y);
 }
 
 int get_extents(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -78,7 +78,7 @@ int get_size(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     const ScreenRect rect = ctx.tree.extents(found->ref, false);
-    return sd().sd_bus_reply_method_return(m, "ii", rect.width, rect.height);
+    return sd_bus_reply_method_return(m, "ii", rect.width, rect.height);
 }
 
 bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
@@ -103,7 +103,7 @@ std::optional<PointCall> read_point_call(BusContext& ctx, sd_bus_message* m, sd_
         return std::nullopt;
     }
     PointCall call{std::move(*found)};
-    if (int r = sd().sd_bus_message_read(m, "iiu", &call.x, &call.y, &call.coord_type); r < 0) {
+    if (int r = sd_bus_message_read(m, "iiu", &call.x, &call.y, &call.coord_type); r < 0) {
         *status = r;
         return std::nullopt;
     }
@@ -121,7 +121,7 @@ int contains(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!call)
         return status;
     const auto rect = rect_in(ctx, call->found.ref, call->coord_type);
-    return sd().sd_bus_reply_method_return(m, "b", rect && inside(*rect, call->x, call->y) ? 1 : 0);
+    return sd_bus_reply_method_return(m, "b", rect && inside(*rect, call->x, call->y) ? 1 : 0);
 }
 
 int accessible_at_point(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -159,11 +159,11 @@ int get_layer(sd_bus_message* m, void* ud, sd_bus_error* error) {
     std::uint32_t layer = kLayerWidget;
     if (found->ref.part < 0 && ctx.tree.is_top_level(found->ref.hwnd))
         layer = found->info.node.role == AccessibleRole::Menu ? kLayerPopup : kLayerWindow;
-    return sd().sd_bus_reply_method_return(m, "u", layer);
+    return sd_bus_reply_method_return(m, "u", layer);
 }
 
 int get_mdi_z_order(sd_bus_message* m, void*, sd_bus_error*) {
-    return sd().sd_bus_reply_method_return(m, "n", static_cast<std::int16_t>(-1));
+    return sd_bus_reply_method_return(m, "n", static_cast<std::int16_t>(-1));
 }
 
 int grab_focus(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -172,16 +172,16 @@ int grab_focus(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     // Focus moves only by the user's own input; a reader can click instead.
-    return sd().sd_bus_reply_method_return(m, "b", 0);
+    return sd_bus_reply_method_return(m, "b", 0);
 }
 
 int get_alpha(sd_bus_message* m, void*, sd_bus_error*) {
-    return sd().sd_bus_reply_method_return(m, "d", 1.0);
+    return sd_bus_reply_method_return(m, "d", 1.0);
 }
 
 // Moving and sizing from outside, and scrolling, are not offered.
 int refuse_geometry(sd_bus_message* m, void*, sd_bus_error*) {
-    return sd().sd_bus_reply_method_return(m, "b", 0);
+    return sd_bus_reply_method_return(m, "b", 0);
 }
 
 const sd_bus_vtable kComponentVtable[] = {
@@ -210,7 +210,7 @@ int get_n_actions(sd_bus*, const char* path, const char*, const char*, sd_bus_me
     const auto found = lookup(context(ud), path, error);
     if (!found)
         return -ENOENT;
-    return sd().sd_bus_message_append(reply, "i", static_cast<std::int32_t>(found->info.node.actions.size()));
+    return sd_bus_message_append(reply, "i", static_cast<std::int32_t>(found->info.node.actions.size()));
 }
 
 // The action a call names by index, or nullopt after refusing the call.
@@ -222,7 +222,7 @@ std::optional<std::pair<Found, std::int32_t>> action_call(sd_bus_message* m, Bus
         return std::nullopt;
     }
     std::int32_t index = 0;
-    if (int r = sd().sd_bus_message_read(m, "i", &index); r < 0) {
+    if (int r = sd_bus_message_read(m, "i", &index); r < 0) {
         *result = r;
         return std::nullopt;
     }
@@ -238,7 +238,7 @@ int action_name(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto a = action_call(m, context(ud), error, &result);
     if (!a)
         return result;
-    return sd().sd_bus_reply_method_return(m, "s", a->first.info.node.actions[a->second].c_str());
+    return sd_bus_reply_method_return(m, "s", a->first.info.node.actions[a->second].c_str());
 }
 
 int action_description(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -246,7 +246,7 @@ int action_description(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto a = action_call(m, context(ud), error, &result);
     if (!a)
         return result;
-    return sd().sd_bus_reply_method_return(m, "s", "");
+    return sd_bus_reply_method_return(m, "s", "");
 }
 
 int action_key_binding(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -254,7 +254,7 @@ int action_key_binding(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto a = action_call(m, context(ud), error, &result);
     if (!a)
         return result;
-    return sd().sd_bus_reply_method_return(m, "s", a->first.info.node.key_binding.c_str());
+    return sd_bus_reply_method_return(m, "s", a->first.info.node.key_binding.c_str());
 }
 
 int get_actions(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -262,13 +262,12 @@ int get_actions(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (!found)
         return -ENOENT;
     return reply_with(m, [&](sd_bus_message* r) {
-        int e = sd().sd_bus_message_open_container(r, 'a', "(sss)");
+        int e = sd_bus_message_open_container(r, 'a', "(sss)");
         for (const std::string& name : found->info.node.actions) {
             if (e >= 0)
-                e = sd().sd_bus_message_append(r, "(sss)", name.c_str(), "",
-                                               found->info.node.key_binding.c_str());
+                e = sd_bus_message_append(r, "(sss)", name.c_str(), "", found->info.node.key_binding.c_str());
         }
-        return e < 0 ? e : sd().sd_bus_message_close_container(r);
+        return e < 0 ? e : sd_bus_message_close_container(r);
     });
 }
 
@@ -280,7 +279,7 @@ int do_action(sd_bus_message* m, void* ud, sd_bus_error* error) {
         return result;
     // It runs from the message loop once this call has its answer, as a click would.
     const bool accepted = ctx.wm.request_action(a->first.ref.hwnd, a->first.ref.part, a->second);
-    return sd().sd_bus_reply_method_return(m, "b", accepted ? 1 : 0);
+    return sd_bus_reply_method_return(m, "b", accepted ? 1 : 0);
 }
 
 const sd_bus_vtable kActionVtable[] = {
@@ -315,11 +314,11 @@ int find_action(sd_bus*, const char* path, const char*, void* ud, void** found, 
 }  // namespace
 
 int add_component_and_action(BusContext& ctx) {
-    int r = sd().sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kComponentInterface,
-                                            kComponentVtable, find_component, &ctx);
+    int r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kComponentInterface,
+                                       kComponentVtable, find_component, &ctx);
     if (r >= 0)
-        r = sd().sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kActionInterface,
-                                            kActionVtable, find_action, &ctx);
+        r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kActionInterface, kActionVtable,
+                                       find_action, &ctx);
     return r;
 }
 

@@ -25,12 +25,12 @@ std::optional<Found> lookup(BusContext& ctx, sd_bus_message* call, sd_bus_error*
 template <class Fill>
 int reply_with(sd_bus_message* call, Fill&& fill) {
     sd_bus_message* reply = nullptr;
-    int r = sd().sd_bus_message_new_method_return(call, &reply);
+    int r = sd_bus_message_new_method_return(call, &reply);
     if (r >= 0)
         r = fill(reply);
     if (r >= 0)
-        r = sd().sd_bus_send(nullptr, reply, nullptr);
-    sd().sd_bus_message_unref(reply);
+        r = sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
     return r;
 }
 

@@ -207,7 +207,7 @@ bool Session::run_idle_step() {
     // starts at the first idle, once the first frame has gone to the host.
     if (!accessibility_started_ && wm_->hosts_top_levels()) {
         accessibility_started_ = true;
-        accessibility_ = a11y::AtspiBridge::start(*wm_);
+        accessibility_ = start_accessibility(*wm_);
     }
     idle_watch_.idle();
     if (script_) {

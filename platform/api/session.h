@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "accessibility/atspi_bridge.h"
+#include "api/accessibility_start.h"
 #include "api/idle_watch.h"
 #include "automation/failure_plan.h"
 #include "automation/input_recorder.h"
@@ -76,7 +76,8 @@ class Session {
     std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<WindowManager> wm_;
-    std::unique_ptr<a11y::AtspiBridge> accessibility_;  // null unless a session bus is there to follow
+    std::unique_ptr<a11y::AccessibilityBridge>
+        accessibility_;  // null unless a session bus is there to follow
     bool accessibility_started_ = false;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<AutomationHost> host_;

@@ -1,17 +1,17 @@
 #include "resources/embedded_resources.h"
 
-// The linker defines these for a section whose name is a C identifier, and
-// only when the section exists; weak references stay null otherwise.
+// The program's resource section defines these (cmake/EmbedResources.cmake)
+// and exports them; in a program without one the weak references stay null.
 extern "C" {
-extern const std::uint8_t __start_vwm_resources[] __attribute__((weak));
-extern const std::uint8_t __stop_vwm_resources[] __attribute__((weak));
+extern const std::uint8_t vwm_resources_begin[] __attribute__((weak));
+extern const std::uint8_t vwm_resources_end[] __attribute__((weak));
 }
 
 namespace vwm::res {
 
 std::span<const std::uint8_t> embedded_resource_bytes() {
-    const std::uint8_t* start = __start_vwm_resources;
-    const std::uint8_t* stop = __stop_vwm_resources;
+    const std::uint8_t* start = vwm_resources_begin;
+    const std::uint8_t* stop = vwm_resources_end;
     if (start == nullptr || stop == nullptr || stop <= start) {
         return {};
     }

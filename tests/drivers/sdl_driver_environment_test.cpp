@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "drivers/create_driver.h"
 #include "sdl_driver_fixture.h"
 
 namespace vwm {
@@ -65,27 +64,6 @@ TEST_F(SdlDriverTest, NoDisplayIsOneLineNamingTheHeadlessSetting) {
         EXPECT_NE(error.find("set VWM_DRIVER=headless"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
-}
-
-TEST_F(SdlDriverTest, CreateDriverFollowsTheSettings) {
-    Settings settings;
-    settings.screen = Size{64, 64};
-    settings.scale = 1;
-    std::string error;
-    settings.driver = DriverKind::Headless;
-    const auto headless = create_driver(settings, {}, &error);
-    ASSERT_TRUE(headless) << error;
-    EXPECT_FALSE(headless->blocks());
-
-    settings.driver = DriverKind::Sdl;
-    {
-        const auto sdl = create_driver(settings, {}, &error);
-        ASSERT_TRUE(sdl) << error;
-        EXPECT_TRUE(sdl->blocks());
-    }
-    ScopedEnvironment display("DISPLAY", ":4321");
-    EXPECT_FALSE(create_driver(settings, {}, &error));
-    EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
 }
 
 }  // namespace

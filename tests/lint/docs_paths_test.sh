@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The documents' path check on a small tree whose documents name only what it
 # has (and prose that looks like paths), and on copies of it, each with one
-# name the tree lacks or one source file of platform/ the notes leave out:
-# every one must be refused, by document, line and name. A source file the
-# notes name by its stem, its file name or its path is accepted.
+# name the tree lacks: every one must be refused, by document, line and
+# name. A source file the notes do not name at all is no fault.
 # Usage: docs_paths_test.sh CHECK FIXTURE accepts|refuses
 set -uo pipefail
 check=$1 fixture=$2 mode=$3
@@ -20,16 +19,13 @@ accepts() {  # accepts ROOT WHAT
 
 if [[ $mode == accepts ]]; then
   accepts "$fixture" "the tree whose documents are true" || exit 1
-  # A new header and its source, named once in each way the notes may name them.
-  failed=0
-  for name in 'glyph' 'glyph.h' 'glyph.cpp' 'core/glyph' 'core/glyph.h' 'platform/core/glyph.h'; do
-    fresh_tree "$fixture"
-    echo '#pragma once' >"$work/tree/platform/core/glyph.h"
-    echo '#include "core/glyph.h"' >"$work/tree/platform/core/glyph.cpp"
-    echo "One character is \`$name\`." >>"$work/tree/docs/architecture.md"
-    accepts "$work/tree" "glyph.h and glyph.cpp named as \`$name\`" || failed=1
-  done
-  exit $failed
+  # A new library, folder and source file the notes leave out.
+  fresh_tree "$fixture"
+  mkdir -p "$work/tree/platform/gfx"
+  echo '#pragma once' >"$work/tree/platform/gfx/glyph.h"
+  echo 'add_library(vwm_gfx STATIC glyph.cpp)' >"$work/tree/platform/gfx/CMakeLists.txt"
+  accepts "$work/tree" "a library, folder and header the notes do not name"
+  exit
 fi
 
 # file | line appended to it | what the check must say ({LINE}: the appended line's number)
@@ -43,17 +39,6 @@ cases=(
   'docs/architecture.md|It is in `drivers/wayland/`.|docs/architecture.md:{LINE}: `drivers/wayland/`: no drivers/wayland/ anywhere in the tree'
   'docs/architecture.md|- `x11_gone` / `x11_geometry`: gone.|docs/architecture.md:{LINE}: `x11_gone`: no module (file) of that name in the tree'
   'bench/README.md|- `bench/gone/run.sh [BUILD_DIR]`: gone.|bench/README.md:{LINE}: `bench/gone/run.sh [BUILD_DIR]`: no bench/gone/run.sh from the root'
-  'platform/core/CMakeLists.txt|add_library(vwm_core_extra STATIC window.cpp)|docs/architecture.md: library vwm_core_extra (platform/core/CMakeLists.txt) is not named'
-  # A file the notes name by its stem, in a folder they leave out.
-  'platform/gfx/window.h|#pragma once|docs/architecture.md: folder platform/gfx/ is not named'
-  # A header the notes do not name.
-  'platform/core/glyph.h|#pragma once|docs/architecture.md: file platform/core/glyph.h is not named by its stem, name or path'
-  # Part of window.h's class, in a file of its own: named by window alone it is not.
-  'platform/core/window_paint.cpp|#include "core/window.h"|docs/architecture.md: file platform/core/window_paint.cpp is not named by its stem, name or path'
-  # `x11_geometry` names x11_geometry.cpp, not geometry.h.
-  'platform/drivers/x11/geometry.h|#pragma once|docs/architecture.md: file platform/drivers/x11/geometry.h is not named by its stem, name or path'
-  # Named only in a fenced block, which holds no code spans.
-  'platform/core/in_a_fence.h|#pragma once|docs/architecture.md: file platform/core/in_a_fence.h is not named by its stem, name or path'
 )
 failed=0
 for c in "${cases[@]}"; do

@@ -11,7 +11,7 @@ source "$(dirname "$0")/lint_cases.sh"
 
 if [[ $mode == accepts ]]; then
   out=$(python3 "$check" --root "$fixture" 2>&1) || { echo "refused a tree that keeps to the fence:"; echo "$out"; exit 1; }
-  [[ $out == "include fence: 16 files include only what their library links" ]] || { echo "unexpected: $out"; exit 1; }
+  [[ $out == "include fence: 17 files include only what their library links" ]] || { echo "unexpected: $out"; exit 1; }
   echo "accepted: $out"
   exit 0
 fi
@@ -23,6 +23,7 @@ cases=(
   'platform/gfx/painter.cpp|#include "core/window.h"|platform/gfx/painter.cpp:1: #include "core/window.h": a header of vwm_core, which vwm_gfx does not link'
   'platform/base/geometry.h|#include "gfx/painter.h"|platform/base/geometry.h:1: #include "gfx/painter.h": a header of vwm_gfx, which vwm_base does not link'
   'platform/drivers/headless_driver.cpp|#include "sdl_driver.h"|platform/drivers/headless_driver.cpp:1: #include "sdl_driver.h": a header of vwm_driver_sdl, which vwm_driver_headless does not link'
+  'platform/drivers/sdl_module.cpp|#include "drivers/headless_driver.h"|platform/drivers/sdl_module.cpp:1: #include "drivers/headless_driver.h": a header of vwm_driver_headless, which libvantrel-sdl does not link'
   'tools/vrc/compiler.cpp|#include "icon_png.h"|tools/vrc/compiler.cpp:1: #include "icon_png.h": a header of vrc_icon_png, which vrc_compiler does not link'
   'tools/vrc/main.cpp|#include "gfx/painter.h"|tools/vrc/main.cpp:1: #include "gfx/painter.h": a header of vwm_gfx, which vrc does not link'
 )

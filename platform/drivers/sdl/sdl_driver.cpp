@@ -13,13 +13,12 @@
 #include "base/icon_image.h"
 #include "drivers/sdl/host_video_choice.h"
 #include "drivers/sdl/scoped_environment.h"
-#include "drivers/sdl/sdl_library.h"
 
 namespace vwm {
 namespace {
 
 std::string sdl_error() {
-    std::string text = sdl().SDL_GetError();
+    std::string text = SDL_GetError();
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text.empty() ? "unknown error" : text;
 }
@@ -40,14 +39,14 @@ std::string no_display_line(const std::string& what) {
 // renderer, and SDL must not turn SIGINT/SIGTERM into a close request. An
 // emulated screen is no reason to keep the host's screen saver away.
 void set_hints() {
-    sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    sdl().SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    sdl().SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
-    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    sdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 // "the usable display area of 1024x768", with what its frame leaves of it.
@@ -113,7 +112,7 @@ SdlDriver::SdlDriver(Size screen, std::optional<int> fixed_scale)
 
 std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale, bool grab_keyboard,
                                            std::string* error) {
-    // Decided before SDL is loaded: an explicit SDL_VIDEODRIVER is the
+    // Decided before SDL starts: an explicit SDL_VIDEODRIVER is the
     // user's choice and is left alone (unless it names SDL's Wayland video);
     // otherwise only drivers with a display behind them are tried.
     const HostVideoChoice choice = choose_host_video(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
@@ -122,14 +121,9 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
         *error = "vantrel: " + choice.refusal + "; set VWM_DRIVER=headless to run without one";
         return nullptr;
     }
-    std::string why;
-    if (load_sdl_library(&why) == nullptr) {
-        *error = headless_hint("no host window library", why);
-        return nullptr;
-    }
     set_hints();
     if (!choice.drivers.empty())
-        sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
     // Keys arrive as key symbols and are never composed into text, so the X
     // input method SDL opens at start-up needs no locale's compose table
     // (reading one is most of the start-up time) and no input-method server.
@@ -140,25 +134,25 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     const ScopedEnvironment plain_locale("LC_ALL", "C");
     const ScopedEnvironment no_input_method("XMODIFIERS", "@im=none");
     const ScopedEnvironment no_session_bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         *error = headless_hint("no display available",
                                "SDL: " + sdl_error() + (display ? std::string(", DISPLAY=") + display : ""));
-        sdl().SDL_Quit();
+        SDL_Quit();
         return nullptr;
     }
     std::unique_ptr<SdlDriver> driver(new SdlDriver(screen, scale));
     SDL_Rect usable{};
     std::optional<Size> room;  // unknown when the display does not say
-    if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
         room = Size{usable.w, usable.h};
     const Size usable_size{usable.w, usable.h};
     bool shrunk = false;
     std::optional<Size> window = plan_window(screen, scale, room, usable_size, &shrunk, error);
     if (!window)
         return nullptr;
-    driver->window_ = sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window->cx,
-                                             window->cy, SDL_WINDOW_RESIZABLE);
+    driver->window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window->cx,
+                                       window->cy, SDL_WINDOW_RESIZABLE);
     if (driver->window_ == nullptr) {
         *error = no_display_line("cannot open a window");
         return nullptr;
@@ -166,9 +160,9 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     // The host's window manager has framed the window now (SDL hears of the
     // frame's size with the events already sent): the frame must fit on the
     // display too, title bar and close button included.
-    sdl().SDL_PumpEvents();
+    SDL_PumpEvents();
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (room && sdl().SDL_GetWindowBordersSize(driver->window_, &top, &left, &bottom, &right) == 0 &&
+    if (room && SDL_GetWindowBordersSize(driver->window_, &top, &left, &bottom, &right) == 0 &&
         (top > 0 || left > 0 || bottom > 0 || right > 0)) {
         const Size inside{std::max(1, usable.w - left - right), std::max(1, usable.h - top - bottom)};
         if (window->cx > inside.cx || window->cy > inside.cy) {
@@ -176,11 +170,11 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
             window = plan_window(screen, scale, room, usable_size, &shrunk, error);
             if (!window)
                 return nullptr;
-            sdl().SDL_SetWindowMinimumSize(driver->window_, window->cx, window->cy);
-            sdl().SDL_SetWindowSize(driver->window_, window->cx, window->cy);
+            SDL_SetWindowMinimumSize(driver->window_, window->cx, window->cy);
+            SDL_SetWindowSize(driver->window_, window->cx, window->cy);
             // SDL places the inside of the window; the frame goes around it.
-            sdl().SDL_SetWindowPosition(driver->window_, usable.x + left + (inside.cx - window->cx) / 2,
-                                        usable.y + top + (inside.cy - window->cy) / 2);
+            SDL_SetWindowPosition(driver->window_, usable.x + left + (inside.cx - window->cx) / 2,
+                                  usable.y + top + (inside.cy - window->cy) / 2);
         }
     }
     if (shrunk) {
@@ -192,36 +186,36 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     // factor with it, down to the screen's own size (or the shrunk one).
     const Size minimum =
         scale ? *window : Size{std::min(screen.cx, window->cx), std::min(screen.cy, window->cy)};
-    sdl().SDL_SetWindowMinimumSize(driver->window_, minimum.cx, minimum.cy);
+    SDL_SetWindowMinimumSize(driver->window_, minimum.cx, minimum.cy);
     // Keys arrive as key events; composing text would only add an input method.
-    sdl().SDL_StopTextInput();
-    driver->wake_event_ = sdl().SDL_RegisterEvents(1);
+    SDL_StopTextInput();
+    driver->wake_event_ = SDL_RegisterEvents(1);
     if (driver->wake_event_ == static_cast<std::uint32_t>(-1) || !driver->take_window_surface()) {
         *error = no_display_line("cannot open a window surface");
         return nullptr;
     }
     if (grab_keyboard)
-        sdl().SDL_SetWindowKeyboardGrab(driver->window_, SDL_TRUE);
+        SDL_SetWindowKeyboardGrab(driver->window_, SDL_TRUE);
     return driver;
 }
 
 SdlDriver::~SdlDriver() {
     for (SDL_Cursor* c : cursors_) {
         if (c != nullptr)
-            sdl().SDL_FreeCursor(c);
+            SDL_FreeCursor(c);
     }
     if (window_ != nullptr)
-        sdl().SDL_DestroyWindow(window_);
-    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    sdl().SDL_Quit();
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
 }
 
 std::uint32_t SdlDriver::window_id() const {
-    return sdl().SDL_GetWindowID(window_);
+    return SDL_GetWindowID(window_);
 }
 
 void SdlDriver::set_title(std::string_view utf8) {
-    sdl().SDL_SetWindowTitle(window_, std::string(utf8).c_str());
+    SDL_SetWindowTitle(window_, std::string(utf8).c_str());
 }
 
 void SdlDriver::set_icon(const IconImage* icon) {
@@ -233,12 +227,12 @@ void SdlDriver::set_icon(const IconImage* icon) {
     for (std::size_t i = 0; i < argb.size(); ++i) {
         argb[i] = icon->kind[i] == IconPixelKind::Opaque ? (0xFF000000u | icon->color[i]) : 0u;
     }
-    SDL_Surface* s = sdl().SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
-                                                              icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
+                                                        icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (s == nullptr)
         return;
-    sdl().SDL_SetWindowIcon(window_, s);
-    sdl().SDL_FreeSurface(s);
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
 }
 
 void SdlDriver::set_cursor(CursorShape shape) {
@@ -248,10 +242,10 @@ void SdlDriver::set_cursor(CursorShape shape) {
     if (index >= cursors_.size())
         return;
     if (cursors_[index] == nullptr)
-        cursors_[index] = sdl().SDL_CreateSystemCursor(system_cursor(shape));
+        cursors_[index] = SDL_CreateSystemCursor(system_cursor(shape));
     if (cursors_[index] == nullptr)
         return;
-    sdl().SDL_SetCursor(cursors_[index]);
+    SDL_SetCursor(cursors_[index]);
     cursor_ = shape;
 }
 

@@ -8,7 +8,6 @@
 
 #include "drivers/sdl/sdl_driver.h"
 #include "drivers/sdl/sdl_keymap.h"
-#include "drivers/sdl/sdl_library.h"
 #include "vwm/wm.h"
 
 namespace vwm {
@@ -133,7 +132,7 @@ void SdlDriver::handle(const SDL_Event& e, std::vector<InputEvent>& out, std::si
 void SdlDriver::poll_events(std::vector<InputEvent>& out) {
     const std::size_t first_new = out.size();
     SDL_Event e;
-    while (sdl().SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e))
         handle(e, out, first_new);
 }
 
@@ -142,12 +141,12 @@ void SdlDriver::wait_events(std::vector<InputEvent>& out) {
     // Events the window manager does not see (focus, expose) keep us waiting.
     while (out.size() == first_new) {
         SDL_Event e;
-        if (sdl().SDL_WaitEvent(&e) == 0) {
+        if (SDL_WaitEvent(&e) == 0) {
             out.push_back(InputEvent{});  // the wait itself failed: let the caller look around
             return;
         }
         handle(e, out, first_new);
-        while (sdl().SDL_PollEvent(&e))
+        while (SDL_PollEvent(&e))
             handle(e, out, first_new);
     }
 }
@@ -155,7 +154,7 @@ void SdlDriver::wait_events(std::vector<InputEvent>& out) {
 void SdlDriver::wake() {
     SDL_Event e{};
     e.type = wake_event_;
-    sdl().SDL_PushEvent(&e);
+    SDL_PushEvent(&e);
 }
 
 }  // namespace vwm

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "drivers/sdl/sdl_driver.h"
-#include "drivers/sdl/sdl_library.h"
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
 
@@ -34,8 +33,8 @@ bool holds_screen_pixels(const SDL_Surface* s) {
 }
 
 std::uint32_t map_color(const SDL_PixelFormat* f, std::uint32_t xrgb) {
-    return sdl().SDL_MapRGB(f, static_cast<std::uint8_t>(xrgb >> 16), static_cast<std::uint8_t>(xrgb >> 8),
-                            static_cast<std::uint8_t>(xrgb));
+    return SDL_MapRGB(f, static_cast<std::uint8_t>(xrgb >> 16), static_cast<std::uint8_t>(xrgb >> 8),
+                      static_cast<std::uint8_t>(xrgb));
 }
 
 void store_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {
@@ -45,12 +44,12 @@ void store_pixel(std::uint8_t* at, std::uint32_t value, int bytes) {
 class SurfaceLock {
   public:
     explicit SurfaceLock(SDL_Surface* s) : s_(SDL_MUSTLOCK(s) ? s : nullptr) {
-        if (s_ != nullptr && sdl().SDL_LockSurface(s_) != 0)
+        if (s_ != nullptr && SDL_LockSurface(s_) != 0)
             s_ = nullptr;
     }
     ~SurfaceLock() {
         if (s_ != nullptr)
-            sdl().SDL_UnlockSurface(s_);
+            SDL_UnlockSurface(s_);
     }
     SurfaceLock(const SurfaceLock&) = delete;
     SurfaceLock& operator=(const SurfaceLock&) = delete;
@@ -74,7 +73,7 @@ bool SdlDriver::take_window_surface() {
         }
         direct_ = false;
     }
-    SDL_Surface* s = sdl().SDL_GetWindowSurface(window_);
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
     surface_ = s;
     if (s == nullptr)
         return false;
@@ -106,7 +105,7 @@ void SdlDriver::relayout() {
 
 void SdlDriver::fill(HostRect r, std::uint32_t color) {
     SDL_Rect rect = to_sdl(r);
-    sdl().SDL_FillRect(surface_, &rect, map_color(surface_->format, color));
+    SDL_FillRect(surface_, &rect, map_color(surface_->format, color));
 }
 
 // The screen pixels [first, end) a host pixel `host` (counted from the
@@ -219,8 +218,7 @@ void SdlDriver::update_window(const std::vector<HostRect>& rects) {
     sdl_rects.reserve(rects.size());
     for (const HostRect& r : rects)
         sdl_rects.push_back(to_sdl(r));
-    if (sdl().SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) ==
-        0) {
+    if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) == 0) {
         ++presents_;
         return;
     }
@@ -240,8 +238,8 @@ void SdlDriver::redraw_all() {
         return;  // nothing to show before the first present, which draws everything
     // What the host already asked to be redrawn is covered by this redraw:
     // the exposes among the window events queued now are answered.
-    sdl().SDL_PumpEvents();
-    stale_window_events_ = sdl().SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    SDL_PumpEvents();
+    stale_window_events_ = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     if (!direct_) {
         SurfaceLock lock(surface_);
         for (const HostRect& bar : letterbox_bars(box_, window_size_))
@@ -286,7 +284,7 @@ std::optional<std::uint32_t> SdlDriver::host_pixel(Point host) const {
     std::uint32_t value = 0;
     std::memcpy(&value, at, format->BytesPerPixel);
     std::uint8_t r = 0, g = 0, b = 0;
-    sdl().SDL_GetRGB(value, format, &r, &g, &b);
+    SDL_GetRGB(value, format, &r, &g, &b);
     return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | b;
 }
 

@@ -1,13 +1,16 @@
-// The Wayland display as a module of its own (see drivers/native_module.h).
-#include "drivers/native_module.h"
+// The Wayland display as a module of its own (drivers/display_module.h).
+#include "drivers/display_module.h"
 #include "drivers/wayland/wayland_driver.h"
 
-VWM_NATIVE_DRIVER_ENTRY vwm::DisplayDriver* vwm_open_native_driver(
-    const vwm::NativeDriverCallbacks& callbacks, std::string* error) {
+namespace {
+
+vwm::DisplayDriver* open_wayland(const vwm::Settings&, const vwm::DisplayCallbacks& callbacks,
+                                 std::string* error) {
     // No other client can destroy our surfaces on Wayland: only the lost
     // connection matters here.
     return vwm::WaylandDriver::open(nullptr, callbacks.on_lost, error).release();
 }
 
-// The entry's type is the one the program looks it up by.
-static_assert(std::is_same_v<decltype(&vwm_open_native_driver), vwm::OpenNativeDriver>);
+}  // namespace
+
+VWM_MODULE_EXPORT const vwm::DisplayModule vwm_display_module{vwm::this_module_header(), &open_wayland};

@@ -1,0 +1,1 @@
+#include "drivers/sdl_driver.h"
