@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/sdl/scoped_environment.h"
+#include "base/scoped_environment.h"
 #include "drivers/sdl/sdl_driver.h"
 #include "support/x_server_suite.h"
 

@@ -3,33 +3,16 @@
 // with the reason, never called.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "base/scoped_environment.h"
 #include "drivers/create_driver.h"
 #include "modules/module_loader.h"
 #include "support/x_server_suite.h"
 
 namespace vwm {
 namespace {
-
-// One variable set (or unset, with nullptr) for one scope.
-class EnvironmentVariable {
-  public:
-    EnvironmentVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~EnvironmentVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(ModuleLoader, RefusesWhatIsNoModuleOfThisProgramWithTheReason) {
     struct Case {
@@ -61,8 +44,8 @@ class DriverFactoryTest : public testing::XServerSuite<> {
 };
 
 TEST_F(DriverFactoryTest, OpensEachDisplayFromItsModule) {
-    const EnvironmentVariable display("DISPLAY", server_->display().c_str());
-    const EnvironmentVariable wayland("WAYLAND_DISPLAY", nullptr);
+    const ScopedEnvironment display("DISPLAY", server_->display().c_str());
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
     struct Case {
         DriverKind kind;
         bool blocks;  // a person drives it
@@ -78,8 +61,8 @@ TEST_F(DriverFactoryTest, OpensEachDisplayFromItsModule) {
 }
 
 TEST_F(DriverFactoryTest, ADisplayThatCannotBeOpenedIsOneLineNamingTheHeadlessSetting) {
-    const EnvironmentVariable display("DISPLAY", ":4321");  // nothing listens there
-    const EnvironmentVariable wayland("WAYLAND_DISPLAY", "vwm-test-nothing-here");
+    const ScopedEnvironment display("DISPLAY", ":4321");  // nothing listens there
+    const ScopedEnvironment wayland("WAYLAND_DISPLAY", "vwm-test-nothing-here");
     for (const DriverKind kind : {DriverKind::Sdl, DriverKind::X11, DriverKind::Wayland}) {
         SCOPED_TRACE(static_cast<int>(kind));
         std::string error;

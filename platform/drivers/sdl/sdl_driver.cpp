@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "base/icon_image.h"
+#include "base/scoped_environment.h"
 #include "drivers/sdl/host_video_choice.h"
-#include "drivers/sdl/scoped_environment.h"
 
 namespace vwm {
 namespace {
