@@ -1,6 +1,7 @@
 #include "core/resource_cache.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "resources/bitmap_array.h"
 #include "resources/resource_problem.h"
