@@ -1,8 +1,11 @@
 // What build/vantrel refuses before any window exists, and how it reports
 // what it could not read or write: a bad system font, an input script that
 // cannot be read, an output that is the input script itself, a trace, a
-// picture or a dump that cannot be written.
+// picture or a dump that cannot be written, a trace whose reader goes away.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -183,6 +186,37 @@ TEST_F(FailedWrites, AreSaidOnceWithTheReasonAndTheTraceFailingMakesStatusTwo) {
                 << run.standard_error;
         }
     }
+}
+
+using PipesAsOutputs = OwnFiles;
+
+// A trace read through a pipe whose reader goes away: the write fails, the
+// run says so and ends with status 2, on the headless display as on any
+// other; no SIGPIPE ends it unsaid.
+TEST_F(PipesAsOutputs, ATraceWhoseReaderGoesAwayIsSaidAndMakesStatusTwo) {
+    const std::string fifo = (dir_ / "trace.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // Menus opened and closed until the trace is many times what a pipe holds,
+    // so that VANTREL is still writing when the reader goes.
+    std::vector<std::string> script;
+    for (int i = 0; i < 300; ++i)
+        script.insert(script.end(), {"key Alt+F", "key Escape"});
+    RunningVantrel running =
+        start_vantrel(VantrelOptions{.script = script, .env = {{"VWM_TRACE", fifo}}, .trace = false});
+    ASSERT_TRUE(running.started()) << running.start_error;
+    pollfd ready{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 30000), 1) << "no trace came through the pipe";
+    char some[512];
+    EXPECT_GT(::read(reader, some, sizeof some), 0);
+    ::close(reader);
+    const VantrelRun run = finish_vantrel(running, std::chrono::seconds(60));
+    EXPECT_EQ(run.killed_by_signal, 0);
+    EXPECT_EQ(run.exit_status, 2) << run.standard_error;
+    EXPECT_EQ(
+        count_of(run.standard_error, "vantrel: cannot write the trace to \"" + fifo + "\": Broken pipe"), 1)
+        << run.standard_error;
 }
 
 }  // namespace
