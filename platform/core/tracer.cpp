@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/message_quote.h"
+#include "base/report.h"
 
 namespace vwm {
 
@@ -141,12 +142,10 @@ void Tracer::flush() {
 
 void Tracer::report_failure(int error_number) {
     failed_ = true;
-    std::fprintf(
-        stderr,
-        "vantrel: cannot write the trace to %s: %s; the trace is incomplete, so the exit status will "
-        "be 2\n",
-        message_quote(path_).c_str(), std::strerror(error_number));
-    std::fflush(stderr);
+    std::string line = "cannot write the trace to ";
+    line += message_quote(path_) + ": " + std::strerror(error_number) +
+            "; the trace is incomplete, so the exit status will be 2";
+    report(line);
 }
 
 void Tracer::flush_from_signal_handler() noexcept {
@@ -154,10 +153,8 @@ void Tracer::flush_from_signal_handler() noexcept {
         return;
     const auto size = static_cast<std::size_t>(committed_);
     std::atomic_signal_fence(std::memory_order_acquire);
-    if (!write_out(buffer_, size)) {
-        static constexpr char kMessage[] = "vantrel: cannot write the trace; it is incomplete\n";
-        (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    }
+    if (!write_out(buffer_, size))
+        report("cannot write the trace; it is incomplete");
     committed_ = 0;
 }
 

@@ -102,7 +102,7 @@ TEST_F(UnreadableScripts, StopTheRunWithStatusTwoAndTheSystemsReason) {
         SCOPED_TRACE(c.what);
         const VantrelRun run = run_vantrel(VantrelOptions{.env = {{"VWM_SCRIPT", c.script}}});
         EXPECT_EQ(run.exit_status, 2);
-        EXPECT_EQ(run.standard_error, c.script + c.message + "\n");
+        EXPECT_EQ(run.standard_error, "vantrel: " + c.script + c.message + "\n");
         EXPECT_EQ(run.trace().find("WinInitialize"), std::string::npos) << "nothing ran";
     }
 }

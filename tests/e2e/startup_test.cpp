@@ -89,8 +89,8 @@ TEST(Startup, BadSettingsAndScriptsStopBeforeAnyWindow) {
         {"screen too small", {.script = {"wait"}, .env = {{"VWM_SCREEN", "63x480"}}}, "VWM_SCREEN"},
         {"screen junk", {.script = {"wait"}, .env = {{"VWM_SCREEN", "big"}}}, "VWM_SCREEN"},
         {"unknown operation", {.script = {"wait"}, .env = {{"VWM_FAIL", "WinFly"}}}, "WinFly"},
-        {"bad script line", {.script = {"wait", "click 10"}}, "script.txt:2:"},
-        {"point off the screen", {.script = {"click 5000 10"}}, "script.txt:1:"},
+        {"bad script line", {.script = {"wait", "click 10"}}, "vantrel: script.txt:2: "},
+        {"point off the screen", {.script = {"click 5000 10"}}, "vantrel: script.txt:1: "},
         {"unknown driver", {.script = {"wait"}, .env = {{"VWM_DRIVER", "vga"}}}, "VWM_DRIVER"},
     };
     for (const Case& c : cases) {
@@ -98,6 +98,10 @@ TEST(Startup, BadSettingsAndScriptsStopBeforeAnyWindow) {
         const VantrelRun run = run_vantrel(c.options);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
+        // One line, said as every message is.
+        EXPECT_EQ(run.standard_error.rfind("vantrel: ", 0), 0u) << run.standard_error;
+        EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+            << run.standard_error;
         EXPECT_EQ(run.trace().find("WinCreateStdWindow"), std::string::npos);
     }
 }

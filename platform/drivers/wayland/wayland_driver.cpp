@@ -19,7 +19,7 @@ namespace vwm {
 namespace {
 
 std::string headless_hint(const std::string& what, const std::string& why) {
-    return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
+    return what + " (" + why + "); set VWM_DRIVER=headless to run without one";
 }
 
 }  // namespace

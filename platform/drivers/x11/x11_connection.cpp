@@ -7,10 +7,11 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "base/report.h"
 
 namespace vwm {
 namespace {
@@ -108,9 +109,11 @@ void X11Connection::report_error(const xcb_generic_error_t& error) {
     const std::uint32_t kind = (std::uint32_t{error.error_code} << 8) | error.major_code;
     if (!reported_.insert(kind).second)
         return;
-    std::fprintf(stderr,
-                 "vantrel: X error %u (%s) on request %u.%u; further errors of this kind are not shown\n",
-                 error.error_code, error_name(error.error_code), error.major_code, error.minor_code);
+    std::string line = "X error ";
+    line += std::to_string(error.error_code) + " (" + error_name(error.error_code) + ") on request " +
+            std::to_string(error.major_code) + "." + std::to_string(error.minor_code) +
+            "; further errors of this kind are not shown";
+    report(line);
 }
 
 bool X11Connection::check(xcb_void_cookie_t cookie, bool report) {

@@ -21,7 +21,7 @@ namespace vwm {
 namespace {
 
 std::string headless_hint(const std::string& what, const std::string& why) {
-    return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
+    return what + " (" + why + "); set VWM_DRIVER=headless to run without one";
 }
 
 std::optional<X11PixelFormat> pixel_format(const xcb_setup_t& setup, std::uint8_t depth,
