@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "api/open_file_limit.h"
 #include "api/signal_exit.h"
 #include "automation/input_recorder.h"
 #include "automation/same_file.h"
@@ -85,6 +86,10 @@ Session::Session() {
         _exit(2);
     }
     settings_ = std::move(*parsed);
+    if (!ensure_open_file_room(&error)) {
+        report(error);
+        _exit(2);
+    }
     failures_ = FailurePlan(settings_.fail);
     // Opening the trace or the recording truncates it: neither may be the script.
     refuse_overwriting_script("VWM_TRACE", settings_.trace, settings_.script);

@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <memory>
 
 #include "base/message_quote.h"
+#include "base/output_file.h"
 #include "base/report.h"
 
 namespace vwm {
@@ -52,11 +52,11 @@ void flush_at_exit() {
 
 bool Tracer::open(const std::string& path, std::string* error) {
     close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string why;
+    fd_ = open_output_file(path, &why);
     if (fd_ < 0) {
         if (error)
-            *error =
-                "cannot open trace file " + message_quote(path) + " for writing: " + std::strerror(errno);
+            *error = "cannot open trace file " + message_quote(path) + " for writing: " + why;
         return false;
     }
     path_ = path;

@@ -1,7 +1,7 @@
 // What build/vantrel refuses before any window exists, and how it reports
 // what it could not read or write: a bad system font, an input script that
 // cannot be read, an output that is the input script itself, a trace, a
-// picture or a dump that cannot be written, a trace whose reader goes away.
+// picture or a dump that cannot be written, a named pipe as an output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -189,6 +189,63 @@ TEST_F(FailedWrites, AreSaidOnceWithTheReasonAndTheTraceFailingMakesStatusTwo) {
 }
 
 using PipesAsOutputs = OwnFiles;
+
+// A named pipe as the trace or the recording: one that no program reads is
+// refused at once, where opening it would wait for ever before any window;
+// the system's own devices and streams are written as files are.
+TEST_F(PipesAsOutputs, ANamedPipeNobodyReadsIsRefusedAtOnceAndTheSystemsStreamsAreWritten) {
+    const std::string fifo = (dir_ / "out.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string used_up =
+        "vantrel: input script script.txt is used up, and the application is idle and still running; ending "
+        "with status 3\n";
+    struct Case {
+        const char* what;
+        const char* setting;
+        std::string path;
+        int status;
+        std::string error;  // standard error
+    };
+    const Case cases[] = {
+        {"trace into a pipe", "VWM_TRACE", fifo, 2,
+         "vantrel: cannot open trace file \"" + fifo +
+             "\" for writing: it is a named pipe that no program reads\n"},
+        {"recording into a pipe", "VWM_RECORD", fifo, 2,
+         "vantrel: VWM_RECORD: " + fifo + ": it is a named pipe that no program reads\n"},
+        {"trace into /dev/null", "VWM_TRACE", "/dev/null", 3, used_up},
+        {"recording into /dev/null", "VWM_RECORD", "/dev/null", 3, used_up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningVantrel running =
+            start_vantrel(VantrelOptions{.script = {"wait"}, .env = {{c.setting, c.path}}, .trace = false});
+        ASSERT_TRUE(running.started()) << running.start_error;
+        const VantrelRun run = finish_vantrel(running, std::chrono::seconds(30));
+        EXPECT_EQ(run.exit_status, c.status) << run.standard_error;
+        EXPECT_EQ(run.standard_error, c.error);
+    }
+}
+
+// Standard error as the trace, read through a pipe as `2>&1 | less` reads
+// it: the trace and the messages arrive there together.
+TEST_F(PipesAsOutputs, StandardErrorThroughAPipeTakesTheTrace) {
+    write("script.txt", "wait\n");
+    std::vector<std::string> env = {"VWM_DRIVER=headless", "VWM_SCRIPT=script.txt", "VWM_TRACE=/dev/stderr"};
+    for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(keep))
+            env.push_back(std::string(keep) + "=" + value);
+    }
+    testing::ChildProcess vantrel;
+    ASSERT_TRUE(vantrel.start({.args = {VANTREL_BINARY},
+                               .env = env,
+                               .read_output = true,
+                               .error_to_output = true,
+                               .dir = dir_.string()}));
+    std::string output;
+    EXPECT_EQ(vantrel.wait(std::chrono::seconds(30), &output), 3) << output;
+    EXPECT_NE(output.find("WinInitialize(0) = 0x0a000001\nWinCreateMsgQueue("), std::string::npos) << output;
+    EXPECT_NE(output.find("vantrel: input script script.txt is used up"), std::string::npos) << output;
+}
 
 // A trace read through a pipe whose reader goes away: the write fails, the
 // run says so and ends with status 2, on the headless display as on any
