@@ -82,7 +82,6 @@ Session::Session() {
     auto parsed = parse_settings(process_environment(), &error);
     if (!parsed) {
         report(error);
-        std::fflush(stderr);
         _exit(2);
     }
     settings_ = std::move(*parsed);
