@@ -1,14 +1,13 @@
 #include "accessibility/fault_log.h"
 
-#include <cstdio>
+#include "base/report.h"
 
 namespace vwm::a11y {
 
 void FaultLog::report(Fault kind, const std::string& what) {
     if (!said_.insert(kind).second)
         return;
-    std::fprintf(stderr, "vantrel: accessibility: %s\n", what.c_str());
-    std::fflush(stderr);
+    vwm::report("accessibility: " + what);
 }
 
 }  // namespace vwm::a11y

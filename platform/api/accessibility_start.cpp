@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/report.h"
 #include "modules/module_loader.h"
 
 namespace vwm {
@@ -34,7 +34,7 @@ std::unique_ptr<a11y::AccessibilityBridge> start_accessibility(WindowManager& wm
     const auto* module = reinterpret_cast<const a11y::AccessibilityModule*>(
         open_module("atspi", a11y::kAccessibilityModuleSymbol, &why));
     if (module == nullptr) {
-        std::fprintf(stderr, "vantrel: screen readers cannot reach VANTREL: %s\n", why.c_str());
+        report("screen readers cannot reach VANTREL: " + why);
         return nullptr;
     }
     return std::unique_ptr<a11y::AccessibilityBridge>(module->start(wm));

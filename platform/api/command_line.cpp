@@ -1,5 +1,7 @@
 #include "api/command_line.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -102,6 +104,12 @@ std::optional<int> read_command_line(std::span<const std::string_view> args, con
 
 int run_program(int argc, const char* const* argv, const ProgramIdentity& identity,
                 MainProcedure main_procedure) {
+    // Decided once for the whole process: a reader that went away (the X
+    // server, the compositor, the accessibility bus, a pipe given as the
+    // trace or as standard error) must come back from write() as EPIPE, which
+    // every writer notices and says in words. The default action would end
+    // the process silently before anything could be said.
+    ::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i)
         args.emplace_back(argv[i]);

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "api/open_file_limit.h"
 #include "api/signal_exit.h"
 #include "automation/input_recorder.h"
 #include "automation/same_file.h"
 #include "base/message_quote.h"
+#include "base/report.h"
 #include "controls/controls.h"
 #include "core/tracer.h"
 #include "drivers/create_driver.h"
@@ -17,10 +19,6 @@
 
 namespace vwm {
 namespace {
-
-void print_error(const std::string& message) {
-    std::fprintf(stderr, "vantrel: %s\n", message.c_str());
-}
 
 // The window manager as an input script sees it.
 class ScriptHost final : public AutomationHost {
@@ -45,12 +43,10 @@ std::unique_ptr<gfx::Font> load_system_font(const Settings& settings) {
     if (font)
         return font;
     if (settings.font) {
-        print_error(
-            "VWM_FONT=" + message_quote(*settings.font) + ": " + error +
-            " (expected an installed font as a fontconfig pattern, e.g. \"DejaVu Sans:pixelsize=13\")");
+        report("VWM_FONT=" + message_quote(*settings.font) + ": " + error +
+               " (expected an installed font as a fontconfig pattern, e.g. \"DejaVu Sans:pixelsize=13\")");
     } else {
-        print_error("no usable system font (" + error +
-                    "); set VWM_FONT to a font pattern that is installed");
+        report("no usable system font (" + error + "); set VWM_FONT to a font pattern that is installed");
     }
     return nullptr;
 }
@@ -60,8 +56,8 @@ std::unique_ptr<gfx::Font> load_system_font(const Settings& settings) {
 void refuse_overwriting_script(const char* setting, const std::optional<std::string>& output,
                                const std::optional<std::string>& script) {
     if (output && script && same_file(*output, *script)) {
-        print_error(std::string(setting) + "=" + message_quote(*output) + " is the input script VWM_SCRIPT=" +
-                    message_quote(*script) + " itself; it would be overwritten");
+        report(std::string(setting) + "=" + message_quote(*output) + " is the input script VWM_SCRIPT=" +
+               message_quote(*script) + " itself; it would be overwritten");
         _exit(2);
     }
 }
@@ -77,11 +73,14 @@ Session::Session() {
     std::string error;
     auto parsed = parse_settings(process_environment(), &error);
     if (!parsed) {
-        print_error(error);
-        std::fflush(stderr);
+        report(error);
         _exit(2);
     }
     settings_ = std::move(*parsed);
+    if (!ensure_open_file_room(&error)) {
+        report(error);
+        _exit(2);
+    }
     failures_ = FailurePlan(settings_.fail);
     // Opening the trace or the recording truncates it: neither may be the script.
     refuse_overwriting_script("VWM_TRACE", settings_.trace, settings_.script);
@@ -90,7 +89,7 @@ Session::Session() {
     if (!font_)
         _exit(2);
     if (settings_.trace && !Tracer::instance().open(*settings_.trace, &error)) {
-        print_error(error);
+        report(error);
         _exit(2);
     }
     install_signal_exit();
@@ -100,10 +99,8 @@ Session::Session() {
 }
 
 void Session::end_without_idle() {
-    std::fprintf(
-        stderr, "vantrel: %s: the application never waits for input, so %s; ending with status 3\n",
-        idle_watch_.why().c_str(),
-        script_ ? ("input script " + script_->file() + " cannot go on").c_str() : "nothing can end the run");
+    report(idle_watch_.why() + ": the application never waits for input, so " +
+           (script_ ? "input script " + script_->file() + " cannot go on" : "nothing can end the run"));
     exit_now(3);
 }
 
@@ -127,26 +124,26 @@ bool Session::open() {
     auto driver = create_driver(
         settings_,
         [this](const std::string& why) {
-            print_error("lost the connection to the display (" + why + "); ending with status " +
-                        std::to_string(kDisplayLostStatus));
+            report("lost the connection to the display (" + why + "); ending with status " +
+                   std::to_string(kDisplayLostStatus));
             exit_now(kDisplayLostStatus);
         },
         &error,
         [this] {
             // Nothing of the application can be shown again: as good as a lost display.
-            print_error("the main window was destroyed by another program; ending with status " +
-                        std::to_string(kDisplayLostStatus));
+            report("the main window was destroyed by another program; ending with status " +
+                   std::to_string(kDisplayLostStatus));
             exit_now(kDisplayLostStatus);
         });
     if (!driver) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        report(error);
         exit_now(2);
     }
     // The whole script is checked before any window exists.
     if (settings_.script) {
         auto script = load_input_script(*settings_.script, driver->screen_size(), &error);
         if (!script) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            report(error);
             exit_now(2);
         }
         script_ = std::make_unique<ScriptRunner>(std::move(*script));
@@ -164,15 +161,14 @@ bool Session::open() {
     if (!font)
         font = gfx::Font::system(settings_.font.value_or(""), &error);
     if (!font) {
-        print_error("no usable system font (" + error +
-                    "); set VWM_FONT to a font pattern that is installed");
+        report("no usable system font (" + error + "); set VWM_FONT to a font pattern that is installed");
         return false;
     }
     // The person's input, as a script that reproduces the run.
     if (settings_.record) {
         recorder_ = InputRecorder::open(*settings_.record, driver->screen_size(), &error);
         if (!recorder_) {
-            print_error("VWM_RECORD: " + error);
+            report("VWM_RECORD: " + error);
             exit_now(2);
         }
     }
@@ -216,7 +212,7 @@ bool Session::run_idle_step() {
                 idle_watch_.idle();  // a long screenshot is no time without idle
                 return true;
             case ScriptRunner::Step::Failed:
-                std::fprintf(stderr, "%s\n", script_->error().c_str());
+                report(script_->error());
                 exit_now(2);
             case ScriptRunner::Step::Finished:
                 break;
@@ -224,8 +220,8 @@ bool Session::run_idle_step() {
     } else if (wm_->driver().blocks()) {
         return false;  // a person drives it: wait for their input
     }
-    std::fprintf(stderr, "vantrel: %s, and the application is idle and still running; ending with status 3\n",
-                 script_ ? ("input script " + script_->file() + " is used up").c_str() : "no input script");
+    report((script_ ? "input script " + script_->file() + " is used up" : std::string("no input script")) +
+           ", and the application is idle and still running; ending with status 3");
     exit_now(3);
 }
 

@@ -1,10 +1,13 @@
 #include "automation/input_recorder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "automation/key_chord.h"
+#include "base/output_file.h"
 
 namespace vwm {
 namespace {
@@ -19,9 +22,15 @@ std::string point_text(Point p, Size screen) {
 }  // namespace
 
 std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, Size screen, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::string why;
+    const int fd = open_output_file(path, &why);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (!file) {
-        *error = path + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+        }
+        *error = path + ": " + why;
         return nullptr;
     }
     std::unique_ptr<InputRecorder> recorder(new InputRecorder(file, screen));

@@ -1,7 +1,8 @@
 #include "core/resource_cache.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
+#include "base/report.h"
 #include "resources/bitmap_array.h"
 #include "resources/resource_problem.h"
 #include "resources/resource_types.h"
@@ -9,7 +10,7 @@
 namespace vwm {
 
 void ResourceCache::report_on_stderr(const std::string& line) {
-    std::fprintf(stderr, "vantrel: resource %s\n", line.c_str());
+    report("resource " + line);
 }
 
 ResourceCache::ResourceCache(const res::ResourceTable& table, ProblemReport report)

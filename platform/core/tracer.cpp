@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <memory>
 
 #include "base/message_quote.h"
+#include "base/output_file.h"
+#include "base/report.h"
 
 namespace vwm {
 
@@ -51,11 +52,11 @@ void flush_at_exit() {
 
 bool Tracer::open(const std::string& path, std::string* error) {
     close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string why;
+    fd_ = open_output_file(path, &why);
     if (fd_ < 0) {
         if (error)
-            *error =
-                "cannot open trace file " + message_quote(path) + " for writing: " + std::strerror(errno);
+            *error = "cannot open trace file " + message_quote(path) + " for writing: " + why;
         return false;
     }
     path_ = path;
@@ -141,12 +142,10 @@ void Tracer::flush() {
 
 void Tracer::report_failure(int error_number) {
     failed_ = true;
-    std::fprintf(
-        stderr,
-        "vantrel: cannot write the trace to %s: %s; the trace is incomplete, so the exit status will "
-        "be 2\n",
-        message_quote(path_).c_str(), std::strerror(error_number));
-    std::fflush(stderr);
+    std::string line = "cannot write the trace to ";
+    line += message_quote(path_) + ": " + std::strerror(error_number) +
+            "; the trace is incomplete, so the exit status will be 2";
+    report(line);
 }
 
 void Tracer::flush_from_signal_handler() noexcept {
@@ -154,10 +153,8 @@ void Tracer::flush_from_signal_handler() noexcept {
         return;
     const auto size = static_cast<std::size_t>(committed_);
     std::atomic_signal_fence(std::memory_order_acquire);
-    if (!write_out(buffer_, size)) {
-        static constexpr char kMessage[] = "vantrel: cannot write the trace; it is incomplete\n";
-        (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    }
+    if (!write_out(buffer_, size))
+        report("cannot write the trace; it is incomplete");
     committed_ = 0;
 }
 

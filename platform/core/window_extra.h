@@ -2,7 +2,7 @@
 // flags, a menu's items, a button's pressed state, ...).
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace vwm {
 

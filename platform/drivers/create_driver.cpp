@@ -15,7 +15,7 @@ std::unique_ptr<DisplayDriver> open_module_driver(const char* name, const Settin
     const auto* module =
         reinterpret_cast<const DisplayModule*>(open_module(name, kDisplayModuleSymbol, &why));
     if (module == nullptr) {
-        *error = std::string("vantrel: the ") + name + " display is not installed with this program (" + why +
+        *error = std::string("the ") + name + " display is not installed with this program (" + why +
                  "); set VWM_DRIVER=headless to run without one";
         return nullptr;
     }
@@ -34,7 +34,7 @@ std::unique_ptr<DisplayDriver> open_driver(const Settings& settings, DisplayCall
         case DriverKind::Headless:
             return std::make_unique<HeadlessDriver>(settings.screen);
     }
-    *error = "vantrel: unknown display driver";
+    *error = "unknown display driver";
     return nullptr;
 }
 
@@ -48,7 +48,7 @@ std::unique_ptr<DisplayDriver> create_driver(const Settings& settings, DisplayLo
         return open_driver(
             settings, DisplayCallbacks{std::move(on_display_lost), std::move(on_main_window_lost)}, error);
     } catch (const std::bad_alloc&) {
-        *error = "vantrel: VWM_SCREEN=" + std::to_string(settings.screen.cx) + "x" +
+        *error = "VWM_SCREEN=" + std::to_string(settings.screen.cx) + "x" +
                  std::to_string(settings.screen.cy) +
                  ": there is not enough memory for a screen of that size; choose a smaller one";
         return nullptr;

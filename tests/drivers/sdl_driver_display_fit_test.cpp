@@ -90,8 +90,7 @@ TEST_F(SdlDriverSmallDisplayTest, AScaleWhoseWindowDoesNotFitTheDisplayIsRefused
             EXPECT_EQ(driver->window_size(), (Size{c.screen.cx * c.scale, c.screen.cy * c.scale}));
             continue;
         }
-        EXPECT_EQ(error.rfind("vantrel: VWM_SCALE=" + std::to_string(c.scale) + " makes the host window ", 0),
-                  0u)
+        EXPECT_EQ(error.rfind("VWM_SCALE=" + std::to_string(c.scale) + " makes the host window ", 0), 0u)
             << error;
         EXPECT_NE(error.find("usable display area of 800x600"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -177,11 +176,10 @@ TEST_F(SdlDriverFramedTest, TheWholeFrameFitsOnTheDisplay) {
 TEST_F(SdlDriverFramedTest, AScaleThatFitsOnlyWithoutTheFrameIsRefused) {
     std::string error;
     EXPECT_FALSE(SdlDriver::open(Size{1024, 768}, 1, false, &error));
-    EXPECT_EQ(
-        error.rfind("vantrel: VWM_SCALE=1 makes the host window 1024x768 pixels, larger than the usable "
-                    "display area of 1024x768 (",
-                    0),
-        0u)
+    EXPECT_EQ(error.rfind("VWM_SCALE=1 makes the host window 1024x768 pixels, larger than the usable "
+                          "display area of 1024x768 (",
+                          0),
+              0u)
         << error;
     EXPECT_NE(error.find(" inside the window's frame)"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;

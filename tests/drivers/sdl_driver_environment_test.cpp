@@ -59,7 +59,7 @@ TEST_F(SdlDriverTest, NoDisplayIsOneLineNamingTheHeadlessSetting) {
         ScopedEnvironment display("DISPLAY", c.display);
         std::string error;
         EXPECT_FALSE(SdlDriver::open(Size{64, 64}, 1, false, &error));
-        EXPECT_EQ(error.rfind("vantrel: no display available (", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("no display available (", 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_NE(error.find("set VWM_DRIVER=headless"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;

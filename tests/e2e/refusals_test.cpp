@@ -1,8 +1,11 @@
 // What build/vantrel refuses before any window exists, and how it reports
 // what it could not read or write: a bad system font, an input script that
 // cannot be read, an output that is the input script itself, a trace, a
-// picture or a dump that cannot be written.
+// picture or a dump that cannot be written, a named pipe as an output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -99,7 +102,7 @@ TEST_F(UnreadableScripts, StopTheRunWithStatusTwoAndTheSystemsReason) {
         SCOPED_TRACE(c.what);
         const VantrelRun run = run_vantrel(VantrelOptions{.env = {{"VWM_SCRIPT", c.script}}});
         EXPECT_EQ(run.exit_status, 2);
-        EXPECT_EQ(run.standard_error, c.script + c.message + "\n");
+        EXPECT_EQ(run.standard_error, "vantrel: " + c.script + c.message + "\n");
         EXPECT_EQ(run.trace().find("WinInitialize"), std::string::npos) << "nothing ran";
     }
 }
@@ -183,6 +186,94 @@ TEST_F(FailedWrites, AreSaidOnceWithTheReasonAndTheTraceFailingMakesStatusTwo) {
                 << run.standard_error;
         }
     }
+}
+
+using PipesAsOutputs = OwnFiles;
+
+// A named pipe as the trace or the recording: one that no program reads is
+// refused at once, where opening it would wait for ever before any window;
+// the system's own devices and streams are written as files are.
+TEST_F(PipesAsOutputs, ANamedPipeNobodyReadsIsRefusedAtOnceAndTheSystemsStreamsAreWritten) {
+    const std::string fifo = (dir_ / "out.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string used_up =
+        "vantrel: input script script.txt is used up, and the application is idle and still running; ending "
+        "with status 3\n";
+    struct Case {
+        const char* what;
+        const char* setting;
+        std::string path;
+        int status;
+        std::string error;  // standard error
+    };
+    const Case cases[] = {
+        {"trace into a pipe", "VWM_TRACE", fifo, 2,
+         "vantrel: cannot open trace file \"" + fifo +
+             "\" for writing: it is a named pipe that no program reads\n"},
+        {"recording into a pipe", "VWM_RECORD", fifo, 2,
+         "vantrel: VWM_RECORD: " + fifo + ": it is a named pipe that no program reads\n"},
+        {"trace into /dev/null", "VWM_TRACE", "/dev/null", 3, used_up},
+        {"recording into /dev/null", "VWM_RECORD", "/dev/null", 3, used_up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningVantrel running =
+            start_vantrel(VantrelOptions{.script = {"wait"}, .env = {{c.setting, c.path}}, .trace = false});
+        ASSERT_TRUE(running.started()) << running.start_error;
+        const VantrelRun run = finish_vantrel(running, std::chrono::seconds(30));
+        EXPECT_EQ(run.exit_status, c.status) << run.standard_error;
+        EXPECT_EQ(run.standard_error, c.error);
+    }
+}
+
+// Standard error as the trace, read through a pipe as `2>&1 | less` reads
+// it: the trace and the messages arrive there together.
+TEST_F(PipesAsOutputs, StandardErrorThroughAPipeTakesTheTrace) {
+    write("script.txt", "wait\n");
+    std::vector<std::string> env = {"VWM_DRIVER=headless", "VWM_SCRIPT=script.txt", "VWM_TRACE=/dev/stderr"};
+    for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(keep))
+            env.push_back(std::string(keep) + "=" + value);
+    }
+    testing::ChildProcess vantrel;
+    ASSERT_TRUE(vantrel.start({.args = {VANTREL_BINARY},
+                               .env = env,
+                               .read_output = true,
+                               .error_to_output = true,
+                               .dir = dir_.string()}));
+    std::string output;
+    EXPECT_EQ(vantrel.wait(std::chrono::seconds(30), &output), 3) << output;
+    EXPECT_NE(output.find("WinInitialize(0) = 0x0a000001\nWinCreateMsgQueue("), std::string::npos) << output;
+    EXPECT_NE(output.find("vantrel: input script script.txt is used up"), std::string::npos) << output;
+}
+
+// A trace read through a pipe whose reader goes away: the write fails, the
+// run says so and ends with status 2, on the headless display as on any
+// other; no SIGPIPE ends it unsaid.
+TEST_F(PipesAsOutputs, ATraceWhoseReaderGoesAwayIsSaidAndMakesStatusTwo) {
+    const std::string fifo = (dir_ / "trace.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // Menus opened and closed until the trace is many times what a pipe holds,
+    // so that VANTREL is still writing when the reader goes.
+    std::vector<std::string> script;
+    for (int i = 0; i < 300; ++i)
+        script.insert(script.end(), {"key Alt+F", "key Escape"});
+    RunningVantrel running =
+        start_vantrel(VantrelOptions{.script = script, .env = {{"VWM_TRACE", fifo}}, .trace = false});
+    ASSERT_TRUE(running.started()) << running.start_error;
+    pollfd ready{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 30000), 1) << "no trace came through the pipe";
+    char some[512];
+    EXPECT_GT(::read(reader, some, sizeof some), 0);
+    ::close(reader);
+    const VantrelRun run = finish_vantrel(running, std::chrono::seconds(60));
+    EXPECT_EQ(run.killed_by_signal, 0);
+    EXPECT_EQ(run.exit_status, 2) << run.standard_error;
+    EXPECT_EQ(
+        count_of(run.standard_error, "vantrel: cannot write the trace to \"" + fifo + "\": Broken pipe"), 1)
+        << run.standard_error;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // it writes, and how bad settings and scripts are refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "support/case_name.h"
 #include "vantrel_runner.h"
 
@@ -89,8 +92,8 @@ TEST(Startup, BadSettingsAndScriptsStopBeforeAnyWindow) {
         {"screen too small", {.script = {"wait"}, .env = {{"VWM_SCREEN", "63x480"}}}, "VWM_SCREEN"},
         {"screen junk", {.script = {"wait"}, .env = {{"VWM_SCREEN", "big"}}}, "VWM_SCREEN"},
         {"unknown operation", {.script = {"wait"}, .env = {{"VWM_FAIL", "WinFly"}}}, "WinFly"},
-        {"bad script line", {.script = {"wait", "click 10"}}, "script.txt:2:"},
-        {"point off the screen", {.script = {"click 5000 10"}}, "script.txt:1:"},
+        {"bad script line", {.script = {"wait", "click 10"}}, "vantrel: script.txt:2: "},
+        {"point off the screen", {.script = {"click 5000 10"}}, "vantrel: script.txt:1: "},
         {"unknown driver", {.script = {"wait"}, .env = {{"VWM_DRIVER", "vga"}}}, "VWM_DRIVER"},
     };
     for (const Case& c : cases) {
@@ -98,20 +101,52 @@ TEST(Startup, BadSettingsAndScriptsStopBeforeAnyWindow) {
         const VantrelRun run = run_vantrel(c.options);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos) << run.standard_error;
+        // One line, said as every message is.
+        EXPECT_EQ(run.standard_error.rfind("vantrel: ", 0), 0u) << run.standard_error;
+        EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+            << run.standard_error;
         EXPECT_EQ(run.trace().find("WinCreateStdWindow"), std::string::npos);
     }
 }
 
-TEST(Startup, WithoutADisplayTheWindowDriverSaysWhichSettingToUse) {
-    const VantrelRun run =
-        run_vantrel({.env = {{"DISPLAY", ":93"}, {"SDL_VIDEODRIVER", "x11"}}, .headless = false});
-    EXPECT_EQ(run.standard_error.find("VWM_DRIVER=headless") != std::string::npos, true)
-        << run.standard_error;
-    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
-        << run.standard_error;
-    // No display is a failure the shell can see, before any window exists.
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.trace().find("WinCreateStdWindow"), std::string::npos);
+// A local X display number no server has.
+int unused_display_number() {
+    int n = 159;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        ++n;
+    return n;
+}
+
+TEST(Startup, WithoutADisplayTheLineSaysWhatIsMissingAndWhatToSet) {
+    const std::string unused = ":" + std::to_string(unused_display_number());
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"an X display no server has",
+         {{"DISPLAY", unused}},
+         {"cannot open DISPLAY=" + unused + ": no X server is running at " + unused +
+          ", there is no socket " + "/tmp/.X11-unix/X" + unused.substr(1)}},
+        {"no display at all",
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         {"neither DISPLAY nor WAYLAND_DISPLAY is set", "set DISPLAY to your X display",
+          "or WAYLAND_DISPLAY to your Wayland compositor's socket"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VantrelRun run = run_vantrel({.env = c.env, .headless = false});
+        const std::string& err = run.standard_error;
+        EXPECT_EQ(err.rfind("vantrel: no display available (", 0), 0u) << err;
+        for (const std::string& part : c.said)
+            EXPECT_NE(err.find(part), std::string::npos) << err;
+        EXPECT_NE(err.find("; set VWM_DRIVER=headless to run without one\n"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        // No display is a failure the shell can see, before any window exists.
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.trace().find("WinCreateStdWindow"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ RunningVantrel start_vantrel(const VantrelOptions& options) {
         .output_file = (run.dir / "stdout.txt").string(),
         .error_file = (run.dir / "stderr.txt").string(),
         .dir = run.dir.string(),
+        .open_files = options.open_files,
     };
     launch.args.insert(launch.args.end(), options.args.begin(), options.args.end());
     running.process = std::make_unique<testing::ChildProcess>();

@@ -35,6 +35,7 @@ struct VantrelOptions {
     std::vector<std::string> fifos;  // named pipes made in the scratch directory before the start
     std::string binary;              // another build of vantrel (a doctored copy); empty: build/vantrel
     std::vector<std::string> args;   // the command line after the program's name
+    std::optional<testing::OpenFileLimit> open_files;  // as `ulimit -n` sets it; none: the test's own
 };
 
 VantrelRun run_vantrel(const VantrelOptions& options);

@@ -67,7 +67,6 @@ TEST_F(DriverFactoryTest, ADisplayThatCannotBeOpenedIsOneLineNamingTheHeadlessSe
         SCOPED_TRACE(static_cast<int>(kind));
         std::string error;
         EXPECT_FALSE(create_driver(settings(kind), {}, &error));
-        EXPECT_EQ(error.rfind("vantrel: ", 0), 0u) << error;
         EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }

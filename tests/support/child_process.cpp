@@ -126,8 +126,15 @@ bool ChildProcess::start(const Launch& launch, std::string* error) {
     if (launch.args.empty())
         return fail("nothing to start");
     std::vector<std::string> args;
+    if (launch.open_files) {
+        args = {"prlimit",
+                "--nofile=" + std::to_string(launch.open_files->soft) + ":" +
+                    std::to_string(launch.open_files->hard),
+                "--"};
+    }
     if (!launch.user.empty())
-        args = {"setpriv", "--reuid=" + launch.user, "--regid=" + launch.user, "--clear-groups", "--"};
+        args.insert(args.end(),
+                    {"setpriv", "--reuid=" + launch.user, "--regid=" + launch.user, "--clear-groups", "--"});
     args.insert(args.end(), launch.args.begin(), launch.args.end());
 
     SpawnSetup setup;

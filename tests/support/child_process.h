@@ -15,6 +15,13 @@
 
 namespace vwm::testing {
 
+// A limit on a program's open descriptors (RLIMIT_NOFILE), as `ulimit -n`
+// sets one.
+struct OpenFileLimit {
+    unsigned long soft = 0;
+    unsigned long hard = 0;
+};
+
 // How a program is started.
 struct Launch {
     // args[0] is searched on PATH unless it holds a '/'.
@@ -39,6 +46,8 @@ struct Launch {
     // A process group of its own, so that kill() and the end reach the
     // helpers it starts too.
     bool own_group = false;
+    // Its limit on open descriptors (set through prlimit); none: this process's.
+    std::optional<OpenFileLimit> open_files;
 };
 
 class ChildProcess {

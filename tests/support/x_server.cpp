@@ -18,6 +18,19 @@ namespace {
 
 constexpr const char* kDummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
 
+// The tests' servers take display numbers from here up, far above those a
+// machine's own sessions take (:0, :1, ...), so that a test never holds the
+// number a login is about to ask for. Each test program starts at its own
+// place in the range, and a number another server holds is passed over.
+constexpr int kFirstDisplay = 400;
+constexpr int kDisplays = 500;
+constexpr int kTries = 40;
+
+int first_display_to_try() {
+    static int next = static_cast<int>(::getpid() % kDisplays) * 13;
+    return kFirstDisplay + (next++ % kDisplays);
+}
+
 std::string find_on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
@@ -104,26 +117,37 @@ bool XServer::start_xorg_dummy(const XServerSetup& setup, std::string* error) {
 }
 
 bool XServer::spawn(const std::string& exe, std::vector<std::string> extra, std::string* error) {
-    // -displayfd: the server picks a free display number and writes it to us.
-    std::vector<std::string> args = {exe, "-displayfd", "1", "-nolisten", "tcp", "-noreset"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    process_ = std::make_unique<ChildProcess>();
-    Launch launch;  // its chatter goes nowhere
-    launch.args = args;
-    launch.read_output = true;
-    if (!process_->start(launch, error)) {
+    int display = first_display_to_try();
+    for (int attempt = 0; attempt < kTries;
+         ++attempt, display = kFirstDisplay + (display - kFirstDisplay + 1) % kDisplays) {
+        // -displayfd: the server writes its number to us once it is ready; a
+        // server whose number is taken ends at once instead.
+        std::vector<std::string> args = {
+            exe, ":" + std::to_string(display), "-displayfd", "1", "-nolisten", "tcp", "-noreset"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        process_ = std::make_unique<ChildProcess>();
+        Launch launch;  // its chatter goes nowhere
+        launch.args = args;
+        launch.read_output = true;
+        if (!process_->start(launch, error)) {
+            process_.reset();
+            return false;
+        }
+        // Bounded wait so a server that never comes up fails the test instead of hanging it.
+        const auto number = process_->read_line(std::chrono::seconds(10));
+        if (number && !number->empty()) {
+            display_ = ":" + *number;
+            return true;
+        }
+        const bool ended = process_->wait_for_exit(2).has_value();
         process_.reset();
-        return false;
+        if (!ended)
+            break;  // up but silent: no other number will do better
     }
-    // Bounded wait so a server that never comes up fails the test instead of hanging it.
-    const auto number = process_->read_line(std::chrono::seconds(10));
-    if (!number || number->empty()) {
-        *error = exe + " did not report a display number";
-        stop();
-        return false;
-    }
-    display_ = ":" + *number;
-    return true;
+    *error = exe + " did not report a display number (tried " + std::to_string(kTries) +
+             " from :" + std::to_string(kFirstDisplay) + " up)";
+    stop();
+    return false;
 }
 
 void XServer::stop() {

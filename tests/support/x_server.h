@@ -1,5 +1,6 @@
 // A private X server for the tests that need a display: started on a free
-// display number (the server picks it), stopped when the object goes away.
+// display number from :400 up (far above a machine's own sessions), stopped
+// when the object goes away.
 // Xvfb by default; Xorg with the dummy video driver where RandR outputs
 // must be switched on and off, sized and made primary (xrandr).
 #pragma once

@@ -1,5 +1,7 @@
 #include "controls/button/push_button.h"
 
+#include <nlohmann/json.hpp>
+
 #include "controls/class_names.h"
 #include "gfx/system_colors.h"
 

@@ -1,5 +1,7 @@
 #include "controls/dialog/extra.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vwm::controls {
 
 void DialogExtra::dump(nlohmann::ordered_json& entry) const {

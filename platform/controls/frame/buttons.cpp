@@ -1,6 +1,7 @@
 #include "controls/frame/buttons.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "controls/child_window.h"
 #include "controls/class_names.h"

@@ -1,6 +1,7 @@
 #include "controls/frame/minimized_icon.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "controls/class_names.h"
 #include "controls/frame/metrics.h"
@@ -96,6 +97,10 @@ void restore_from_icon(WindowManager& wm, HWND hwnd) {
 }
 
 }  // namespace
+
+void MinimizedIconExtra::dump(nlohmann::ordered_json& entry) const {
+    entry["icon_of"] = frame;
+}
 
 MRESULT minimized_icon_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     WindowManager* wm = WindowManager::current();

@@ -10,7 +10,7 @@ namespace vwm::controls {
 class MinimizedIconExtra : public WindowExtra {
   public:
     HWND frame = 0;
-    void dump(nlohmann::ordered_json& entry) const override { entry["icon_of"] = frame; }
+    void dump(nlohmann::ordered_json& entry) const override;
 };
 
 MRESULT minimized_icon_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

@@ -1,6 +1,7 @@
 #include "controls/frame/window.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "controls/class_names.h"
 #include "controls/frame/border_painting.h"

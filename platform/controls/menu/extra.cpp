@@ -1,5 +1,7 @@
 #include "controls/menu/extra.h"
 
+#include <nlohmann/json.hpp>
+
 #include "base/cp437.h"
 
 namespace vwm::controls {

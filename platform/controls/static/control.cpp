@@ -1,6 +1,7 @@
 #include "controls/static/control.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "controls/pointer_icon.h"
 #include "gfx/system_colors.h"

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "base/icon_image.h"
+#include "base/report.h"
 #include "base/scoped_environment.h"
 #include "drivers/sdl/host_video_choice.h"
 
@@ -28,7 +28,7 @@ std::string size_text(Size s) {
 }
 
 std::string headless_hint(const std::string& what, const std::string& why) {
-    return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
+    return what + " (" + why + "); set VWM_DRIVER=headless to run without one";
 }
 
 std::string no_display_line(const std::string& what) {
@@ -69,8 +69,8 @@ std::optional<Size> plan_window(Size screen, std::optional<int> scale, std::opti
     const Size window{
         static_cast<int>(std::min<long long>(static_cast<long long>(screen.cx) * factor, INT32_MAX)),
         static_cast<int>(std::min<long long>(static_cast<long long>(screen.cy) * factor, INT32_MAX))};
-    const std::string what = "vantrel: VWM_SCALE=" + std::to_string(factor) + " makes the host window " +
-                             size_text(window) + " pixels";
+    const std::string what =
+        "VWM_SCALE=" + std::to_string(factor) + " makes the host window " + size_text(window) + " pixels";
     if (window.cx > SdlDriver::kMaxWindowSide || window.cy > SdlDriver::kMaxWindowSide) {
         *error = what + "; the largest is " +
                  size_text(Size{SdlDriver::kMaxWindowSide, SdlDriver::kMaxWindowSide});
@@ -118,7 +118,7 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
     const HostVideoChoice choice = choose_host_video(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
                                                      std::getenv("WAYLAND_DISPLAY"));
     if (!choice.refusal.empty()) {
-        *error = "vantrel: " + choice.refusal + "; set VWM_DRIVER=headless to run without one";
+        *error = choice.refusal + "; set VWM_DRIVER=headless to run without one";
         return nullptr;
     }
     set_hints();
@@ -178,9 +178,10 @@ std::unique_ptr<SdlDriver> SdlDriver::open(Size screen, std::optional<int> scale
         }
     }
     if (shrunk) {
-        std::fprintf(stderr, "vantrel: the %s screen is larger than %s; it is shown scaled down to %s\n",
-                     size_text(screen).c_str(), room_text(usable_size, *room).c_str(),
-                     size_text(*window).c_str());
+        std::string line = "the ";
+        line += size_text(screen) + " screen is larger than " + room_text(usable_size, *room) +
+                "; it is shown scaled down to " + size_text(*window);
+        report(line);
     }
     // A fixed factor keeps its size; otherwise the window may grow and the
     // factor with it, down to the screen's own size (or the shrunk one).

@@ -1,7 +1,6 @@
 #include "drivers/sdl/xlib_connection_loss.h"
 
 #include <dlfcn.h>
-#include <signal.h>
 
 #include <utility>
 
@@ -34,9 +33,6 @@ bool watch_xlib_connection_loss(std::function<void(const std::string& why)> on_l
     if (set != nullptr && on_lost) {
         lost_handler() = std::move(on_lost);
         set(connection_broken);
-        // A write to a connection the server closed must reach Xlib as an
-        // error, not end the process by SIGPIPE before it can say so.
-        ::signal(SIGPIPE, SIG_IGN);
     }
     dlclose(xlib);  // drops only the reference taken above
     return set != nullptr;

@@ -253,6 +253,10 @@ std::string WaylandConnection::why() const {
     }
     if (code == 0)
         return "the compositor did not answer";
+    // Our own descriptors ran out (a message's file descriptor could not be
+    // taken in): not the compositor's doing.
+    if (code == EMFILE || code == ENFILE)
+        return std::string("the connection broke: ") + std::strerror(code);
     return std::string("the compositor closed the connection: ") + std::strerror(code);
 }
 

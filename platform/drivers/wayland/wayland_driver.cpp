@@ -4,7 +4,6 @@
 #include "drivers/wayland/wayland_driver.h"
 
 #include <poll.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +19,7 @@ namespace vwm {
 namespace {
 
 std::string headless_hint(const std::string& what, const std::string& why) {
-    return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
+    return what + " (" + why + "); set VWM_DRIVER=headless to run without one";
 }
 
 }  // namespace
@@ -36,9 +35,6 @@ std::unique_ptr<WaylandDriver> WaylandDriver::open(const char* display, DisplayL
         *error = headless_hint("no Wayland display available", why);
         return nullptr;
     }
-    // A write to a compositor that has gone away must not kill us: the
-    // broken connection is noticed and reported instead.
-    ::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<WaylandDriver> driver(new WaylandDriver(std::move(conn), std::move(on_display_lost)));
     if (!driver->init(&why)) {
         *error = headless_hint("cannot use the Wayland display", why);

@@ -5,7 +5,6 @@
 // top-level changes in x11_top_level.cpp, event handling in x11_events.cpp.
 #include "drivers/x11/x11_driver.h"
 
-#include <signal.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 
@@ -22,7 +21,7 @@ namespace vwm {
 namespace {
 
 std::string headless_hint(const std::string& what, const std::string& why) {
-    return "vantrel: " + what + " (" + why + "); set VWM_DRIVER=headless to run without one";
+    return what + " (" + why + "); set VWM_DRIVER=headless to run without one";
 }
 
 std::optional<X11PixelFormat> pixel_format(const xcb_setup_t& setup, std::uint8_t depth,
@@ -80,9 +79,6 @@ std::unique_ptr<X11Driver> X11Driver::open(const Options& options, DisplayLost o
         *error = headless_hint("no display available", why);
         return nullptr;
     }
-    // A write to a server that has gone away must not kill us: the broken
-    // connection is noticed and reported instead.
-    ::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<X11Driver> driver(new X11Driver(std::move(conn), std::move(on_display_lost)));
     if (!driver->init(options, &why)) {
         *error = headless_hint("cannot use the display", why);

@@ -21,6 +21,8 @@ using MainProcedure = USHORT (*)();
 
 // Answers --help and --version, refuses any other argument (status 2), and
 // otherwise runs `main_procedure` and returns its result as the status.
+// SIGPIPE is ignored from here on: a closed connection or pipe is an error
+// the platform reports, never a silent end.
 int run_program(int argc, const char* const* argv, const ProgramIdentity& identity,
                 MainProcedure main_procedure);
 
