@@ -71,7 +71,7 @@ TEST(Package, HoldsTheInstallationDependsOnWhatTheProgramLinksAndRunsStripped) {
         SCOPED_TRACE("the files");
         const CommandResult contents = run_command("dpkg-deb -c " + shell_word(deb.string()));
         ASSERT_EQ(contents.status, 0) << contents.err;
-        for (const char* file : {kProgram, kDesktopEntry, kIcon, kManual, kMetainfo})
+        for (const std::string& file : installed_files())
             EXPECT_NE(contents.out.find(std::string(" ./usr/") + file + "\n"), std::string::npos)
                 << file << " in\n"
                 << contents.out;
