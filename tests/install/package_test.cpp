@@ -136,7 +136,7 @@ TEST_F(Package, BuildsLintianCleanInstallsRunsOnXAndPurgesLeavingNothing) {
     const std::string stem = std::string("vantrel_") + PROJECT_VERSION;
     const fs::path deb = dir / (stem + "_" + architecture + ".deb");
     ASSERT_TRUE(fs::exists(deb)) << tail(built.out);
-    // Debian's hardening flags reached every compiler.
+    // Debian's hardening flags reached the compiler and the linker.
     EXPECT_NE(built.out.find("-D_FORTIFY_SOURCE=2"), std::string::npos);
     EXPECT_NE(built.out.find("-fstack-protector-strong"), std::string::npos);
     EXPECT_NE(built.out.find("-Wl,-z,now"), std::string::npos);
