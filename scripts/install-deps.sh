@@ -2,23 +2,23 @@
 # Installs the Debian packages VANTREL needs to build, run and test, when
 # they are missing. Needs root (or sudo) only if something is missing.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake pkg-config git
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libpixman-1-dev libpng-dev nlohmann-json3-dev
-  libxcb1-dev libxcb-shm0-dev libxcb-sync-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libxcb-cursor-dev
-  libwayland-dev libwayland-bin wayland-protocols
-  libsystemd-dev
-)
+# What building the program needs is the Debian package's Build-Depends
+# (debian/control, a package a line), one list for both; debhelper, which
+# only the package's own build needs, comes with --test. The program draws
+# with the DejaVu fonts.
+mapfile -t build_depends < <(sed -n '/^Build-Depends:/,/^[^ ]/{/^ /p}' debian/control |
+  sed 's/[ ,]//g; s/(.*//' | grep -v '^debhelper-compat$')
+packages=(build-essential git fonts-dejavu-core "${build_depends[@]}")
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     libgtest-dev clang clang-format libclang-rt-14-dev
     xvfb xdotool x11-apps imagemagick time openbox
     libfltk1.3-dev libxtst-dev libxdamage-dev jq valgrind
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils libxcb-xfixes0-dev
-    desktop-file-utils appstream man-db groff-base dpkg-dev python3
+    desktop-file-utils appstream appstream-compose man-db groff-base python3
+    dpkg-dev debhelper lintian
     sway weston grim wtype passwd
     dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev
   )

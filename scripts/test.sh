@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the plain build, the sanitizer build (ASan and
 # UBSan), the fuzzers for a bounded time, and the real-window tests under Xvfb;
-# then builds the program alone as packagers do (Release, Debian's flags,
-# clang), each without a warning.
+# then builds the program alone as packagers do (Release, clang), each without
+# a warning. The build with Debian's flags is the Debian package's, which a
+# test of the plain build makes (tests/install/package_test.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -48,11 +49,6 @@ program_build() { # DIR, then cmake's arguments
 }
 echo "== build the program alone: Release (-O3)"
 program_build build-release -DCMAKE_BUILD_TYPE=Release
-echo "== build the program alone: Debian's flags (dpkg-buildflags, all hardening)"
-(
-  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-  program_build build-debian-flags -DCMAKE_BUILD_TYPE=None
-)
 echo "== build the program alone: clang"
 CC=clang CXX=clang++ program_build build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== all tests passed"

@@ -52,7 +52,7 @@ class ScreenReaderOnWaylandTest : public ScreenReaderFixture {
 
     // The size sway gives VANTREL's toplevel titled `title`, once it is there.
     std::optional<Size> window_size(const std::string& title) {
-        const auto list = desktop_->wait_for("vantrel", [&](const auto& l) {
+        const auto list = desktop_->wait_for(VANTREL_APP_ID, [&](const auto& l) {
             return std::any_of(l.begin(), l.end(), [&](const auto& t) { return t.title == title; });
         });
         if (!list)

@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gfx/png_reader.h"
 #include "installation.h"
-#include "resources/bitmap_array.h"
-#include "resources/resource_table.h"
-#include "resources/resource_types.h"
 #include "support/case_name.h"
+#include "support/icon_picture_compare.h"
 #include "support/image_compare.h"
 #include "vantrel_runner.h"
 
@@ -28,7 +24,7 @@ class InstallPrefix : public ::testing::TestWithParam<std::string> {};
 TEST_P(InstallPrefix, EveryFileGoesUnderDestdirAndThePrefix) {
     const Installation installation = install_build("prefix", GetParam());
     ASSERT_TRUE(installation.ok()) << installation.result.out << installation.result.err;
-    for (const char* file : {kProgram, kDesktopEntry, kIcon, kManual, kMetainfo}) {
+    for (const std::string& file : installed_files()) {
         EXPECT_TRUE(fs::is_regular_file(installation.at(file))) << installation.at(file);
         EXPECT_GT(fs::file_size(installation.at(file)), 0u) << file;
     }
@@ -50,40 +46,23 @@ TEST_P(InstallPrefix, EveryFileGoesUnderDestdirAndThePrefix) {
 INSTANTIATE_TEST_SUITE_P(Prefixes, InstallPrefix, ::testing::Values("/usr", "/opt/vantrel", "/usr/local"),
                          [](const auto& info) { return case_name(info.param); });
 
-// The icon resource as the window manager reads it from the build's container.
-IconImage icon_resource() {
-    std::ifstream in(VWM_RESOURCE_CONTAINER, std::ios::binary);
-    static const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                                 std::istreambuf_iterator<char>()};
-    auto table = res::ResourceTable::parse(bytes);
-    if (!table)
-        return {};
-    const res::Resource* pointer = table->find(res::RT_POINTER, 100);
-    if (pointer == nullptr)
-        return {};
-    const auto bitmaps = res::parse_pointer_resource(pointer->bytes);
-    return bitmaps ? res::to_icon_image(*bitmaps) : IconImage{};
-}
-
-TEST(Install, TheIconIsTheIconResourcesPictureWithItsTransparency) {
+// Each size the desktops look for, drawn from the icon resource by whole
+// pixels, with its transparency.
+TEST(Install, TheIconsAreTheIconResourcesPictureAtEachSize) {
     const Installation installation = install_build("icon");
     ASSERT_TRUE(installation.ok()) << installation.result.err;
     const IconImage icon = icon_resource();
     ASSERT_TRUE(icon.valid());
-    std::string error;
-    const auto png = gfx::read_png_with_alpha(installation.at(kIcon).string(), &error);
-    ASSERT_TRUE(png) << error;
-    ASSERT_EQ(png->image.width, 32);
-    ASSERT_EQ(png->image.height, 32);
-    ASSERT_EQ(icon.width, 32);
-    ASSERT_EQ(icon.height, 32);
-    int differing = 0;
-    for (std::size_t i = 0; i < icon.color.size(); ++i) {
-        const bool opaque = icon.kind[i] == IconPixelKind::Opaque;
-        if (png->alpha[i] != (opaque ? 255 : 0) || (opaque && png->image.pixels[i] != icon.color[i]))
-            ++differing;
+    for (const char* file : kIcons) {
+        SCOPED_TRACE(file);
+        std::string error;
+        const auto png = gfx::read_png_with_alpha(installation.at(file).string(), &error);
+        ASSERT_TRUE(png) << error;
+        // The folder's name says the size: share/icons/hicolor/64x64/apps/.
+        const std::string folder = installation.at(file).parent_path().parent_path().filename().string();
+        EXPECT_EQ(folder, std::to_string(png->image.width) + "x" + std::to_string(png->image.height));
+        EXPECT_TRUE(shows_icon(*png, icon));
     }
-    EXPECT_EQ(differing, 0);
 }
 
 TEST(Install, TheInstalledProgramAnswersAndRunsAScriptAsTheBuildsOwnDoes) {

@@ -1,8 +1,10 @@
 // vrc --icon-png: the pointer resource as the PNG a desktop shows, pixel for
-// pixel the icon the window manager draws, clear where the icon is.
+// pixel the icon the window manager draws, clear where the icon is, and
+// larger by whole pixels for the desktops that want 64 or 128.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +18,11 @@
 #include "resources/bitmap_array.h"
 #include "resources/resource_types.h"
 #include "support/child_process.h"
+#include "support/icon_picture_compare.h"
 
 namespace vwm::res::test {
+
+using vwm::test::shows_icon;
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,27 +56,30 @@ std::string text_of(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(VrcIconPng, ThePictureIsTheIconTheWindowManagerDraws) {
+// Each size from the container and from an executable that embeds it; ""
+// is the icon's own.
+TEST(VrcIconPng, ThePictureIsTheIconTheWindowManagerDrawsEachPixelASquare) {
     const auto bitmaps = parse_pointer_resource(embedded(RT_POINTER, 100));
     ASSERT_TRUE(bitmaps);
     const IconImage icon = to_icon_image(*bitmaps);
     ASSERT_TRUE(icon.valid());
+    ASSERT_EQ(icon.width, 32);
     const fs::path png = scratch("icon.png");
     for (const std::string& file : {std::string(VWM_RESOURCE_CONTAINER), std::string(TEST_EXECUTABLE)}) {
-        fs::remove(png);
-        ASSERT_EQ(vrc({"--icon-png", file, "100", png.string()}, scratch("err.txt")), 0)
-            << text_of(scratch("err.txt"));
-        std::string error;
-        const auto picture = gfx::read_png_with_alpha(png.string(), &error);
-        ASSERT_TRUE(picture) << error;
-        ASSERT_EQ(picture->image.width, icon.width);
-        ASSERT_EQ(picture->image.height, icon.height);
-        for (std::size_t i = 0; i < icon.color.size(); ++i) {
-            const bool opaque = icon.kind[i] == IconPixelKind::Opaque;
-            EXPECT_EQ(picture->alpha[i], opaque ? 255 : 0) << "pixel " << i;
-            if (opaque) {
-                EXPECT_EQ(picture->image.pixels[i], icon.color[i]) << "pixel " << i;
-            }
+        for (const int factor : {0, 1, 2, 4}) {
+            const std::string size = factor == 0 ? "" : std::to_string(icon.width * factor);
+            SCOPED_TRACE(file + " at " + (size.empty() ? "its own size" : size));
+            fs::remove(png);
+            std::vector<std::string> args{"--icon-png", file, "100", png.string()};
+            if (!size.empty())
+                args.push_back(size);
+            ASSERT_EQ(vrc(args, scratch("err.txt")), 0) << text_of(scratch("err.txt"));
+            std::string error;
+            const auto picture = gfx::read_png_with_alpha(png.string(), &error);
+            ASSERT_TRUE(picture) << error;
+            const int scale = std::max(factor, 1);
+            EXPECT_EQ(picture->image.width, icon.width * scale);
+            EXPECT_TRUE(shows_icon(*picture, icon));
         }
     }
 }
@@ -85,6 +93,16 @@ TEST(VrcIconPng, ClearInvertedAndOpaquePixelsKeepTheirMeaning) {
     const vrc::IconPixels pixels = vrc::icon_pixels(icon);
     EXPECT_EQ(pixels.image.pixels, (std::vector<gfx::Color>{0x123456, 0, 0}));
     EXPECT_EQ(pixels.alpha, (std::vector<std::uint8_t>{255, 0, 255}));
+    // Twice as large: each pixel two by two, in both rows.
+    const vrc::IconPixels twice = vrc::icon_pixels(icon, 2);
+    ASSERT_EQ(twice.image.width, 6);
+    ASSERT_EQ(twice.image.height, 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(std::vector<gfx::Color>(twice.image.row(row), twice.image.row(row) + 6),
+                  (std::vector<gfx::Color>{0x123456, 0x123456, 0, 0, 0, 0}));
+        EXPECT_EQ(std::vector<std::uint8_t>(twice.alpha.begin() + row * 6, twice.alpha.begin() + row * 6 + 6),
+                  (std::vector<std::uint8_t>{255, 255, 0, 0, 255, 255}));
+    }
 }
 
 TEST(VrcIconPng, WhatCannotBeWrittenIsReportedAndLeavesNoFile) {
@@ -101,6 +119,14 @@ TEST(VrcIconPng, WhatCannotBeWrittenIsReportedAndLeavesNoFile) {
         {{"/nonexistent-vrc/none.res", "100", out.string()}, "cannot read /nonexistent-vrc/none.res", 1},
         {{container, "100", "/nonexistent-vrc/icon.png"}, "/nonexistent-vrc/icon.png", 1},
         {{container, "100"}, "usage: vrc", 2},
+        {{container, "100", out.string(), "64", "128"}, "usage: vrc", 2},
+        // Sizes: not whole pixels of the 32-pixel icon, or no size at all.
+        {{container, "100", out.string(), "48"}, "would not scale it by whole pixels", 1},
+        {{container, "100", out.string(), "16"}, "would not scale it by whole pixels", 1},
+        {{container, "100", out.string(), "0"}, "bad icon size \"0\"", 1},
+        {{container, "100", out.string(), "64px"}, "bad icon size \"64px\"", 1},
+        {{container, "100", out.string(), "-64"}, "bad icon size", 1},
+        {{container, "100", out.string(), "2048"}, "from 1 to 1024", 1},
     };
     for (const Case& c : cases) {
         const std::string line = joined(c.args);

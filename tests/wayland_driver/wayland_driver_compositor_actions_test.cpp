@@ -30,7 +30,7 @@ TEST_F(WaylandDriverTest, DragsAreTheCompositorsMovesAndResizes) {
     for (int step = 2; step <= 10; ++step)
         ASSERT_TRUE(p.move_to(t->rect.x + 50 + 10 * step, t->rect.y + 10 + 5 * step));
     ASSERT_TRUE(p.release());
-    const auto moved = desktop_->wait_for("vantrel", [&](const auto& list) {
+    const auto moved = desktop_->wait_for(VANTREL_APP_ID, [&](const auto& list) {
         std::vector<InputEvent> batch;
         driver_->poll_events(batch);
         return list.size() == 1 && list[0].rect.x != t->rect.x;

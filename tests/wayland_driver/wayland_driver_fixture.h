@@ -111,7 +111,7 @@ class WaylandDriverTest : public ::testing::Test {
             std::vector<InputEvent> batch;
             driver_->poll_events(batch);
             queue_.insert(queue_.end(), batch.begin(), batch.end());
-            for (const auto& t : desktop_->toplevels_of("vantrel")) {
+            for (const auto& t : desktop_->toplevels_of(VANTREL_APP_ID)) {
                 if (t.title == title && t.rect.cx > 0)
                     return t;
             }

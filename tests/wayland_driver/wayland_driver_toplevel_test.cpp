@@ -17,7 +17,7 @@ TEST_F(WaylandDriverTest, AFrameIsAToplevelOfItsSize) {
     show(kFrame, TopLevelRole::Frame, Rect{100, 200, 400, 300}, "Probe \xe2\x98\x83");
     const auto t = toplevel("Probe \xe2\x98\x83");
     ASSERT_TRUE(t) << desktop_->describe();
-    EXPECT_EQ(t->app_id, "vantrel");
+    EXPECT_EQ(t->app_id, VANTREL_APP_ID);
     EXPECT_EQ(t->rect.cx, 400);
     EXPECT_EQ(t->rect.cy, 300);
     EXPECT_NE(t->border, "normal") << "the compositor adds no title bar";

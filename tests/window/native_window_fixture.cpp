@@ -39,9 +39,10 @@ void NativeWindowTest::SetUp() {
 }
 
 std::optional<TestDisplay::XWindow> NativeWindowTest::start(TestDisplay& x, const std::filesystem::path& dir,
-                                                            std::vector<std::string> env) {
+                                                            std::vector<std::string> env,
+                                                            const std::string& program) {
     env.push_back("VWM_TRACE=" + (dir / "trace.txt").string());
-    pid_ = x.spawn(VANTREL_BINARY, env, dir / "stderr.txt");
+    pid_ = x.spawn(program, env, dir / "stderr.txt");
     if (!pid_)
         return std::nullopt;
     const auto windows = x.wait_for_windows(
@@ -50,6 +51,19 @@ std::optional<TestDisplay::XWindow> NativeWindowTest::start(TestDisplay& x, cons
         return std::nullopt;
     const auto main = std::find_if(windows->begin(), windows->end(), is_main);
     return main == windows->end() ? std::nullopt : std::optional<TestDisplay::XWindow>(*main);
+}
+
+void NativeWindowTest::alt_f4_and_yes_end_the_run(TestDisplay& x, std::uint32_t main,
+                                                  const std::filesystem::path& dir) {
+    ASSERT_EQ(x.xdotool(focus_on(main) + "key alt+F4"), 0);
+    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
+        << "no exit question\n"
+        << x.describe_tree();
+    ASSERT_EQ(x.xdotool("key y"), 0);
+    const auto status = x.wait_for_exit(pid_, 20);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(read_file(dir / "stderr.txt"), "");
 }
 
 }  // namespace vwm::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,9 +30,19 @@ Rect rect_of(const nlohmann::json& w);
 class NativeWindowTest : public ::testing::Test {
   protected:
     void SetUp() override;
-    // Starts VANTREL (the default driver) and waits for its main window.
+    // Starts VANTREL (the default driver; the build's, or `program`) and
+    // waits for its main window; its standard error goes to dir/stderr.txt.
     std::optional<TestDisplay::XWindow> start(TestDisplay& x, const std::filesystem::path& dir,
-                                              std::vector<std::string> env = {});
+                                              std::vector<std::string> env = {},
+                                              const std::string& program = VANTREL_BINARY);
+    // Alt+F4 on the main window asks the exit question, and Yes ends the
+    // run with status 1, nothing said on standard error.
+    void alt_f4_and_yes_end_the_run(TestDisplay& x, std::uint32_t main, const std::filesystem::path& dir);
+    // Without a window manager nobody gives the host window the keyboard:
+    // xdotool's words that give it to `window` first.
+    static std::string focus_on(std::uint32_t window) {
+        return "windowfocus --sync " + std::to_string(window) + " ";
+    }
     pid_t pid_ = 0;
 };
 

@@ -41,24 +41,6 @@ class OutsideChangesTest : public NativeWindowTest {
         return *std::find_if(list->begin(), list->end(), [](const auto& w) { return w.name == "About"; });
     }
     std::string err() const { return read_file(dir_ / "stderr.txt"); }
-    // Without a window manager nobody gives the host window the keyboard:
-    // xdotool's words that give it to `window` first.
-    static std::string focus_on(std::uint32_t window) {
-        return "windowfocus --sync " + std::to_string(window) + " ";
-    }
-    // Alt+F4 on the main window asks the exit question, and Yes ends the
-    // run with status 1, nothing said.
-    void alt_f4_and_yes_end_the_run(TestDisplay& x, std::uint32_t main) {
-        ASSERT_EQ(x.xdotool(focus_on(main) + "key alt+F4"), 0);
-        ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
-            << "no exit question\n"
-            << x.describe_tree();
-        ASSERT_EQ(x.xdotool("key y"), 0);
-        const auto status = x.wait_for_exit(pid_, 20);
-        ASSERT_TRUE(status);
-        EXPECT_EQ(*status, 1);
-        EXPECT_EQ(err(), "");
-    }
 
     std::filesystem::path dir_;
 };
@@ -85,7 +67,7 @@ TEST_F(OutsideChangesTest, TheAboutBoxAndTheQuestionDestroyedAreDismissedAndTheM
         return l.size() == 1 && named(l, kTitle);
     })) << x.describe_tree();
     // The main window takes input again.
-    alt_f4_and_yes_end_the_run(x, main);
+    alt_f4_and_yes_end_the_run(x, main, dir_);
 }
 
 // With no window manager running, a pager may say WM_STATE itself: the main
@@ -107,7 +89,7 @@ TEST_F(OutsideChangesTest, WmStateIconicThenNormalHidesAndShowsTheMainWindow) {
     ASSERT_TRUE(mapped(false)) << "iconic: the main window is not shown";
     ASSERT_TRUE(x.set_cardinals(main, "WM_STATE", "WM_STATE", {1, 0}));
     ASSERT_TRUE(mapped(true)) << "normal again: it is shown again";
-    alt_f4_and_yes_end_the_run(x, main);
+    alt_f4_and_yes_end_the_run(x, main, dir_);
 }
 
 // However the main window goes, the run ends at once with one line.

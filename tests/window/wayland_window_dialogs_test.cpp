@@ -15,7 +15,7 @@ namespace {
 TEST_F(WaylandWindowTest, DialogsHaveTheMainWindowAsParent) {
     ASSERT_TRUE(s_.start("parent")) << s_.stderr_text();
     ASSERT_TRUE(s_.desktop->command("[con_id=" + std::to_string(s_.main.id) + "] fullscreen enable"));
-    ASSERT_TRUE(s_.desktop->wait_for("vantrel", [](const auto& list) {
+    ASSERT_TRUE(s_.desktop->wait_for(VANTREL_APP_ID, [](const auto& list) {
         return list.size() == 1 && list[0].fullscreen;
     })) << s_.desktop->describe();
     struct Case {

@@ -126,7 +126,7 @@ std::vector<std::string> open_file_menu(Point file) {
                               (dir / "stderr.txt").string()))
         return ::testing::AssertionFailure() << "cannot start vantrel";
     const auto shown = desktop->wait_for(
-        "vantrel", [](const auto& list) { return std::any_of(list.begin(), list.end(), is_main); });
+        VANTREL_APP_ID, [](const auto& list) { return std::any_of(list.begin(), list.end(), is_main); });
     if (!shown)
         return ::testing::AssertionFailure() << "no main window\n" << desktop->describe() << stderr_text();
     main = *std::find_if(shown->begin(), shown->end(), is_main);
@@ -134,7 +134,7 @@ std::vector<std::string> open_file_menu(Point file) {
 }
 
 std::optional<std::vector<Toplevel>> SwaySession::wait_count(std::size_t count) {
-    return desktop->wait_for("vantrel", [count](const auto& list) { return list.size() == count; });
+    return desktop->wait_for(VANTREL_APP_ID, [count](const auto& list) { return list.size() == count; });
 }
 
 ::testing::AssertionResult SwaySession::shows(Rect where, const gfx::Image& expected,

@@ -13,7 +13,7 @@ namespace {
 // adds none).
 TEST_F(WaylandWindowTest, TheMainWindowSaysWhoItIsAndKeepsItsSize) {
     ASSERT_TRUE(s_.start("identity")) << s_.stderr_text();
-    EXPECT_EQ(s_.main.app_id, "vantrel");
+    EXPECT_EQ(s_.main.app_id, VANTREL_APP_ID);
     EXPECT_EQ(s_.main.pid, s_.vantrel.pid());
     EXPECT_TRUE(s_.main.floating);
     EXPECT_EQ((Size{s_.main.rect.cx, s_.main.rect.cy}), (Size{768, 512})) << s_.desktop->describe();
@@ -43,7 +43,7 @@ TEST_F(WaylandWindowTest, TiledTheMainWindowFillsItsTile) {
         if (c.command != nullptr) {
             ASSERT_TRUE(s.desktop->command(std::string("[app_id=vantrel] ") + c.command));
         }
-        const auto tiled = s.desktop->wait_for("vantrel", [](const auto& list) {
+        const auto tiled = s.desktop->wait_for(VANTREL_APP_ID, [](const auto& list) {
             return list.size() == 1 && !list[0].floating && list[0].rect.cx > 768 && list[0].rect.cy > 512;
         });
         ASSERT_TRUE(tiled) << s.desktop->describe();
@@ -71,7 +71,7 @@ TEST_F(WaylandWindowTest, TiledTheMainWindowFillsItsTile) {
         for (const auto& [here, there] : parts(Rect{}))
             expected.push_back(ref.picture("main", there));
         for (int attempt = 0; attempt < 100 && seen != expected; ++attempt) {
-            const auto list = s.desktop->toplevels_of("vantrel");
+            const auto list = s.desktop->toplevels_of(VANTREL_APP_ID);
             const auto shot = s.desktop->screenshot();
             if (list.size() == 1 && shot) {
                 seen.clear();

@@ -51,7 +51,7 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
     EXPECT_TRUE(s_.shows(popup_here, ref.picture("file_menu", popup_ref), "file_menu"))
         << "the pull-down stands where the headless driver draws it beside the main window";
     EXPECT_TRUE(s_.shows(s_.main.rect, ref.picture("file_menu", main_ref), "file_menu_main"));
-    EXPECT_EQ(s_.desktop->toplevels_of("vantrel").size(), 1u) << "a popup is no toplevel";
+    EXPECT_EQ(s_.desktop->toplevels_of(VANTREL_APP_ID).size(), 1u) << "a popup is no toplevel";
 
     ASSERT_TRUE(s_.desktop->keys({"Escape", "Escape"}));
     ASSERT_TRUE(s_.desktop->type({"-M", "alt", "h", "-m", "alt", "a"}));
@@ -59,7 +59,7 @@ TEST_F(WaylandWindowTest, ASessionLooksAsTheHeadlessDriverDrawsIt) {
     ASSERT_TRUE(about) << s_.desktop->describe();
     const Toplevel* box = find_titled(*about, "About");
     ASSERT_NE(box, nullptr) << s_.desktop->describe();
-    EXPECT_EQ(box->app_id, "vantrel");
+    EXPECT_EQ(box->app_id, VANTREL_APP_ID);
     EXPECT_TRUE(box->floating) << "sway floats a dialog";
     const Rect about_ref = ref.frame("about", "About");
     EXPECT_EQ((Size{box->rect.cx, box->rect.cy}), (Size{about_ref.cx, about_ref.cy}));
@@ -97,7 +97,7 @@ TEST_F(WaylandWindowTest, AfterTheCompositorsMoveClicksAndPopupsFollowTheWindow)
 
     ASSERT_TRUE(s_.start("moved")) << s_.stderr_text();
     ASSERT_TRUE(s_.desktop->command("[con_id=" + std::to_string(s_.main.id) + "] move position 100 60"));
-    const auto moved = s_.desktop->wait_for("vantrel", [](const auto& list) {
+    const auto moved = s_.desktop->wait_for(VANTREL_APP_ID, [](const auto& list) {
         return list.size() == 1 && list[0].rect.x == 100 && list[0].rect.y == 60;
     });
     ASSERT_TRUE(moved) << s_.desktop->describe();

@@ -58,7 +58,7 @@ TEST(WaylandOnWeston, TheMainWindowSaysWhoItIsAndEndsWithItsCompositor) {
         ASSERT_TRUE(s.start("weston_main_scale" + std::to_string(scale), scale));
         WestonDesktop::Toplevel main;
         ASSERT_TRUE(s.wait_for_main(&main));
-        EXPECT_EQ(main.app_id, "vantrel");
+        EXPECT_EQ(main.app_id, VANTREL_APP_ID);
         EXPECT_EQ(main.pid, s.vantrel.pid());
         EXPECT_EQ((Size{main.rect.cx * scale, main.rect.cy * scale}), (Size{768, 512}))
             << s.desktop.scene_graph();

@@ -1,8 +1,10 @@
 #include "icon_png.h"
 
+#include <charconv>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
@@ -11,30 +13,60 @@
 
 namespace vrc {
 
-IconPixels icon_pixels(const vwm::IconImage& icon) {
-    IconPixels pixels{vwm::gfx::Image(icon.width, icon.height), {}};
+namespace {
+
+// One icon pixel's colour and opacity in the picture.
+std::pair<vwm::gfx::Color, std::uint8_t> picture_pixel(const vwm::IconImage& icon, std::size_t i) {
+    switch (icon.kind[i]) {
+        case vwm::IconPixelKind::Opaque:
+            return {icon.color[i], 255};
+        case vwm::IconPixelKind::Transparent:
+            return {0, 0};
+        case vwm::IconPixelKind::Inverted:
+            break;
+    }
+    return {0, 255};
+}
+
+// The picture's width and height from the command line: empty for the
+// icon's own, else a whole multiple of it. The factor, or 0 with *error.
+int scale_factor(const vwm::IconImage& icon, const std::string& size, std::string* error) {
+    if (size.empty())
+        return 1;
+    int pixels = 0;
+    const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), pixels);
+    constexpr int kLargest = 1024;  // larger than any desktop draws an icon
+    if (ec != std::errc() || end != size.data() + size.size() || pixels < 1 || pixels > kLargest) {
+        *error = "bad icon size \"" + size + "\": a number of pixels from 1 to " + std::to_string(kLargest);
+        return 0;
+    }
+    if (icon.width != icon.height || pixels % icon.width != 0) {
+        *error = "the icon is " + std::to_string(icon.width) + "x" + std::to_string(icon.height) +
+                 " pixels; a picture of " + size + " pixels would not scale it by whole pixels";
+        return 0;
+    }
+    return pixels / icon.width;
+}
+
+}  // namespace
+
+IconPixels icon_pixels(const vwm::IconImage& icon, int factor) {
+    IconPixels pixels{vwm::gfx::Image(icon.width * factor, icon.height * factor), {}};
     pixels.alpha.resize(pixels.image.pixels.size());
-    for (std::size_t i = 0; i < pixels.alpha.size(); ++i) {
-        switch (icon.kind[i]) {
-            case vwm::IconPixelKind::Opaque:
-                pixels.image.pixels[i] = icon.color[i];
-                pixels.alpha[i] = 255;
-                break;
-            case vwm::IconPixelKind::Transparent:
-                pixels.image.pixels[i] = 0;
-                pixels.alpha[i] = 0;
-                break;
-            case vwm::IconPixelKind::Inverted:
-                pixels.image.pixels[i] = 0;
-                pixels.alpha[i] = 255;
-                break;
+    for (int y = 0; y < pixels.image.height; ++y) {
+        for (int x = 0; x < pixels.image.width; ++x) {
+            const auto [color, alpha] =
+                picture_pixel(icon, static_cast<std::size_t>(y / factor) * icon.width + x / factor);
+            const std::size_t at = static_cast<std::size_t>(y) * pixels.image.width + x;
+            pixels.image.pixels[at] = color;
+            pixels.alpha[at] = alpha;
         }
     }
     return pixels;
 }
 
 int write_icon_png(const std::string& file, const std::string& id, const std::string& output,
-                   std::ostream& err) {
+                   const std::string& size, std::ostream& err) {
     std::ostringstream bytes;
     if (extract_resource(file, "RT_POINTER", id, bytes, err) != 0)
         return 1;
@@ -52,7 +84,13 @@ int write_icon_png(const std::string& file, const std::string& id, const std::st
         err << "vrc: pointer " << id << " of " << file << ": its mask and colour bitmaps do not agree\n";
         return 1;
     }
-    const IconPixels pixels = icon_pixels(icon);
+    std::string why;
+    const int factor = scale_factor(icon, size, &why);
+    if (factor == 0) {
+        err << "vrc: pointer " << id << " of " << file << ": " << why << "\n";
+        return 1;
+    }
+    const IconPixels pixels = icon_pixels(icon, factor);
     // Written beside the target and renamed, so a failed run leaves no half file.
     const std::string temporary = output + ".tmp";
     std::string error;

@@ -3,7 +3,8 @@
 //   vrc --list FILE                       list the resources of a container or executable
 //   vrc --extract FILE TYPE ID            write one resource's bytes to standard output
 //   vrc --dump FILE TYPE ID               show a menu or dialog template as text
-//   vrc --icon-png FILE ID OUT.png        write a pointer resource as a PNG picture
+//   vrc --icon-png FILE ID OUT.png [SIZE] write a pointer resource as a PNG picture,
+//                                         SIZE pixels square (a whole multiple of its own)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@ constexpr const char* kUsage =
     "       vrc --list FILE\n"
     "       vrc --extract FILE TYPE ID\n"
     "       vrc --dump FILE TYPE ID\n"
-    "       vrc --icon-png FILE ID OUT.png\n";
+    "       vrc --icon-png FILE ID OUT.png [SIZE]\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -98,7 +99,10 @@ int main(int argc, char** argv) {
                                       : vrc::dump_resource(args[1], args[2], args[3], std::cout, std::cerr);
     }
     if (args[0] == "--icon-png") {
-        return args.size() == 4 ? vrc::write_icon_png(args[1], args[2], args[3], std::cerr) : usage();
+        if (args.size() != 4 && args.size() != 5) {
+            return usage();
+        }
+        return vrc::write_icon_png(args[1], args[2], args[3], args.size() == 5 ? args[4] : "", std::cerr);
     }
     return compile(args);
 }

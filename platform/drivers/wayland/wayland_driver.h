@@ -117,8 +117,9 @@ class WaylandDriver final : public PollingDriver {
     WaylandDriver(std::unique_ptr<WaylandConnection> conn, DisplayLost on_lost);
     bool init(std::string* error);
 
-    // The desktop entry's name, so that the desktop shows its icon.
-    static constexpr const char* kAppId = "vantrel";
+    // The application's id (VANTREL_APP_ID), which names its launcher
+    // entry, so that the desktop shows that entry's name and icon.
+    static constexpr const char* kAppId = "net.example.vantrel";
 
     // Windows and their roles (wayland_window.cpp).
     // A window's pixels for the core's rectangle: each side within what a framebuffer holds.
