@@ -21,6 +21,26 @@ void FrameExtra::dump(nlohmann::ordered_json& entry) const {
         entry["icon_window"] = icon_window;
 }
 
+FrameInsets FrameExtra::decorations(const WindowManager& wm, const Window& w) const {
+    const int border = frame_border_width(wm, w);
+    FrameInsets insets{border, border, border, border};
+    for (const USHORT id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) {
+        if (wm.tree().child_by_id(w.handle, id)) {
+            insets.top += FrameMetrics::for_font(wm.font()).title_height;
+            break;
+        }
+    }
+    return insets;
+}
+
+void FrameExtra::rescale(int to, int from) {
+    const auto scale = [&](std::int32_t v) {
+        return static_cast<std::int32_t>((static_cast<std::int64_t>(v) * to + from / 2) / from);
+    };
+    restore_rect =
+        Rect{scale(restore_rect.x), scale(restore_rect.y), scale(restore_rect.cx), scale(restore_rect.cy)};
+}
+
 FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
     Window* w = wm.find(hwnd);
     return w ? w->extra_as<FrameExtra>() : nullptr;
