@@ -4,6 +4,7 @@
 
 #include "controls/class_names.h"
 #include "controls/frame/border_painting.h"
+#include "controls/frame/buttons.h"
 #include "controls/frame/metrics.h"
 #include "controls/frame/states.h"
 #include "controls/menu/menu.h"
@@ -82,6 +83,17 @@ int frame_border_width(const WindowManager& wm, const Window& frame) {
     return 0;
 }
 
+namespace {
+
+// The minimise and maximise buttons' width: a title strip's height each, for
+// the font there is now (it may have been made anew since they were).
+int buttons_width(const Window* buttons, const FrameMetrics& m) {
+    const auto* extra = buttons ? buttons->extra_as<FrameButtonsExtra>() : nullptr;
+    return std::max(extra ? extra->count() * m.title_height : 0, m.title_height);
+}
+
+}  // namespace
+
 bool frame_has_sizing_border(const Window& frame) {
     return border_kind(frame) == BorderKind::Sizing;
 }
@@ -102,7 +114,7 @@ Size frame_minimum_size(WindowManager& wm, HWND frame) {
     if (sysmenu)
         strip += m.title_height;
     if (const Window* mm = wm.find(minmax))
-        strip += std::max(mm->rect.cx, m.title_height);
+        strip += buttons_width(mm, m);
     if (title || sysmenu || minmax)
         height += m.title_height;
     if (wm.tree().child_by_id(frame, FID_MENU))
@@ -134,8 +146,7 @@ void layout_frame(WindowManager& wm, HWND frame) {
             left += m.title_height;
         }
         if (minmax) {
-            const Window* mm = wm.find(minmax);
-            const int width = mm ? std::max(mm->rect.cx, m.title_height) : m.title_height;
+            const int width = buttons_width(wm.find(minmax), m);
             place(minmax, Rect{right - width, y, width, m.title_height});
             right -= width;
         }

@@ -128,11 +128,9 @@ void WaylandToplevel::apply(const TopLevelState& state, std::uint32_t changes) {
         if (state.visible) {
             want_iconic_ = false;
             shown_ = true;
-            if (ensure_pixels()) {
+            // Its first frame goes once the core has drawn it (present).
+            if (ensure_pixels())
                 show();
-                if (configured_)
-                    commit();
-            }
         } else if (state.minimized && toplevel_ != nullptr) {
             // The compositor keeps it; it says nothing when it comes back,
             // so the focus returning is taken as the restore.
