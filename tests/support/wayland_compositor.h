@@ -91,6 +91,8 @@ class WaylandCompositor {
     // The compositor's standard error so far, for failure messages.
     std::string log() const;
 
+    // The address of mutter's and KWin's private session bus; empty for the others.
+    std::string session_bus() const { return bus_ ? bus_->session_address() : std::string(); }
     // A D-Bus method call on the compositor's session bus (gdbus call), to
     // its end: its exit status, the reply in *out.
     int call(const std::string& dest, const std::string& path, const std::string& method,
