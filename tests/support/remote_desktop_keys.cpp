@@ -21,15 +21,15 @@ RemoteDesktopKeys::RemoteDesktopKeys(const std::string& address) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const char* path = nullptr;
-    if (sd_bus_call_method(bus_, kService, "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
-                           "CreateSession", &error, &reply, "") < 0 ||
+    if (sd_bus_call_method(bus_, kService, "/org/gnome/Mutter/RemoteDesktop",
+                           "org.gnome.Mutter.RemoteDesktop", "CreateSession", &error, &reply, "") < 0 ||
         sd_bus_message_read(reply, "o", &path) < 0) {
         why_ = std::string("CreateSession: ") + (error.message ? error.message : "no answer");
     } else {
         const std::string session = path;
         sd_bus_error start_error = SD_BUS_ERROR_NULL;
-        if (sd_bus_call_method(bus_, kService, session.c_str(), kSessionInterface, "Start", &start_error, nullptr,
-                               "") < 0) {
+        if (sd_bus_call_method(bus_, kService, session.c_str(), kSessionInterface, "Start", &start_error,
+                               nullptr, "") < 0) {
             why_ = std::string("Start: ") + (start_error.message ? start_error.message : "no answer");
         } else {
             session_ = session;
@@ -48,8 +48,9 @@ RemoteDesktopKeys::~RemoteDesktopKeys() {
 bool RemoteDesktopKeys::keys(const std::vector<std::pair<std::uint32_t, bool>>& steps) {
     for (const auto& [keysym, pressed] : steps) {
         sd_bus_error error = SD_BUS_ERROR_NULL;
-        const int r = sd_bus_call_method(bus_, kService, session_.c_str(), kSessionInterface,
-                                         "NotifyKeyboardKeysym", &error, nullptr, "ub", keysym, pressed ? 1 : 0);
+        const int r =
+            sd_bus_call_method(bus_, kService, session_.c_str(), kSessionInterface, "NotifyKeyboardKeysym",
+                               &error, nullptr, "ub", keysym, pressed ? 1 : 0);
         sd_bus_error_free(&error);
         if (r < 0)
             return false;

@@ -155,7 +155,12 @@ bool WaylandCompositor::launch(std::string* error) {
         socket_ = "wayland-1";
     }
     if (options_.kind == Kind::Mutter) {
-        args = {"mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", size,
+        args = {"mutter",
+                "--headless",
+                "--wayland",
+                "--no-x11",
+                "--virtual-monitor",
+                size,
                 "--wayland-display=" + socket_};
     } else if (options_.kind == Kind::KWin) {
         // Its own platform plugin is taken only by a binary of its name.
@@ -167,8 +172,15 @@ bool WaylandCompositor::launch(std::string* error) {
             *error = "cannot copy kwin_wayland: " + ec.message();
             return false;
         }
-        args = {copy, "--virtual", "--width", std::to_string(options_.width), "--height",
-                std::to_string(options_.height), "--socket", socket_, "--no-lockscreen"};
+        args = {copy,
+                "--virtual",
+                "--width",
+                std::to_string(options_.width),
+                "--height",
+                std::to_string(options_.height),
+                "--socket",
+                socket_,
+                "--no-lockscreen"};
         if (options_.fractional_scale > 0 || options_.scale != 1) {
             args.push_back("--scale");
             args.push_back(std::to_string(options_.fractional_scale > 0 ? options_.fractional_scale
@@ -274,8 +286,8 @@ void WaylandCompositor::kill() {
 
 int WaylandCompositor::call(const std::string& dest, const std::string& path, const std::string& method,
                             const std::vector<std::string>& args, std::string* out) const {
-    std::vector<std::string> command = {"gdbus", "call", "--session", "--dest", dest, "--object-path", path,
-                                        "--method", method};
+    std::vector<std::string> command = {"gdbus",         "call", "--session", "--dest", dest,
+                                        "--object-path", path,   "--method",  method};
     command.insert(command.end(), args.begin(), args.end());
     return run_tool(command, out);
 }

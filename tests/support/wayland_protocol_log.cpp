@@ -77,8 +77,8 @@ std::string WaylandProtocolLog::new_id(const std::string& arg) {
 std::string WaylandProtocolLog::toplevel_titled(const std::string& title) const {
     std::string found;
     for (const Message& m : messages_) {
-        if (m.request && m.name == "set_title" && m.object.rfind("xdg_toplevel@", 0) == 0 && !m.args.empty() &&
-            m.args[0] == "\"" + title + "\"")
+        if (m.request && m.name == "set_title" && m.object.rfind("xdg_toplevel@", 0) == 0 &&
+            !m.args.empty() && m.args[0] == "\"" + title + "\"")
             found = m.object;
     }
     return found;

@@ -16,9 +16,9 @@ namespace vwm::testing {
 class WaylandProtocolLog {
   public:
     struct Message {
-        bool request = false;    // client to compositor
-        std::string object;      // "wl_surface@13"
-        std::string name;        // "attach"
+        bool request = false;  // client to compositor
+        std::string object;    // "wl_surface@13"
+        std::string name;      // "attach"
         std::vector<std::string> args;
     };
 

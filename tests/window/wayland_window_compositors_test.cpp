@@ -78,7 +78,8 @@ bool close_through_compositor(AnySession& s, const std::string& title) {
             if (!s.keys)
                 s.keys = std::make_unique<testing::RemoteDesktopKeys>(s.compositor.session_bus());
             EXPECT_TRUE(s.keys->ok()) << s.keys->why();
-            return s.keys->ok() && s.keys->keys({{0xffe9, true}, {0xffc1, true}, {0xffc1, false}, {0xffe9, false}});
+            return s.keys->ok() &&
+                   s.keys->keys({{0xffe9, true}, {0xffc1, true}, {0xffc1, false}, {0xffe9, false}});
         }
         case Kind::Weston:
             break;  // no seat, no tool that closes a window from outside
@@ -111,7 +112,8 @@ TEST(WaylandCompositors, EachStartsSizesDecoratesAndClosesAsItSays) {
             continue;
         ++ran;
         AnySession s;
-        ASSERT_TRUE(s.start(c.name, {.kind = c.kind, .width = kWidth, .height = kHeight, .sway_lines = c.sway_lines}));
+        ASSERT_TRUE(s.start(
+            c.name, {.kind = c.kind, .width = kWidth, .height = kHeight, .sway_lines = c.sway_lines}));
         ASSERT_TRUE(s.wait_for(main_shown)) << s.compositor.log();
         WaylandProtocolLog log = s.log();
         const std::string surface = log.surface_titled(kTitle);
@@ -122,8 +124,9 @@ TEST(WaylandCompositors, EachStartsSizesDecoratesAndClosesAsItSays) {
         if (!c.closes)
             continue;
         ASSERT_TRUE(close_through_compositor(s, kTitle));
-        EXPECT_TRUE(s.wait_for([](const WaylandProtocolLog& l) { return !l.surface_titled("Exit Dialog").empty(); }))
-            << "the compositor's close asks the exit question\n"
+        EXPECT_TRUE(s.wait_for([](const WaylandProtocolLog& l) {
+            return !l.surface_titled("Exit Dialog").empty();
+        })) << "the compositor's close asks the exit question\n"
             << s.compositor.log();
         EXPECT_TRUE(s.vantrel.running());
     }

@@ -174,7 +174,7 @@ void WaylandDriver::top_level_changed(const TopLevelState& state, std::uint32_t 
 Size WaylandDriver::top_level_size(HWND top_level, Size wanted) const {
     if (const WaylandSurface* w = find(top_level))
         return w->representable(wanted);
-    return geometry_.to_pixels(geometry_.to_logical(wanted));
+    return geometry_.representable(wanted);
 }
 
 WaylandSurface* WaylandDriver::create_window(const TopLevelState& state) {

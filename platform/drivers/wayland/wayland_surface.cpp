@@ -121,7 +121,7 @@ Size WaylandSurface::representable(Size pixels) const {
     const WaylandGeometry& g = host_.geometry();
     const FrameInsets d = host_decorated() ? decorations_ : FrameInsets{};
     const Size inner{std::max(1, pixels.cx - d.left - d.right), std::max(1, pixels.cy - d.top - d.bottom)};
-    const Size shown = g.to_pixels(g.to_logical(inner));
+    const Size shown = g.representable(inner);
     return Size{std::min(shown.cx + d.left + d.right, gfx::Framebuffer::kMaxSide),
                 std::min(shown.cy + d.top + d.bottom, gfx::Framebuffer::kMaxSide)};
 }
