@@ -37,6 +37,8 @@ class WaylandProtocolLog {
     // The decoration modes the toplevel of `surface` was told (1 client
     // side, 2 server side), in order.
     std::vector<int> decoration_modes(const std::string& surface) const;
+    // The xdg_surface made for `surface`.
+    std::string xdg_surface_of(const std::string& surface) const;
     // How many requests of that name (e.g. "create_pool") were made.
     std::size_t count(const std::string& name, bool request = true) const;
     // The index of the first message with that object and name at or
@@ -47,7 +49,6 @@ class WaylandProtocolLog {
   private:
     // The object named by a "new id iface@N" argument.
     static std::string new_id(const std::string& arg);
-    std::string xdg_surface_of(const std::string& surface) const;
 
     std::vector<Message> messages_;
 };
