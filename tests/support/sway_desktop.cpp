@@ -1,7 +1,6 @@
 #include "support/sway_desktop.h"
 
 #include <csignal>
-
 #include <filesystem>
 
 #include "gfx/png_reader.h"

@@ -247,7 +247,8 @@ TEST_F(NativeWindowTest, TheDesktopsResolutionSetAnewIsFollowed) {
     ASSERT_EQ(y.xdotool("key a"), 0);
     const auto at_start = y.wait_for_windows("vantrel", [](const auto& list) { return list.size() == 2; });
     ASSERT_TRUE(at_start) << "no About box";
-    EXPECT_EQ((Size{(*open)[0].rect.cx, (*open)[0].rect.cy}), (Size{(*at_start)[0].rect.cx, (*at_start)[0].rect.cy}));
+    EXPECT_EQ((Size{(*open)[0].rect.cx, (*open)[0].rect.cy}),
+              (Size{(*at_start)[0].rect.cx, (*at_start)[0].rect.cy}));
 }
 
 }  // namespace
