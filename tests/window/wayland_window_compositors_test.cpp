@@ -27,11 +27,17 @@ struct AnySession {
     std::filesystem::path dir;
     std::unique_ptr<testing::RemoteDesktopKeys> keys;  // on GNOME's compositor
 
-    ::testing::AssertionResult start(const std::string& name, WaylandCompositor::Options options) {
+    // `prepare` runs once the compositor is up, before VANTREL starts.
+    template <typename Prepare>
+    ::testing::AssertionResult start(const std::string& name, WaylandCompositor::Options options,
+                                     Prepare prepare) {
         dir = scratch(name);
         std::string error;
         if (!compositor.start(options, &error))
             return ::testing::AssertionFailure() << error;
+        if (!prepare())
+            return ::testing::AssertionFailure() << "the compositor could not be set up\n"
+                                                 << compositor.log();
         if (!vantrel.start_silent({VANTREL_BINARY}, compositor.environment_for_client({"WAYLAND_DEBUG=1"}),
                                   (dir / "protocol.txt").string()))
             return ::testing::AssertionFailure() << "cannot start vantrel";
@@ -87,38 +93,87 @@ bool close_through_compositor(AnySession& s, const std::string& title) {
     return false;
 }
 
-// Start, size, decoration mode and close on each compositor: the main
-// window's logical size is 60 % by 50 % of the output (768x512 on
-// 1280x1024), its decorations are drawn by one side only, and the
-// compositor's close asks the exit question.
+// GNOME's compositor at scale 2, as its display settings would set it (its
+// default layout stays in the monitor's pixels).
+bool set_mutter_scale_two(const WaylandCompositor& mutter) {
+    std::string state;
+    if (mutter.call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                    "org.gnome.Mutter.DisplayConfig.GetCurrentState", {}, &state) != 0)
+        return false;
+    const std::size_t serial_at = state.find("uint32 ");
+    if (serial_at == std::string::npos)
+        return false;
+    const std::string serial = state.substr(serial_at + 7, state.find(',', serial_at) - serial_at - 7);
+    const std::string mode = std::to_string(kWidth * 2) + "x" + std::to_string(kHeight * 2) + "@60.000";
+    return mutter.call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                       "org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig",
+                       {serial, "1", "[(0, 0, 2.0, 0, true, [('Meta-0', '" + mode + "', @a{sv} {})])]",
+                        "@a{sv} {}"}) == 0;
+}
+
+// Start, size, scale, decoration mode and close on each compositor: the
+// main window's logical size is 60 % by 50 % of the layout (768x512 on
+// 1280x1024), its first buffer that at the output's scale (GNOME's 2 from
+// wl_output.scale, though its xdg-output gives the mode as the logical
+// size; KDE's 1.5 from fractional-scale), its decorations drawn by one side
+// only, and the compositor's close asks the exit question.
 TEST(WaylandCompositors, EachStartsSizesDecoratesAndClosesAsItSays) {
     struct Case {
         const char* name;
-        Kind kind;
-        std::vector<std::string> sway_lines;
+        WaylandCompositor::Options options;
+        bool mutter_scale_two;   // set through its display configuration before VANTREL starts
+        Size buffer;             // the main window's first buffer
         std::vector<int> modes;  // the decoration modes told, in order (none: no xdg-decoration)
         bool closes;
     };
     const std::vector<Case> cases = {
-        {"sway_floating", Kind::Sway, {kFloating}, {kServerSide, kClientSide}, true},
-        {"weston", Kind::Weston, {}, {}, false},
-        {"mutter", Kind::Mutter, {}, {}, true},
-        {"kwin", Kind::KWin, {}, {kClientSide}, true},
+        {"sway_floating",
+         {.kind = Kind::Sway, .width = kWidth, .height = kHeight, .sway_lines = {kFloating}},
+         false,
+         {768, 512},
+         {kServerSide, kClientSide},
+         true},
+        {"weston", {.kind = Kind::Weston, .width = kWidth, .height = kHeight}, false, {768, 512}, {}, false},
+        {"weston_scale2",
+         {.kind = Kind::Weston, .width = kWidth * 2, .height = kHeight * 2, .scale = 2},
+         false,
+         {1536, 1024},
+         {},
+         false},
+        {"mutter", {.kind = Kind::Mutter, .width = kWidth, .height = kHeight}, false, {768, 512}, {}, true},
+        {"mutter_scale2",
+         {.kind = Kind::Mutter, .width = kWidth * 2, .height = kHeight * 2},
+         true,
+         {1536, 1024},
+         {},
+         false},
+        {"kwin",
+         {.kind = Kind::KWin, .width = kWidth, .height = kHeight},
+         false,
+         {768, 512},
+         {kClientSide},
+         true},
+        {"kwin_scale1.5",
+         {.kind = Kind::KWin, .width = kWidth, .height = kHeight, .fractional_scale = 1.5},
+         false,
+         {1152, 768},
+         {kClientSide},
+         false},
     };
     int ran = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!WaylandCompositor::available(c.kind))
+        if (!WaylandCompositor::available(c.options.kind))
             continue;
         ++ran;
         AnySession s;
-        ASSERT_TRUE(s.start(
-            c.name, {.kind = c.kind, .width = kWidth, .height = kHeight, .sway_lines = c.sway_lines}));
+        ASSERT_TRUE(s.start(c.name, c.options,
+                            [&] { return !c.mutter_scale_two || set_mutter_scale_two(s.compositor); }));
         ASSERT_TRUE(s.wait_for(main_shown)) << s.compositor.log();
         WaylandProtocolLog log = s.log();
         const std::string surface = log.surface_titled(kTitle);
         EXPECT_EQ(log.window_geometries(surface).front(), (Size{768, 512}));
-        EXPECT_EQ(log.attached_sizes(surface).front(), (Size{768, 512}));
+        EXPECT_EQ(log.attached_sizes(surface).front(), c.buffer);
         EXPECT_EQ(log.count("create_pool"), 1u) << "one buffer for the first frame";
         EXPECT_EQ(log.decoration_modes(surface), c.modes);
         if (!c.closes)
@@ -129,6 +184,18 @@ TEST(WaylandCompositors, EachStartsSizesDecoratesAndClosesAsItSays) {
         })) << "the compositor's close asks the exit question\n"
             << s.compositor.log();
         EXPECT_TRUE(s.vantrel.running());
+        if (c.options.kind == Kind::Mutter) {
+            // Its Yes, by the person's key, ends the run with status 1.
+            ASSERT_TRUE(s.keys->keys({{'y', true}, {'y', false}}));
+            EXPECT_EQ(s.vantrel.wait_for_exit(20), std::optional<int>(1));
+        } else if (c.options.kind == Kind::KWin) {
+            // Its own close of the question answers No: the question goes, the run goes on.
+            ASSERT_TRUE(close_through_compositor(s, "Exit Dialog"));
+            EXPECT_TRUE(s.wait_for([](const WaylandProtocolLog& l) {
+                return l.find(l.toplevel_titled("Exit Dialog"), "destroy").has_value();
+            }));
+            EXPECT_TRUE(s.vantrel.running());
+        }
     }
     if (ran == 0)
         GTEST_SKIP() << "no compositor is installed";
