@@ -201,5 +201,32 @@ TEST(WaylandCompositors, EachStartsSizesDecoratesAndClosesAsItSays) {
         GTEST_SKIP() << "no compositor is installed";
 }
 
+// Sizes the compositor gives one after another (a person dragging the
+// border) are drawn into the same few buffers: no new shared memory for
+// each step, and each step's buffer at that step's size.
+TEST(WaylandCompositors, ResizeStepsReuseTheBuffers) {
+    if (!WaylandCompositor::available(Kind::Sway))
+        GTEST_SKIP() << "sway is not installed";
+    AnySession s;
+    ASSERT_TRUE(s.start("resize_steps",
+                        {.kind = Kind::Sway, .width = kWidth, .height = kHeight, .sway_lines = {kFloating}},
+                        [] { return true; }));
+    ASSERT_TRUE(s.wait_for(main_shown)) << s.compositor.log();
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+        const Size size{768 + 16 * step, 512 + 12 * step};
+        ASSERT_EQ(s.compositor.run_tool({"swaymsg", "[app_id=vantrel] resize set " + std::to_string(size.cx) +
+                                                        " " + std::to_string(size.cy)}),
+                  0);
+        ASSERT_TRUE(s.wait_for([&](const WaylandProtocolLog& l) {
+            const auto sizes = l.attached_sizes(l.surface_titled(kTitle));
+            return !sizes.empty() && sizes.back() == size;
+        })) << "step "
+            << step;
+    }
+    const WaylandProtocolLog log = s.log();
+    EXPECT_LE(log.count("create_pool"), 3u) << "the same few buffers for every step";
+}
+
 }  // namespace
 }  // namespace vwm::test
