@@ -101,10 +101,12 @@ int main(int argc, char** argv) {
     const char* me = "yardstick_wayland_toolkit";
     Seat seat;
     seat.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    w.other_global = [&](wl_registry* registry, std::uint32_t name, const char* interface) {
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat.seat == nullptr) {
-            seat.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 5));
-            wl_seat_add_listener(seat.seat, &seat_listener, &seat);
+    w.other_data = &seat;
+    w.other_global = [](void* data, wl_registry* registry, std::uint32_t name, const char* interface) {
+        auto* s = static_cast<Seat*>(data);
+        if (std::strcmp(interface, wl_seat_interface.name) == 0 && s->seat == nullptr) {
+            s->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 5));
+            wl_seat_add_listener(s->seat, &seat_listener, s);
         }
     };
     if (!w.connect())

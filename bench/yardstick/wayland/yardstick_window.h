@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 
 #include "xdg-shell-client-protocol.h"
 
@@ -35,8 +34,11 @@ struct Window {
     bool closed = false;
     int width = 768;
     int height = 512;
-    // Globals the program binds itself: (registry, name, interface).
-    std::function<void(wl_registry*, std::uint32_t, const char*)> other_global;
+    // Globals the program binds itself: other_global(other_data, registry,
+    // name, interface). A plain function, so that the bare yardstick needs
+    // nothing of the C++ runtime.
+    void (*other_global)(void* data, wl_registry*, std::uint32_t, const char*) = nullptr;
+    void* other_data = nullptr;
 
     // Connects and binds; false when the compositor lacks what a window needs.
     bool connect();
@@ -74,8 +76,8 @@ inline void on_global(void* data, wl_registry* registry, std::uint32_t name, con
         w->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         w->wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
-    } else if (w->other_global) {
-        w->other_global(registry, name, interface);
+    } else if (w->other_global != nullptr) {
+        w->other_global(w->other_data, registry, name, interface);
     }
 }
 inline void on_global_remove(void*, wl_registry*, std::uint32_t) {}

@@ -1,6 +1,7 @@
 #include "controls/frame/window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/class_names.h"
 #include "controls/frame/border_painting.h"
@@ -36,7 +37,7 @@ FrameInsets FrameExtra::decorations(const WindowManager& wm, const Window& w) co
 
 void FrameExtra::rescale(int to, int from) {
     const auto scale = [&](std::int32_t v) {
-        return static_cast<std::int32_t>((static_cast<std::int64_t>(v) * to + from / 2) / from);
+        return static_cast<std::int32_t>(std::lround(static_cast<double>(v) * to / from));
     };
     restore_rect =
         Rect{scale(restore_rect.x), scale(restore_rect.y), scale(restore_rect.cx), scale(restore_rect.cy)};
