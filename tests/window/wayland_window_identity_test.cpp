@@ -45,7 +45,8 @@ TEST_F(WaylandWindowTest, WhoeverDecoratesTheMainWindowItHasOneTitleBar) {
     };
     for (const Case& c :
          {Case{"tiled", {}, {}, true}, Case{"tiled_later", {kFloating}, {"floating disable"}, true},
-          Case{"floating_again", {}, {"floating enable"}, false}}) {
+          // Floating at the tile's size or its own, wholly on the output.
+          Case{"floating_again", {}, {"floating enable", "move position 0 0"}, false}}) {
         SCOPED_TRACE(c.name);
         SwaySession s;
         ASSERT_TRUE(s.start(c.name, c.lines)) << s.stderr_text();

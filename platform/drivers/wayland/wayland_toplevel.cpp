@@ -224,16 +224,14 @@ void WaylandToplevel::configure() {
         host_.report(InputKind::HostRestore, hwnd_);
     }
     was_activated_ = configure_activated_;
-    // A new decoration mode with the size we showed is the compositor
-    // keeping our size (a floating window): the frame's content keeps its.
     const bool was_decorated = host_decorated();
     if (!mode_settled_ && ((configure_size_.cx > 0 && configure_size_.cy > 0) || committed_size().cx > 0))
         mode_settled_ = true;
     const bool mode_changed = std::exchange(mode_changed_, false) && host_decorated() != was_decorated;
     Size size = rect_.size();
-    const bool sized = configure_size_.cx > 0 && configure_size_.cy > 0 &&
-                       !(mode_changed && configure_size_ == committed_size());
-    if (sized) {
+    // The compositor's size is the part it shows: with its own decorations,
+    // the frame's content; a new mode without a size keeps the window's.
+    if (configure_size_.cx > 0 && configure_size_.cy > 0) {
         size = window_size_for(configure_size_);
     } else if (mode_changed && shown_) {
         size = representable(size);
