@@ -19,7 +19,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils libxcb-xfixes0-dev
     desktop-file-utils appstream appstream-compose man-db groff-base python3
     dpkg-dev debhelper lintian
-    sway weston grim wtype passwd
+    sway weston grim wtype passwd mutter kwin-wayland kwin-style-breeze
     dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev
   )
 fi

@@ -18,7 +18,10 @@
 #    before the compositor's frame callback for it is back; so both programs
 #    are also timed from spawn to that callback (medians of the same number
 #    of runs, alternating), read from libwayland's debug clock
-#    (WAYLAND_DEBUG=1, which costs both the same printing).
+#    (WAYLAND_DEBUG=1, which costs both the same printing); beside them the
+#    toolkit yardstick (the same window after a toolkit's work: the seat's
+#    keymap, the font, one line of FreeType text drawn with pixman), the
+#    floor for a program that draws text at all.
 # 2. Beside it, the x11 driver's peak memory on an Xvfb of the same size.
 # 3. Idle wakeups on sway: VANTREL without a script, left alone for
 #    IDLE_SECONDS (default 3) once its main window is in sway's tree, then
@@ -36,11 +39,12 @@ idle_seconds=${IDLE_SECONDS:-3}
 vantrel=$build/vantrel
 probe=$build/bench/startup/startup_probe
 yardstick=$build/bench/yardstick/wayland/yardstick_wayland
+toolkit=$build/bench/yardstick/wayland/yardstick_wayland_toolkit
 main_title="VANTREL Version 1.0  "
 
 # shellcheck source=SCRIPTDIR/../support/session.sh
 . "$here/support/session.sh"
-require_built "$vantrel" "$probe" "$yardstick"
+require_built "$vantrel" "$probe" "$yardstick" "$toolkit"
 
 work=$(mktemp -d)
 # shellcheck source=SCRIPTDIR/../support/paired_runs.sh
@@ -123,14 +127,19 @@ for kind in sway weston; do
     # once its callback is back: that, for both, from libwayland's clock.
     : > "$work/fa.txt"
     : > "$work/fb.txt"
+    : > "$work/fc.txt"
     for _ in $(seq "$runs"); do
         frame_ms "${clean[@]}" "${wl_env[@]}" VWM_DRIVER=wayland "$vantrel" >> "$work/fa.txt"
         frame_ms "${clean[@]}" "${wl_env[@]}" "$yardstick" 768x512 >> "$work/fb.txt"
+        frame_ms "${clean[@]}" "${wl_env[@]}" "$toolkit" 768x512 >> "$work/fc.txt"
     done
     fa=$(median < "$work/fa.txt")
     fb=$(median < "$work/fb.txt")
-    printf '  %-34s vantrel wayland %s ms, yardstick %s ms (%s of %s runs back); ratio %s (aim <= 1.3)\n' \
+    fc=$(median < "$work/fc.txt")
+    printf '  %-34s vantrel wayland %s ms, yardstick %s ms (%s of %s runs back); ratio %s\n' \
         "spawn to first frame callback:" "$fa" "$fb" "$(wc -l < "$work/fa.txt")" "$runs" "$(ratio "$fa" "$fb")"
+    printf '  %-34s vantrel wayland %s ms, toolkit yardstick %s ms; ratio %s (aim <= 1.3)\n' \
+        "... beside the toolkit yardstick:" "$fa" "$fc" "$(ratio "$fa" "$fc")"
     if [ "$kind" = sway ] && command -v jq > /dev/null && command -v wtype > /dev/null; then
         idle_on_sway
     fi

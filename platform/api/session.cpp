@@ -34,12 +34,25 @@ class ScriptHost final : public AutomationHost {
     WindowManager& wm_;
 };
 
-// The system font that VWM_FONT names (or the default), checked with the
-// other settings so that a bad one ends the process before any window
-// exists; nullptr after one line on standard error.
-std::unique_ptr<gfx::Font> load_system_font(const Settings& settings) {
+// The system font for a screen of `dpi`: the one VWM_FONT names at the
+// size it names, else the default made for that resolution (12 px at 96).
+std::unique_ptr<gfx::Font> font_for_dpi(const Settings& settings, int dpi, std::string* error) {
+    if (!settings.font && dpi != 96) {
+        const int pixels =
+            std::clamp(static_cast<int>(std::lround(gfx::Font::kDefaultPixelSize * dpi / 96.0)),
+                       gfx::Font::kMinPixelSize, gfx::Font::kMaxPixelSize);
+        if (auto scaled = gfx::Font::load(gfx::Font::kDefaultPattern, pixels, error))
+            return scaled;
+    }
+    return gfx::Font::system(settings.font.value_or(""), error);
+}
+
+// The system font for the display's resolution, checked before any window
+// exists: a bad VWM_FONT ends the process; nullptr after one line on
+// standard error.
+std::unique_ptr<gfx::Font> load_system_font(const Settings& settings, int dpi) {
     std::string error;
-    auto font = gfx::Font::system(settings.font.value_or(""), &error);
+    auto font = font_for_dpi(settings, dpi, &error);
     if (font)
         return font;
     if (settings.font) {
@@ -85,9 +98,6 @@ Session::Session() {
     // Opening the trace or the recording truncates it: neither may be the script.
     refuse_overwriting_script("VWM_TRACE", settings_.trace, settings_.script);
     refuse_overwriting_script("VWM_RECORD", settings_.record, settings_.script);
-    font_ = load_system_font(settings_);
-    if (!font_)
-        _exit(2);
     if (settings_.trace && !Tracer::instance().open(*settings_.trace, &error)) {
         report(error);
         _exit(2);
@@ -148,22 +158,12 @@ bool Session::open() {
         }
         script_ = std::make_unique<ScriptRunner>(std::move(*script));
     }
-    // The font was found with the other settings; on a screen of another
-    // resolution the default one is made for it (VWM_FONT still decides).
-    auto font = take_font();
-    if (const int dpi = driver->dpi(); font && !settings_.font && dpi != 96) {
-        const int pixels =
-            std::clamp(static_cast<int>(std::lround(gfx::Font::kDefaultPixelSize * dpi / 96.0)),
-                       gfx::Font::kMinPixelSize, gfx::Font::kMaxPixelSize);
-        if (auto scaled = gfx::Font::load(gfx::Font::kDefaultPattern, pixels, &error))
-            font = std::move(scaled);
-    }
+    // The font is made once the display is asked for its first window, so
+    // that the host's answer comes while the fonts are read; for the
+    // display's resolution (VWM_FONT still decides).
+    auto font = load_system_font(settings_, driver->dpi());
     if (!font)
-        font = gfx::Font::system(settings_.font.value_or(""), &error);
-    if (!font) {
-        report("no usable system font (" + error + "); set VWM_FONT to a font pattern that is installed");
-        return false;
-    }
+        exit_now(2);
     // The person's input, as a script that reproduces the run.
     if (settings_.record) {
         recorder_ = InputRecorder::open(*settings_.record, driver->screen_size(), &error);
@@ -173,6 +173,10 @@ bool Session::open() {
         }
     }
     wm_ = std::make_unique<WindowManager>(std::move(font), std::move(driver), res::embedded_resources());
+    wm_->set_font_source([this](int dpi) {
+        std::string why;
+        return settings_.font ? nullptr : font_for_dpi(settings_, dpi, &why);
+    });
     if (recorder_)
         wm_->input().set_observer([this](const InputEvent& e) { recorder_->record(e); });
     controls::register_builtin_classes(*wm_);

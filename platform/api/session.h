@@ -60,11 +60,6 @@ class Session {
     // instead when the trace could not be written in full.
     [[noreturn]] void exit_now(int status);
 
-    // The system font, loaded once when the settings are checked (a bad
-    // VWM_FONT ends the process with status 2 there); open() takes it for
-    // the window manager. nullptr once taken.
-    std::unique_ptr<gfx::Font> take_font() { return std::move(font_); }
-
   private:
     Session();
     bool run_idle_step();
@@ -73,7 +68,6 @@ class Session {
     Settings settings_;
     FailurePlan failures_;
     IdleWatch idle_watch_;
-    std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<WindowManager> wm_;
     std::unique_ptr<a11y::AccessibilityBridge>

@@ -49,6 +49,9 @@ void InputRouter::handle(const InputEvent& e) {
         case InputKind::HostScreen:
             owner_.host_screen_changed();
             break;
+        case InputKind::HostDpi:
+            owner_.host_dpi_changed();
+            break;
         case InputKind::Wake:
             break;
     }

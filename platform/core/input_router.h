@@ -34,6 +34,8 @@ class InputRouter {
         virtual Size screen_size() const = 0;
         // The host's screen changed size: the platform's screen follows it.
         virtual void host_screen_changed() = 0;
+        // The host's resolution changed: text and windows are made for it.
+        virtual void host_dpi_changed() = 0;
         // The top-level of the innermost modal loop's window, 0 if none.
         virtual HWND modal_top_level() const = 0;
         // While the host's change to this top-level is handled, it is not

@@ -205,12 +205,17 @@ std::optional<gfx::Painter> Painting::painter(HPS hps) {
     auto it = paints_.find(hps);
     if (it == paints_.end())
         return std::nullopt;
-    const SurfaceView surface = surface_of(it->second.hwnd);
+    SurfaceView surface = surface_of(it->second.hwnd);
     if (!surface.fb)
         return std::nullopt;
     gfx::Region clip = it->second.clip;
     clip.translate(-surface.origin.x, -surface.origin.y);
+    // The driver may hand out other pixels to draw into (the host still
+    // reads the last ones): the surface is asked for again after it.
     driver_.prepare_to_draw(hosted_ ? tree_.top_level_of(it->second.hwnd) : HWND_DESKTOP, clip);
+    surface = surface_of(it->second.hwnd);
+    if (!surface.fb)
+        return std::nullopt;
     const Point origin = tree_.to_screen(it->second.hwnd, Point{0, 0});
     return gfx::Painter(*surface.fb, std::move(clip),
                         Point{origin.x - surface.origin.x, origin.y - surface.origin.y}, font_);

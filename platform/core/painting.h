@@ -24,6 +24,8 @@ namespace vwm {
 class Painting {
   public:
     Painting(WindowTree& tree, DisplayDriver& driver, const gfx::Font* font);
+    // The system font was made anew (the resolution changed).
+    void set_font(const gfx::Font* font) { font_ = font; }
     // The host's screen took a new size.
     void set_screen(Size screen) { screen_ = screen; }
 

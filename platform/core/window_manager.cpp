@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/cp437.h"
+#include "core/window_extra.h"
 #include "gfx/system_colors.h"
 
 namespace vwm {
@@ -40,6 +41,7 @@ WindowManager::WindowManager(std::unique_ptr<gfx::Font> font, std::unique_ptr<Di
     : font_(std::move(font)),
       driver_(std::move(driver)),
       screen_(driver_->screen_size()),
+      dpi_(driver_->dpi()),
       resources_(std::move(resources)),
       // The host's desktop is not ours to paint.
       tree_(add_desktop_class(classes_), screen_, driver_->hosting() == Hosting::Screen),
@@ -181,6 +183,8 @@ TopLevelState WindowManager::top_level_state(const Window& w) const {
     s.blocked = w.disabled();
     s.title = cp437_to_utf8(w.text);
     s.icon = w.icon;
+    if (w.extra)
+        s.decorations = w.extra->decorations(*this, w);
     return s;
 }
 

@@ -126,6 +126,16 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     // The host's screen changed size (a monitor came, went or was resized):
     // the screen and the desktop window take the new size.
     void host_screen_changed() override;
+    // The host's resolution changed (resolution_change.cpp): the system
+    // font is made anew for it, every window keeps its size in the host's
+    // units (each top-level resized by the ratio, keeping its top-left
+    // corner where the screen keeps it), and everything is repainted.
+    void host_dpi_changed() override;
+    int dpi() const { return dpi_; }
+    // Makes the system font for a resolution; null keeps the font there is
+    // (a font the user named keeps its size). Unset: the font stays.
+    using FontSource = std::function<std::unique_ptr<gfx::Font>(int dpi)>;
+    void set_font_source(FontSource source) { font_source_ = std::move(source); }
     // Where a maximised frame goes.
     Rect work_area() const { return driver_->work_area(); }
     // Each top-level window is a window of the host, with no desktop of ours.
@@ -194,6 +204,8 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<DisplayDriver> driver_;
     Size screen_;
+    int dpi_ = 96;
+    FontSource font_source_;
     res::ResourceTable resources_;
     ResourceCache resource_cache_{resources_};
     ClassRegistry classes_;

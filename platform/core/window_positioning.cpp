@@ -25,6 +25,13 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
     if (flags & SWP_SIZE) {
         new_rect.cx = std::max(0, rect.cx);
         new_rect.cy = std::max(0, rect.cy);
+        if (w->parent == HWND_DESKTOP && painting_.hosted() && new_rect.cx > 0 && new_rect.cy > 0) {
+            // The host's nearest size, its top edge where it was asked for.
+            const Size fit = driver_->top_level_size(hwnd, new_rect.size());
+            new_rect.y -= fit.cy - new_rect.cy;
+            new_rect.cx = fit.cx;
+            new_rect.cy = fit.cy;
+        }
     }
     const bool moved = new_rect.x != old_rect.x || new_rect.y != old_rect.y;
     const bool sized = new_rect.cx != old_rect.cx || new_rect.cy != old_rect.cy;

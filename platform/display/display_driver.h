@@ -57,6 +57,19 @@ inline constexpr std::uint32_t Destroyed = 1u << 10;
 inline constexpr std::uint32_t State = 1u << 11;  // minimised, maximised, modal, in the task list
 }  // namespace top_level_change
 
+// How far a frame's own decorations (its border, and at the top its title
+// strip) reach in from each side of the window: the part that a host which
+// decorates the window itself stands for. The rest (menu bar and client)
+// is the window's content. All zero for a window without decorations.
+struct FrameInsets {
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    bool empty() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
+    friend bool operator==(const FrameInsets&, const FrameInsets&) = default;
+};
+
 // A top-level window as the driver is told of it, after the change.
 struct TopLevelState {
     HWND hwnd = 0;
@@ -73,6 +86,7 @@ struct TopLevelState {
     bool blocked = false;             // disabled: a modal window of the application is open
     std::string title;                // UTF-8
     const IconImage* icon = nullptr;  // valid until the next Icon change or Destroyed
+    FrameInsets decorations;          // told again with every change
 };
 
 // The edge or corner of a frame's sizing border a drag started on.
@@ -115,7 +129,8 @@ class DisplayDriver {
     // itself (panels, docks).
     virtual Rect work_area() const { return Rect{0, 0, screen_size().cx, screen_size().cy}; }
     // The resolution text is made for: the desktop's own setting where it
-    // has one (a 192 dpi screen gets text twice as large), else 96.
+    // has one (a 192 dpi screen gets text twice as large), else 96. When it
+    // changes the driver reports HostDpi and the core reads it again.
     virtual int dpi() const { return 96; }
 
     // The pixels `top_level` draws into. A screen driver gives the one screen
@@ -133,6 +148,13 @@ class DisplayDriver {
         (void)area;
     }
 
+    // The size a top-level window may have on this host nearest `wanted`:
+    // a host that shows windows at a scale takes whole units of its own,
+    // and a window of another size would be drawn, then resized.
+    virtual Size top_level_size(HWND top_level, Size wanted) const {
+        (void)top_level;
+        return wanted;
+    }
     // Told by the core after each change of a top-level window; `changes`
     // holds top_level_change bits. Never called for changes the host reported.
     virtual void top_level_changed(const TopLevelState& state, std::uint32_t changes) = 0;

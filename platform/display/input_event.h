@@ -26,6 +26,7 @@ enum class InputKind : std::uint8_t {
     HostMaximize,    // the host maximised `window` (its size comes as HostConfigure)
     HostUnmaximize,  // the host gave `window` its normal state back (or refused to maximise it)
     HostScreen,      // the host's screen or work area changed: they are read again
+    HostDpi,         // the host's resolution changed (and with it perhaps the screen): read again
     Wake,            // nothing happened; the wait was interrupted on purpose
 };
 

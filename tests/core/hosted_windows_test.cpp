@@ -372,5 +372,64 @@ TEST_F(HostedWindowsTest, CaptureGrabsTheHostsPointer) {
     EXPECT_EQ(host().captures, (std::vector<HWND>{frame, 0}));
 }
 
+// What the host is told of a frame's own decorations: its border on each
+// side and, at the top, its title strip too; a window without a frame has
+// none.
+TEST_F(HostedWindowsTest, TheHostHearsWhatAFramesDecorationsTake) {
+    HWND client = 0;
+    const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, &client);
+    pump();
+    const Rect sysmenu = screen_rect(wm().tree().child_by_id(frame, controls::FID_SYSMENU));
+    const FrameInsets d = host().state(frame)->decorations;
+    EXPECT_EQ(d.left, sysmenu.x - 100) << "the border";
+    EXPECT_EQ(d.right, d.left);
+    EXPECT_EQ(d.bottom, d.left);
+    EXPECT_EQ(d.top, 200 + 300 - sysmenu.y) << "the border and the title strip";
+    EXPECT_EQ(screen_rect(client).top(), 200 + 300 - d.top) << "the client starts below them";
+}
+
+// The host's resolution changes: the system font is made anew for it, every
+// window keeps its size in the host's units (the frame twice as large at
+// twice the resolution, its top-left corner where it was, its parts laid
+// out again for the new font, a maximised frame still filling the work
+// area) and everything is repainted. The same resolution changes nothing.
+TEST_F(HostedWindowsTest, ANewResolutionMakesTextAndWindowsForIt) {
+    std::vector<int> asked;
+    wm().set_font_source([&](int dpi) {
+        asked.push_back(dpi);
+        std::string error;
+        return gfx::Font::load(gfx::Font::kDefaultPattern, gfx::Font::kDefaultPixelSize * dpi / 96, &error);
+    });
+    HWND client = 0;
+    const HWND frame = create_frame(kFrameFlags, Rect{100, 200, 400, 300}, &client);
+    const HWND maximised = create_frame(kFrameFlags, Rect{50, 50, 200, 100}, nullptr, "Max");
+    pump();
+    wm().post(maximised, WM_SYSCOMMAND, SC_MAXIMIZE, CMDSRC_OTHER);
+    run();
+    const int title_height = screen_rect(wm().tree().child_by_id(frame, controls::FID_TITLEBAR)).cy;
+    const int font_height = wm().font().height();
+    const std::size_t paints = paints_of(client);
+
+    input(host_event(InputKind::HostDpi, 0));
+    run();
+    EXPECT_TRUE(asked.empty()) << "the same resolution changes nothing";
+    EXPECT_EQ(screen_rect(frame), (Rect{100, 200, 400, 300}));
+
+    host().set_dpi(192);
+    input(host_event(InputKind::HostDpi, 0));
+    run();
+    EXPECT_EQ(asked, (std::vector<int>{192}));
+    EXPECT_EQ(wm().dpi(), 192);
+    EXPECT_GT(wm().font().height(), font_height);
+    EXPECT_EQ(screen_rect(frame), (Rect{100, 500 - 600, 800, 600})) << "its top-left corner stays";
+    EXPECT_EQ(host().state(frame)->rect, screen_rect(frame)) << "the host hears its new size";
+    const int new_title = screen_rect(wm().tree().child_by_id(frame, controls::FID_TITLEBAR)).cy;
+    EXPECT_EQ(new_title, wm().font().height() + 6) << "its parts are laid out for the new font";
+    EXPECT_GT(new_title, title_height);
+    EXPECT_EQ(host().state(frame)->decorations.top - host().state(frame)->decorations.left, new_title);
+    EXPECT_EQ(screen_rect(maximised), kWorkArea);
+    EXPECT_GT(paints_of(client), paints) << "the client is repainted";
+}
+
 }  // namespace
 }  // namespace vwm::test

@@ -27,6 +27,9 @@ class FakeHostDriver final : public DisplayDriver {
     Hosting hosting() const override { return Hosting::TopLevels; }
     Size screen_size() const override { return screen_; }
     Rect work_area() const override { return work_area_; }
+    int dpi() const override { return dpi_; }
+    // The host's resolution changes (the core hears it through HostDpi).
+    void set_dpi(int dpi) { dpi_ = dpi; }
     gfx::Framebuffer* surface(HWND top_level) override;
     void present(HWND top_level, const gfx::Region& damage) override;
     void prepare_to_draw(HWND top_level, const gfx::Region& area) override {
@@ -61,6 +64,7 @@ class FakeHostDriver final : public DisplayDriver {
   private:
     Size screen_;
     Rect work_area_;
+    int dpi_ = 96;
     std::map<HWND, std::unique_ptr<gfx::Framebuffer>> surfaces_;
 };
 

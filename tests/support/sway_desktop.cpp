@@ -1,5 +1,6 @@
 #include "support/sway_desktop.h"
 
+#include <csignal>
 #include <filesystem>
 
 #include "gfx/png_reader.h"
@@ -52,14 +53,26 @@ SwayDesktop::SwayDesktop(const WaylandCompositor& sway) : sway_(sway) {
     const std::string socket = sway.runtime_dir() + "/" + sway.socket();
     if (!pointer_.connect(socket, o.width / o.scale, o.height / o.scale, &why_))
         return;
+    if (!plug_keyboard())
+        return;
+    ready_ = wait_for_devices(true);
+    if (!ready_)
+        why_ = "the seat shows no keyboard and pointer within 20 s";
+}
+
+bool SwayDesktop::plug_keyboard() {
     // wtype plugs a keyboard in for as long as it runs: this one sleeps
     // (66 minutes, far beyond any test) before its one key.
     if (!keyboard_holder_.start(
-            {.args = {"wtype", "-s", "4000000", "-k", "F24"}, .env = sway.environment_for_client()})) {
+            {.args = {"wtype", "-s", "4000000", "-k", "F24"}, .env = sway_.environment_for_client()})) {
         why_ = "cannot start wtype";
-        return;
+        return false;
     }
-    for (int i = 0; i < 400 && !ready_; ++i) {
+    return true;
+}
+
+bool SwayDesktop::wait_for_devices(bool keyboard_wanted) {
+    for (int i = 0; i < 400; ++i) {
         std::string inputs;
         sway_.run_tool({"swaymsg", "-r", "-t", "get_inputs"}, &inputs);
         const auto list = nlohmann::json::parse(inputs, nullptr, false);
@@ -70,12 +83,19 @@ SwayDesktop::SwayDesktop(const WaylandCompositor& sway) : sway_(sway) {
                 pointer = pointer || device.value("type", "") == "pointer";
             }
         }
-        ready_ = keyboard && pointer;
-        if (!ready_)
-            ::usleep(50000);
+        if (keyboard == keyboard_wanted && pointer)
+            return true;
+        ::usleep(50000);
     }
-    if (!ready_)
-        why_ = "the seat shows no keyboard and pointer within 20 s";
+    return false;
+}
+
+bool SwayDesktop::replug_keyboard() {
+    keyboard_holder_.kill(SIGKILL);
+    keyboard_holder_.wait_for_exit(5);
+    if (!wait_for_devices(false))
+        return false;
+    return plug_keyboard() && wait_for_devices(true);
 }
 
 nlohmann::json SwayDesktop::tree() {

@@ -76,11 +76,18 @@ class SwayDesktop {
     // Moves the pointer to a point of the layout and clicks there.
     bool click_at(Point p);
     VirtualPointer& pointer() { return pointer_; }
+    // The seat's keyboard goes away, and a new one comes (as one unplugged
+    // and plugged in again); false when the seat did not show it.
+    bool replug_keyboard();
 
     // The output as it shows now (grim), in buffer pixels; nullopt on failure.
     std::optional<gfx::Image> screenshot();
 
   private:
+    bool plug_keyboard();
+    // Waits until the seat has a pointer and a keyboard, or no keyboard.
+    bool wait_for_devices(bool keyboard);
+
     const WaylandCompositor& sway_;
     VirtualPointer pointer_;
     ChildProcess keyboard_holder_;

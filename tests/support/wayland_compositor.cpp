@@ -17,6 +17,7 @@ namespace vwm::testing {
 namespace {
 
 constexpr const char* kTestUser = "vantrel-test";
+constexpr const char* kKWin = "/usr/bin/kwin_wayland";
 // Generous: a sanitizer build, on two cores, with the rest of the suite beside it.
 constexpr int kStartSeconds = 30;
 
@@ -57,8 +58,8 @@ std::string tail_of(const std::string& text, std::size_t lines) {
 }
 
 bool is_display_variable(const std::string& entry) {
-    for (const char* name :
-         {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "SWAYSOCK=", "I3SOCK=", "XDG_RUNTIME_DIR="}) {
+    for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "SWAYSOCK=", "I3SOCK=",
+                             "XDG_RUNTIME_DIR=", "DBUS_SESSION_BUS_ADDRESS="}) {
         if (entry.rfind(name, 0) == 0)
             return true;
     }
@@ -68,7 +69,17 @@ bool is_display_variable(const std::string& entry) {
 }  // namespace
 
 bool WaylandCompositor::available(Kind kind) {
-    return kind == Kind::Sway ? on_path("sway") && on_path("swaymsg") : on_path("weston");
+    switch (kind) {
+        case Kind::Sway:
+            return on_path("sway") && on_path("swaymsg");
+        case Kind::Weston:
+            return on_path("weston");
+        case Kind::Mutter:
+            return on_path("mutter") && on_path("gdbus") && AccessibilityStack::available();
+        case Kind::KWin:
+            return on_path("kwin_wayland") && on_path("gdbus") && AccessibilityStack::available();
+    }
+    return false;
 }
 
 bool WaylandCompositor::ensure_test_user(std::string* error) {
@@ -134,11 +145,56 @@ bool WaylandCompositor::launch(std::string* error) {
     std::vector<std::string> args;
     std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + runtime_dir_,
                                     "XDG_RUNTIME_DIR=" + runtime_dir_};
-    if (sway) {
+    if (options_.kind == Kind::Mutter || options_.kind == Kind::KWin) {
+        // Their D-Bus interfaces on a session bus of their own.
+        bus_ = std::make_unique<AccessibilityStack>();
+        if (!bus_->start("", error, /*launcher=*/false))
+            return false;
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_->session_address());
+        env.push_back("GSETTINGS_BACKEND=memory");
+        socket_ = "wayland-1";
+    }
+    if (options_.kind == Kind::Mutter) {
+        args = {"mutter",
+                "--headless",
+                "--wayland",
+                "--no-x11",
+                "--virtual-monitor",
+                size,
+                "--wayland-display=" + socket_};
+    } else if (options_.kind == Kind::KWin) {
+        // Its own platform plugin is taken only by a binary of its name.
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(runtime_dir_ + "/bin", ec);
+        const std::string copy = runtime_dir_ + "/bin/kwin_wayland";
+        if (!fs::copy_file(kKWin, copy, fs::copy_options::overwrite_existing, ec)) {
+            *error = "cannot copy kwin_wayland: " + ec.message();
+            return false;
+        }
+        args = {copy,
+                "--virtual",
+                "--width",
+                std::to_string(options_.width),
+                "--height",
+                std::to_string(options_.height),
+                "--socket",
+                socket_,
+                "--no-lockscreen"};
+        if (options_.fractional_scale > 0 || options_.scale != 1) {
+            args.push_back("--scale");
+            args.push_back(std::to_string(options_.fractional_scale > 0 ? options_.fractional_scale
+                                                                        : double(options_.scale)));
+        }
+        env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"});
+    } else if (sway) {
         const std::string config = runtime_dir_ + "/sway.config";
         std::ofstream out(config);
         out << "xwayland disable\n"
-            << "output HEADLESS-1 resolution " << size << " scale " << options_.scale << "\n";
+            << "output HEADLESS-1 resolution " << size << " scale "
+            << (options_.fractional_scale > 0 ? std::to_string(options_.fractional_scale)
+                                              : std::to_string(options_.scale))
+            << "\n";
         for (const auto& line : options_.sway_lines)
             out << line << "\n";
         if (!out) {
@@ -201,7 +257,7 @@ bool WaylandCompositor::wait_until_ready(std::string* error) {
             if (file.rfind("sway-ipc.", 0) == 0 && entry.is_socket(ec))
                 sway_socket_ = entry.path().string();
         }
-        const bool sockets = !socket_.empty() && (options_.kind == Kind::Weston || !sway_socket_.empty()) &&
+        const bool sockets = !socket_.empty() && (options_.kind != Kind::Sway || !sway_socket_.empty()) &&
                              fs::exists(runtime_dir_ + "/" + socket_, ec);
         if (sockets && client_sees_output(runtime_dir_ + "/" + socket_))
             return true;
@@ -219,12 +275,21 @@ void WaylandCompositor::stop() {
             process_->kill(SIGKILL);
     }
     process_.reset();
+    bus_.reset();
 }
 
 void WaylandCompositor::kill() {
     if (process_)
         process_->kill(SIGKILL);
     process_.reset();
+}
+
+int WaylandCompositor::call(const std::string& dest, const std::string& path, const std::string& method,
+                            const std::vector<std::string>& args, std::string* out) const {
+    std::vector<std::string> command = {"gdbus",         "call", "--session", "--dest", dest,
+                                        "--object-path", path,   "--method",  method};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_tool(command, out);
 }
 
 WaylandCompositor::~WaylandCompositor() {
@@ -239,6 +304,8 @@ std::vector<std::string> WaylandCompositor::client_env() const {
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_dir_, "WAYLAND_DISPLAY=" + socket_};
     if (!sway_socket_.empty())
         env.push_back("SWAYSOCK=" + sway_socket_);
+    if (bus_)
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_->session_address());
     return env;
 }
 

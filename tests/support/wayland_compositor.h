@@ -6,7 +6,12 @@
 //    (made here when missing), owning its runtime directory, which root can
 //    still reach; its IPC socket is there too, for swaymsg;
 //  - weston (its headless backend, pixman renderer, desktop shell, debug
-//    interface on for weston-debug).
+//    interface on for weston-debug);
+//  - GNOME's compositor (mutter --headless with a virtual monitor) and KDE's
+//    (kwin_wayland --virtual, through a plain copy of the binary, whose file
+//    capability a container refuses), each with a private session bus for
+//    its D-Bus interfaces (display configuration, remote desktop keys,
+//    scripting).
 // It counts as started once a client can connect and sees an output.
 #pragma once
 
@@ -14,24 +19,39 @@
 #include <string>
 #include <vector>
 
+#include "support/accessibility_stack.h"
 #include "support/child_process.h"
 
 namespace vwm::testing {
 
 class WaylandCompositor {
   public:
-    enum class Kind { Sway, Weston };
+    enum class Kind { Sway, Weston, Mutter, KWin };
     struct Options {
         Kind kind = Kind::Sway;
-        int width = 1280;  // the output's mode, in pixels
+        int width = 1280;  // the output's mode, in pixels (KWin's: its layout size)
         int height = 1024;
         int scale = 1;                         // the output's integer scale
+        double fractional_scale = 0;           // sway's and KWin's scale, when not whole
         std::vector<std::string> sway_lines;   // more lines for sway's config (e.g. for_window rules)
         std::vector<std::string> weston_args;  // more arguments for weston, after the harness's own
     };
 
-    static const char* name(Kind kind) { return kind == Kind::Sway ? "sway" : "weston"; }
-    // True when the compositor (and for sway swaymsg) is on PATH.
+    static const char* name(Kind kind) {
+        switch (kind) {
+            case Kind::Sway:
+                return "sway";
+            case Kind::Weston:
+                return "weston";
+            case Kind::Mutter:
+                return "mutter";
+            case Kind::KWin:
+                return "kwin";
+        }
+        return "?";
+    }
+    // True when the compositor (and for sway swaymsg, for mutter and KWin
+    // dbus-daemon) is on PATH.
     static bool available(Kind kind);
     // The user sway runs as under root; made (a system user without a home
     // or a login) when missing. False with *error when it cannot be.
@@ -56,7 +76,8 @@ class WaylandCompositor {
     const std::string& runtime_dir() const { return runtime_dir_; }
     const std::string& socket() const { return socket_; }            // WAYLAND_DISPLAY's value
     const std::string& sway_socket() const { return sway_socket_; }  // SWAYSOCK's value
-    // What a client needs: XDG_RUNTIME_DIR, WAYLAND_DISPLAY (and SWAYSOCK).
+    // What a client needs: XDG_RUNTIME_DIR, WAYLAND_DISPLAY (and SWAYSOCK, or
+    // the private session bus).
     std::vector<std::string> client_env() const;
     // The environment of this process with no display of its own (DISPLAY,
     // WAYLAND_DISPLAY, SWAYSOCK, XDG_RUNTIME_DIR gone), then client_env(),
@@ -70,6 +91,13 @@ class WaylandCompositor {
     // The compositor's standard error so far, for failure messages.
     std::string log() const;
 
+    // The address of mutter's and KWin's private session bus; empty for the others.
+    std::string session_bus() const { return bus_ ? bus_->session_address() : std::string(); }
+    // A D-Bus method call on the compositor's session bus (gdbus call), to
+    // its end: its exit status, the reply in *out.
+    int call(const std::string& dest, const std::string& path, const std::string& method,
+             const std::vector<std::string>& args, std::string* out = nullptr) const;
+
   private:
     bool launch(std::string* error);
     bool wait_until_ready(std::string* error);
@@ -79,6 +107,7 @@ class WaylandCompositor {
     std::string runtime_dir_;
     std::string socket_;
     std::string sway_socket_;
+    std::unique_ptr<AccessibilityStack> bus_;  // mutter's and KWin's session bus
 };
 
 }  // namespace vwm::testing

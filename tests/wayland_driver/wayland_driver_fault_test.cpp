@@ -32,30 +32,24 @@ TEST(WaylandDriverFaults, NoCompositorIsRefusedAtOpen) {
     EXPECT_NE(error.find("/nonexistent/wayland-none"), std::string::npos) << error;
 }
 
+// The first toplevel is made as the driver opens, so a compositor that
+// refuses it is a display that cannot be used: said once, in words, with
+// the compositor's own message, and nothing printed by the library.
 TEST(WaylandDriverFaults, AProtocolErrorIsReportedOnceWithItsInterfaceAndMessage) {
     FakeCompositor fake(FakeCompositor::Mode::RefusesSurfaces);
     ASSERT_FALSE(fake.socket().empty());
     std::vector<std::string> lost;
     std::string error;
+    ::testing::internal::CaptureStderr();
     auto driver = WaylandDriver::open(
         fake.socket().c_str(), [&](const std::string& why) { lost.push_back(why); }, &error);
-    ASSERT_TRUE(driver) << error;
-    ::testing::internal::CaptureStderr();
-    TopLevelState s;
-    s.hwnd = 7;
-    s.rect = Rect{0, 0, 200, 100};
-    s.visible = true;
-    s.title = "Refused";
-    driver->top_level_changed(s, top_level_change::Created | top_level_change::Shown);
-    std::vector<InputEvent> out;
-    driver->wait_events(out);  // returns once the connection is gone
-    driver->wait_events(out);
-    driver->present(7, gfx::Region(Rect{0, 0, 200, 100}));
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(lost.size(), 1u);
-    EXPECT_NE(lost[0].find("xdg_wm_base"), std::string::npos) << lost[0];
-    EXPECT_NE(lost[0].find(FakeCompositor::kRefusal), std::string::npos) << lost[0];
-    EXPECT_EQ(lost[0].find(FakeCompositor::kRefusal), lost[0].rfind(FakeCompositor::kRefusal)) << lost[0];
+    EXPECT_FALSE(driver);
+    EXPECT_TRUE(lost.empty());
+    EXPECT_NE(error.find("xdg_wm_base"), std::string::npos) << error;
+    EXPECT_NE(error.find(FakeCompositor::kRefusal), std::string::npos) << error;
+    EXPECT_EQ(error.find(FakeCompositor::kRefusal), error.rfind(FakeCompositor::kRefusal)) << error;
+    EXPECT_NE(error.find("VWM_DRIVER=headless"), std::string::npos) << error;
     EXPECT_EQ(printed, "");
 }
 

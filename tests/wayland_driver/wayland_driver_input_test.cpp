@@ -42,9 +42,8 @@ TEST_F(WaylandDriverTest, APopupStandsWhereTheCoreDrewIt) {
     ASSERT_TRUE(t) << desktop_->describe();
     ASSERT_TRUE(click(Point{t->rect.x + 10, t->rect.y + 10}));  // the grab's press
     ASSERT_TRUE(wait_for([](const InputEvent& e) { return e.kind == InputKind::ButtonUp; }));
-    // The pointer's picture (whatever cursor theme the machine has) away
-    // from the pixels read below.
-    ASSERT_TRUE(desktop_->pointer().move_to(t->rect.x + 350, t->rect.y + 250));
+    // sway draws the pointer (and its shadow) into the output: it waits aside.
+    ASSERT_TRUE(desktop_->pointer().move_to(1279, 1023));
     // 20 pixels right of the frame's left edge, 30 below its top.
     show(kMenu, TopLevelRole::Popup, Rect{at.x + 20, at.top() - 30 - 50, 100, 50}, "", kFrame, 0x00FF0000);
     std::optional<gfx::Image> shot;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "drivers/wayland/pure/wayland_output_scale.h"
+
 namespace vwm {
 namespace {
 
@@ -102,6 +104,56 @@ TEST(WaylandGeometry, ResizeEdgesAreTheProtocolsValues) {
     EXPECT_EQ(xdg_resize_edge(HostEdge::BottomRight), 10u);
     EXPECT_EQ(xdg_resize_edge(HostEdge::TopLeft), 5u);
     EXPECT_EQ(xdg_resize_edge(HostEdge::Left), 4u);
+}
+
+// What each compositor's output says, and the scale and layout a surface
+// on it gets: sway's and KDE's logical size is the layout in surface units
+// (fractional layouts drawn at the layout's own scale through a viewport);
+// GNOME's default layout gives the mode itself as the logical size, where
+// wl_output.scale is the scale.
+struct OutputCase {
+    const char* name;
+    WaylandOutputState output;
+    bool viewporter;
+    std::int32_t in_120ths;
+    Size layout;
+};
+
+class OutputState : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputState, GivesTheScaleAndLayoutOfItsSurfaces) {
+    const OutputCase& c = GetParam();
+    EXPECT_EQ(c.output.scale(c.viewporter).in_120ths(), c.in_120ths);
+    EXPECT_EQ(c.output.layout_size(), c.layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositors, OutputState,
+    ::testing::Values(
+        OutputCase{"SwayTwo", {{1280, 1024}, {640, 512}, 2, false}, true, 240, {640, 512}},
+        OutputCase{"SwayOneAndAHalf", {{1280, 1024}, {853, 682}, 2, false}, true, 180, {853, 682}},
+        OutputCase{
+            "OneAndAHalfWithoutAViewport", {{1280, 1024}, {853, 682}, 2, false}, false, 240, {853, 682}},
+        OutputCase{"GnomePhysicalLayoutTwo", {{2560, 2048}, {2560, 2048}, 2, false}, true, 240, {1280, 1024}},
+        OutputCase{"GnomeLogicalLayoutTwo", {{2560, 2048}, {1280, 1024}, 2, false}, true, 240, {1280, 1024}},
+        OutputCase{"NoXdgOutput", {{1920, 1080}, {0, 0}, 1, false}, true, 120, {1920, 1080}},
+        OutputCase{"RotatedTwo", {{2048, 2560}, {1280, 1024}, 2, true}, true, 240, {1280, 1024}},
+        OutputCase{"BadScale", {{1920, 1080}, {0, 0}, 0, false}, true, 120, {1920, 1080}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A size at a scale takes whole logical units, and whole pixels where a
+// neighbouring number of units gives them; at whole scales every logical
+// size is whole pixels.
+TEST(WaylandGeometry, ABufferSizeIsWholeLogicalUnitsAndWholePixelsWhereItCanBe) {
+    const WaylandGeometry one_and_a_half(Size{1280, 1023}, WaylandScale{180});
+    EXPECT_EQ(one_and_a_half.representable(Size{768, 511}), (Size{768, 510})) << "340 units, not 341 (511.5)";
+    EXPECT_EQ(one_and_a_half.representable(Size{768, 512}), (Size{768, 513})) << "342 units, not 341";
+    EXPECT_EQ(one_and_a_half.representable(Size{1, 1}), (Size{3, 3})) << "never nothing";
+    const WaylandGeometry two(Size{2560, 2048}, WaylandScale{240});
+    EXPECT_EQ(two.representable(Size{743, 303}), (Size{744, 304}));
+    EXPECT_EQ(two.representable(Size{768, 512}), (Size{768, 512}));
+    const WaylandGeometry five_quarters(Size{1600, 1280}, WaylandScale{150});
+    EXPECT_EQ(five_quarters.representable(Size{100, 101}), (Size{100, 100})) << "80 units: whole pixels";
 }
 
 }  // namespace

@@ -84,15 +84,28 @@ TEST_F(WaylandKeyboardTest, AHeldKeyRepeatsAndNothingElseWakes) {
     EXPECT_FALSE(armed(kb_));
 }
 
-TEST(WaylandKeyboard, ABadKeymapIsRefusedAndKeysMeanNothing) {
-    WaylandKeyboard kb;
+int junk_keymap() {
     const int fd = ::memfd_create("keymap", MFD_CLOEXEC);
     const char junk[] = "xkb_keymap { this is not a keymap";
-    ASSERT_EQ(::write(fd, junk, sizeof junk), static_cast<ssize_t>(sizeof junk));
-    EXPECT_FALSE(kb.set_keymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, sizeof junk));
+    EXPECT_EQ(::write(fd, junk, sizeof junk), static_cast<ssize_t>(sizeof junk));
+    return fd;
+}
+
+// A keymap is compiled when a key first needs it; one that does not compile
+// leaves keys meaning nothing, and one that cannot be read is refused.
+TEST(WaylandKeyboard, ABadKeymapIsRefusedAndKeysMeanNothing) {
+    WaylandKeyboard kb;
+    kb.set_keymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, junk_keymap(), 34);
     EXPECT_FALSE(kb.has_keymap());
     EXPECT_FALSE(kb.set_keymap(WL_KEYBOARD_KEYMAP_FORMAT_NO_KEYMAP, ::memfd_create("none", MFD_CLOEXEC), 0));
     EXPECT_EQ(kb.press(KEY_A).sym, XKB_KEY_NoSymbol);
+}
+
+// A bad keymap after a good one keeps the good one.
+TEST_F(WaylandKeyboardTest, ABadKeymapKeepsTheOneBefore) {
+    kb_.set_keymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, junk_keymap(), 34);
+    EXPECT_TRUE(kb_.has_keymap());
+    EXPECT_EQ(kb_.press(KEY_A).sym, XKB_KEY_a);
 }
 
 }  // namespace

@@ -212,5 +212,44 @@ TEST_F(NativeWindowTest, TextFollowsTheDesktopsResolution) {
     EXPECT_EQ(about[2].cx, about[0].cx) << "VWM_FONT overrides the resolution";
 }
 
+// The desktop's resolution set anew while VANTREL runs (xrdb loading
+// another Xft.dpi into the root's RESOURCE_MANAGER): the main window is
+// made for it as at the start, twice as large at 192 dpi with its top-left
+// corner where it was, and a dialog opened afterwards is as large as at a
+// start at 192 dpi.
+TEST_F(NativeWindowTest, TheDesktopsResolutionSetAnewIsFollowed) {
+    TestDisplay x({});
+    ASSERT_TRUE(x.started());
+    ASSERT_TRUE(x.set_root_text("RESOURCE_MANAGER", "Xft.dpi:\t96\n"));
+    const auto dir = scratch("dpi_at_run_time");
+    const auto main = start(x, dir, {});
+    ASSERT_TRUE(main) << read_file(dir / "stderr.txt");
+    ASSERT_TRUE(x.set_root_text("RESOURCE_MANAGER", "Xft.dpi:\t192\n"));
+    const auto grown = x.wait_for_windows("vantrel", [&](const auto& list) {
+        return list.size() == 1 && list[0].rect.cx == 2 * main->rect.cx;
+    });
+    ASSERT_TRUE(grown) << "the main window did not follow the new resolution";
+    EXPECT_EQ((*grown)[0].rect.cy, 2 * main->rect.cy);
+    EXPECT_EQ((*grown)[0].rect.x, main->rect.x);
+    EXPECT_EQ((*grown)[0].rect.y, main->rect.y);
+    ASSERT_EQ(x.xdotool("key alt+h"), 0);
+    ASSERT_EQ(x.xdotool("key a"), 0);
+    const auto open = x.wait_for_windows("vantrel", [](const auto& list) { return list.size() == 2; });
+    ASSERT_TRUE(open) << "no About box";
+
+    // The same About box at a start at 192 dpi.
+    TestDisplay y({});
+    ASSERT_TRUE(y.started());
+    ASSERT_TRUE(y.set_root_text("RESOURCE_MANAGER", "Xft.dpi:\t192\n"));
+    const auto dir_192 = scratch("dpi_192_at_start");
+    ASSERT_TRUE(start(y, dir_192, {})) << read_file(dir_192 / "stderr.txt");
+    ASSERT_EQ(y.xdotool("key alt+h"), 0);
+    ASSERT_EQ(y.xdotool("key a"), 0);
+    const auto at_start = y.wait_for_windows("vantrel", [](const auto& list) { return list.size() == 2; });
+    ASSERT_TRUE(at_start) << "no About box";
+    EXPECT_EQ((Size{(*open)[0].rect.cx, (*open)[0].rect.cy}),
+              (Size{(*at_start)[0].rect.cx, (*at_start)[0].rect.cy}));
+}
+
 }  // namespace
 }  // namespace vwm::test

@@ -87,7 +87,7 @@ gfx::Image Reference::picture(const std::string& name, Rect r) const {
 }
 
 Reference headless(const std::vector<std::string>& steps, std::map<std::string, std::string> env) {
-    env["VWM_SCREEN"] = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    env.emplace("VWM_SCREEN", std::to_string(kWidth) + "x" + std::to_string(kHeight));  // unless given
     return Reference{run_vantrel({.script = script_lines(steps), .env = env})};
 }
 

@@ -1,6 +1,7 @@
 // The main window on sway as its desktop sees it: who it says it is, the
-// size it keeps floating, the tile it fills tiled, and at output scale 2
-// the headless driver's pixels with the font at twice its size.
+// size it keeps floating, who decorates it tiled and floating, and at
+// output scale 2 the headless driver's pixels with the font at twice its
+// size.
 #include <gtest/gtest.h>
 
 #include "wayland_window_fixture.h"
@@ -22,50 +23,55 @@ TEST_F(WaylandWindowTest, TheMainWindowSaysWhoItIsAndKeepsItsSize) {
     EXPECT_TRUE(s_.stderr_text().empty()) << s_.stderr_text();
 }
 
-// Tiled, from the start (sway's default) or floating first and then tiled
-// by the user's command, the main window takes the tile's size: the output
-// shows our frame filling the tile, its caption's ends and its bottom
-// edge's corners where the headless driver draws them for the window at its
-// own size. (sway's tree cannot tell: its "geometry" stays the size first
-// committed, for a tiled window too.)
-TEST_F(WaylandWindowTest, TiledTheMainWindowFillsItsTile) {
+// Tiled (from the start, sway's default, or by the user's command later)
+// sway decorates the main window: its title bar is the only one, and the
+// window's surface is the frame's menu bar and client, filling the tile,
+// as the headless driver draws them. Floating again, the window has its
+// own frame back. Whoever decorates, there is one title bar.
+TEST_F(WaylandWindowTest, WhoeverDecoratesTheMainWindowItHasOneTitleBar) {
     const Reference ref = headless({"wait", "shot main"});
     const Rect main_ref = ref.frame("main");
+    const auto bar = find_window(ref.dump("main")["desktop"], "WC_MENU");
+    ASSERT_TRUE(bar);
+    const Rect bar_ref = image_rect(*bar, kHeight);
+    const int border = bar_ref.x - main_ref.x;
+    constexpr int kCorner = 64;
+    constexpr int kEdge = 8;
     struct Case {
         const char* name;
         std::vector<std::string> lines;
-        const char* command;  // run once the main window is shown
+        std::vector<const char*> commands;  // run one after another once the main window shows
+        bool sway_decorates;
     };
-    for (const Case& c : {Case{"tiled", {}, nullptr}, Case{"tiled_later", {kFloating}, "floating disable"}}) {
+    for (const Case& c :
+         {Case{"tiled", {}, {}, true}, Case{"tiled_later", {kFloating}, {"floating disable"}, true},
+          // Floating at the tile's size or its own, wholly on the output.
+          Case{"floating_again", {}, {"floating enable", "move position 0 0"}, false}}) {
         SCOPED_TRACE(c.name);
         SwaySession s;
         ASSERT_TRUE(s.start(c.name, c.lines)) << s.stderr_text();
-        if (c.command != nullptr) {
-            ASSERT_TRUE(s.desktop->command(std::string("[app_id=vantrel] ") + c.command));
+        for (const char* command : c.commands) {
+            ASSERT_TRUE(s.desktop->command(std::string("[app_id=vantrel] ") + command));
         }
-        const auto tiled = s.desktop->wait_for(VANTREL_APP_ID, [](const auto& list) {
-            return list.size() == 1 && !list[0].floating && list[0].rect.cx > 768 && list[0].rect.cy > 512;
+        const auto settled = s.desktop->wait_for(VANTREL_APP_ID, [&](const auto& list) {
+            return list.size() == 1 && list[0].floating != c.sway_decorates &&
+                   (list[0].border == "normal") == c.sway_decorates;
         });
-        ASSERT_TRUE(tiled) << s.desktop->describe();
-        // The tile covers the output's corner the pointer waits in; sway's title bar does not.
-        ASSERT_TRUE(s.desktop->pointer().move_to(0, 0));
-
-        // The caption's two ends (icon and title; the buttons), and the
-        // frame's bottom edge at both corners, where the tree has the
-        // window now: sway may still be adding its title bar.
-        constexpr int kCorner = 64;
-        constexpr int kCaption = 24;
-        constexpr int kEdge = 4;
+        ASSERT_TRUE(settled) << s.desktop->describe();
+        ASSERT_TRUE(s.desktop->pointer().move_to(kWidth - 1, kHeight - 1));
+        // The window's top-left and bottom-left corners, where the tree has it now.
         const auto parts = [&](Rect at) {
+            if (c.sway_decorates)  // the menu bar's corner at the top, the client's at the bottom
+                return std::vector<std::pair<Rect, Rect>>{
+                    {{at.x, at.y, kCorner, bar_ref.cy}, {bar_ref.x, bar_ref.y, kCorner, bar_ref.cy}},
+                    {{at.x, at.y + at.cy - kEdge, kCorner, kEdge},
+                     {bar_ref.x, main_ref.y + main_ref.cy - border - kEdge, kCorner, kEdge}}};
             return std::vector<std::pair<Rect, Rect>>{
-                {{at.x, at.y, kCorner, kCaption}, {main_ref.x, main_ref.y, kCorner, kCaption}},
-                {{at.right() - kCorner, at.y, kCorner, kCaption},
-                 {main_ref.right() - kCorner, main_ref.y, kCorner, kCaption}},
+                // our own frame's caption and bottom edge
+                {{at.x, at.y, kCorner, bar_ref.y - main_ref.y},
+                 {main_ref.x, main_ref.y, kCorner, bar_ref.y - main_ref.y}},
                 {{at.x, at.y + at.cy - kEdge, kCorner, kEdge},
-                 {main_ref.x, main_ref.y + main_ref.cy - kEdge, kCorner, kEdge}},
-                {{at.right() - kCorner, at.y + at.cy - kEdge, kCorner, kEdge},
-                 {main_ref.right() - kCorner, main_ref.y + main_ref.cy - kEdge, kCorner, kEdge}},
-            };
+                 {main_ref.x, main_ref.y + main_ref.cy - kEdge, kCorner, kEdge}}};
         };
         std::vector<gfx::Image> seen, expected;
         for (const auto& [here, there] : parts(Rect{}))
@@ -82,7 +88,7 @@ TEST_F(WaylandWindowTest, TiledTheMainWindowFillsItsTile) {
                 ::usleep(50000);
         }
         ASSERT_EQ(seen.size(), expected.size()) << s.desktop->describe();
-        const char* names[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
+        const char* names[] = {"top_left", "bottom_left"};
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_TRUE(matches_written(seen[i], expected[i], s.dir, names[i])) << names[i] << "\n"
                                                                                 << s.desktop->describe();

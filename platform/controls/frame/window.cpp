@@ -1,10 +1,12 @@
 #include "controls/frame/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "controls/class_names.h"
 #include "controls/frame/border_painting.h"
+#include "controls/frame/buttons.h"
 #include "controls/frame/metrics.h"
 #include "controls/frame/states.h"
 #include "controls/menu/menu.h"
@@ -20,6 +22,26 @@ void FrameExtra::dump(nlohmann::ordered_json& entry) const {
     entry["has_icon"] = icon.has_value();
     if (icon_window)
         entry["icon_window"] = icon_window;
+}
+
+FrameInsets FrameExtra::decorations(const WindowManager& wm, const Window& w) const {
+    const int border = frame_border_width(wm, w);
+    FrameInsets insets{border, border, border, border};
+    for (const USHORT id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) {
+        if (wm.tree().child_by_id(w.handle, id)) {
+            insets.top += FrameMetrics::for_font(wm.font()).title_height;
+            break;
+        }
+    }
+    return insets;
+}
+
+void FrameExtra::rescale(int to, int from) {
+    const auto scale = [&](std::int32_t v) {
+        return static_cast<std::int32_t>(std::lround(static_cast<double>(v) * to / from));
+    };
+    restore_rect =
+        Rect{scale(restore_rect.x), scale(restore_rect.y), scale(restore_rect.cx), scale(restore_rect.cy)};
 }
 
 FrameExtra* frame_extra(WindowManager& wm, HWND hwnd) {
@@ -63,6 +85,17 @@ int frame_border_width(const WindowManager& wm, const Window& frame) {
     return 0;
 }
 
+namespace {
+
+// The minimise and maximise buttons' width: a title strip's height each, for
+// the font there is now (it may have been made anew since they were).
+int buttons_width(const Window* buttons, const FrameMetrics& m) {
+    const auto* extra = buttons ? buttons->extra_as<FrameButtonsExtra>() : nullptr;
+    return std::max(extra ? extra->count() * m.title_height : 0, m.title_height);
+}
+
+}  // namespace
+
 bool frame_has_sizing_border(const Window& frame) {
     return border_kind(frame) == BorderKind::Sizing;
 }
@@ -83,7 +116,7 @@ Size frame_minimum_size(WindowManager& wm, HWND frame) {
     if (sysmenu)
         strip += m.title_height;
     if (const Window* mm = wm.find(minmax))
-        strip += std::max(mm->rect.cx, m.title_height);
+        strip += buttons_width(mm, m);
     if (title || sysmenu || minmax)
         height += m.title_height;
     if (wm.tree().child_by_id(frame, FID_MENU))
@@ -115,8 +148,7 @@ void layout_frame(WindowManager& wm, HWND frame) {
             left += m.title_height;
         }
         if (minmax) {
-            const Window* mm = wm.find(minmax);
-            const int width = mm ? std::max(mm->rect.cx, m.title_height) : m.title_height;
+            const int width = buttons_width(wm.find(minmax), m);
             place(minmax, Rect{right - width, y, width, m.title_height});
             right -= width;
         }

@@ -29,6 +29,9 @@ class FrameExtra : public WindowExtra {
     FrameTracking tracking;
 
     void dump(nlohmann::ordered_json& entry) const override;
+    // The border, and above it the title strip when the frame has one.
+    FrameInsets decorations(const WindowManager& wm, const Window& w) const override;
+    void rescale(int to, int from) override;
 };
 
 MRESULT frame_window_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

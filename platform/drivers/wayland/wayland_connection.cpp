@@ -45,18 +45,26 @@ const xdg_wm_base_listener kWmBaseListener = {ping};
 void output_geometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                      std::int32_t, const char*, const char*, std::int32_t transform) {
     auto* o = static_cast<WaylandOutput*>(data);
-    o->rotated = transform == WL_OUTPUT_TRANSFORM_90 || transform == WL_OUTPUT_TRANSFORM_270 ||
-                 transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 || transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
+    o->next.rotated = transform == WL_OUTPUT_TRANSFORM_90 || transform == WL_OUTPUT_TRANSFORM_270 ||
+                      transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 ||
+                      transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
 }
 void output_mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
                  std::int32_t) {
     auto* o = static_cast<WaylandOutput*>(data);
     if ((flags & WL_OUTPUT_MODE_CURRENT) && width > 0 && height > 0)
-        o->mode = Size{width, height};
+        o->next.mode = Size{width, height};
 }
-void output_done(void*, wl_output*) {}
+// An output's events come as one change, ended by its done; xdg-output's
+// logical size comes before it (or, from xdg-output 3 on, with it).
+void output_done(void* data, wl_output*) {
+    auto* o = static_cast<WaylandOutput*>(data);
+    o->state = o->next;
+    if (o->connection->outputs_changed)
+        o->connection->outputs_changed();
+}
 void output_scale(void* data, wl_output*, std::int32_t factor) {
-    static_cast<WaylandOutput*>(data)->integer_scale = factor >= 1 && factor <= 8 ? factor : 1;
+    static_cast<WaylandOutput*>(data)->next.integer_scale = factor >= 1 && factor <= 8 ? factor : 1;
 }
 void output_name(void*, wl_output*, const char*) {}
 void output_description(void*, wl_output*, const char*) {}
@@ -66,9 +74,11 @@ const wl_output_listener kOutputListener = {output_geometry, output_mode, output
 void logical_position(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
 void logical_size(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
     if (width > 0 && height > 0)
-        static_cast<WaylandOutput*>(data)->logical = Size{width, height};
+        static_cast<WaylandOutput*>(data)->next.logical = Size{width, height};
 }
-void xdg_output_done(void*, zxdg_output_v1*) {}
+void xdg_output_done(void* data, zxdg_output_v1*) {
+    output_done(data, nullptr);  // before version 3 its own done ends its part
+}
 void xdg_output_name(void*, zxdg_output_v1*, const char*) {}
 void xdg_output_description(void*, zxdg_output_v1*, const char*) {}
 const zxdg_output_v1_listener kXdgOutputListener = {logical_position, logical_size, xdg_output_done,
@@ -98,8 +108,7 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(const char* display, 
     conn->registry_ = wl_display_get_registry(conn->display_);
     static const wl_registry_listener listener = {on_global, on_global_remove};
     wl_registry_add_listener(conn->registry_, &listener, conn.get());
-    // The globals, then what the outputs say of themselves.
-    if (wl_display_roundtrip(conn->display_) < 0 || wl_display_roundtrip(conn->display_) < 0) {
+    if (wl_display_roundtrip(conn->display_) < 0) {
         *error = conn->why();
         return nullptr;
     }
@@ -191,12 +200,15 @@ void WaylandConnection::on_global_remove(void* data, wl_registry*, std::uint32_t
             zxdg_output_v1_destroy((*it)->xdg_output);
         wl_output_destroy((*it)->output);
         c->outputs.erase(it);
+        if (c->outputs_changed)
+            c->outputs_changed();
         return;
     }
 }
 
 void WaylandConnection::add_output(std::uint32_t name, std::uint32_t version) {
     auto o = std::make_unique<WaylandOutput>();
+    o->connection = this;
     o->name = name;
     o->output = bind<wl_output>(registry_, name, &wl_output_interface, version, 2);
     wl_output_add_listener(o->output, &kOutputListener, o.get());
@@ -217,20 +229,12 @@ wl_seat* WaylandConnection::bind_seat() {
     return seat;
 }
 
-WaylandGeometry WaylandConnection::primary_geometry() const {
-    if (outputs.empty() || outputs.front()->mode.cx <= 0)
-        return WaylandGeometry(Size{1024, 768}, WaylandScale{});
-    const WaylandOutput& o = *outputs.front();
-    Size mode = o.mode;
-    const WaylandScale scale = o.logical.cx > 0 ? WaylandScale::of_output(mode, o.logical, o.rotated)
-                                                : WaylandScale{o.integer_scale * WaylandScale::kUnit};
-    if (o.rotated)
-        std::swap(mode.cx, mode.cy);
-    // The logical size in device pixels: the mode itself, unless the
-    // compositor scales what it shows up or down again.
-    const Size screen =
-        o.logical.cx > 0 ? Size{scale.to_pixels(o.logical.cx), scale.to_pixels(o.logical.cy)} : mode;
-    return WaylandGeometry(screen, scale);
+const WaylandOutput* WaylandConnection::output_of(const wl_output* output) const {
+    for (const auto& o : outputs) {
+        if (o->output == output)
+            return o.get();
+    }
+    return nullptr;
 }
 
 std::string WaylandConnection::why() const {

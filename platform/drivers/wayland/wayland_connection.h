@@ -5,12 +5,14 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/geometry.h"
 #include "drivers/wayland/pure/wayland_geometry.h"
+#include "drivers/wayland/pure/wayland_output_scale.h"
 
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
@@ -22,21 +24,24 @@ struct zxdg_output_v1;
 
 namespace vwm {
 
+class WaylandConnection;
+
 struct WaylandOutput {
+    WaylandConnection* connection = nullptr;
     std::uint32_t name = 0;  // the registry's name for it
     wl_output* output = nullptr;
     zxdg_output_v1* xdg_output = nullptr;
-    Size mode;     // its current mode, device pixels
-    Size logical;  // xdg-output: its size in logical units
-    std::int32_t integer_scale = 1;
-    bool rotated = false;  // a 90 or 270 degree transform
+    WaylandOutputState state;  // as of its last `done`
+    WaylandOutputState next;   // what it is saying now
 };
 
 class WaylandConnection {
   public:
-    // Connects to `display` (nullptr: $WAYLAND_DISPLAY), binds the globals
-    // and reads the outputs. nullptr with the reason in *error when there is
-    // no compositor; one without xdg_wm_base or wl_shm is refused there too.
+    // Connects to `display` (nullptr: $WAYLAND_DISPLAY) and binds the
+    // globals, in one round trip; what the outputs and the seat say of
+    // themselves comes with the next. nullptr with the reason in *error when
+    // there is no compositor; one without xdg_wm_base or wl_shm is refused
+    // there too.
     static std::unique_ptr<WaylandConnection> open(const char* display, std::string* error);
     ~WaylandConnection();
     WaylandConnection(const WaylandConnection&) = delete;
@@ -64,9 +69,11 @@ class WaylandConnection {
     std::uint32_t compositor_version = 0;
     std::vector<std::unique_ptr<WaylandOutput>> outputs;
 
-    // The first output: the platform's screen. Its size in device pixels
-    // (its logical size times its scale) and that scale.
-    WaylandGeometry primary_geometry() const;
+    // The first output, whose layout is the platform's screen; null before one.
+    const WaylandOutput* primary() const { return outputs.empty() ? nullptr : outputs.front().get(); }
+    const WaylandOutput* output_of(const wl_output* output) const;
+    // Called when an output has said all of a change (its `done`), or went.
+    std::function<void()> outputs_changed;
 
   private:
     WaylandConnection() = default;

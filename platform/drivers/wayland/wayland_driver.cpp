@@ -1,6 +1,8 @@
-// Opening the connection, the screen, surfaces and presenting, the pointer's
-// shape, the compositor's moves and resizes, and waiting for events. Window
-// roles are in wayland_window.cpp, the seat's input in wayland_input.cpp.
+// Opening the connection, the windows the core tells of and the surfaces
+// they are, presenting, the pointer's shape, the compositor's moves and
+// resizes, and waiting for events. The seat's input is in
+// wayland_input.cpp, the scale in wayland_scale.cpp, activation in
+// wayland_activation.cpp.
 #include "drivers/wayland/wayland_driver.h"
 
 #include <poll.h>
@@ -10,13 +12,16 @@
 
 #include "drivers/wayland/protocols/xdg-activation-v1-client-protocol.h"
 #include "drivers/wayland/protocols/xdg-shell-client-protocol.h"
-#include "drivers/wayland/wayland_buffers.h"
 #include "drivers/wayland/wayland_connection.h"
 #include "drivers/wayland/wayland_cursor.h"
 #include "drivers/wayland/wayland_keyboard.h"
+#include "drivers/wayland/wayland_popup.h"
+#include "drivers/wayland/wayland_toplevel.h"
 
 namespace vwm {
 namespace {
+
+namespace change = top_level_change;
 
 std::string headless_hint(const std::string& what, const std::string& why) {
     return what + " (" + why + "); set VWM_DRIVER=headless to run without one";
@@ -48,25 +53,32 @@ bool WaylandDriver::init(std::string* error) {
         *error = "no event descriptor for waking up";
         return false;
     }
-    geometry_ = conn_->primary_geometry();
     keyboard_ = std::make_unique<WaylandKeyboard>();
     if (keyboard_->timer_fd() < 0) {
         *error = "no timer for repeating keys";
         return false;
     }
-    cursor_ = std::make_unique<WaylandCursor>(conn_->compositor, conn_->shm, geometry_.scale().ceiling());
+    take_launch_token();
     attach_seat();
-    // The seat's capabilities, then its keymap.
-    if (wl_display_roundtrip(conn_->display()) < 0 || wl_display_flush(conn_->display()) < 0) {
+    // The first toplevel goes out now: its configure comes back while the
+    // program reads its fonts and resources.
+    ahead_ = WaylandToplevel::ahead_of_time(*this);
+    // One round trip: the outputs, the seat and the first configure.
+    if (wl_display_roundtrip(conn_->display()) < 0) {
         *error = conn_->why();
         return false;
     }
+    geometry_ = wanted_geometry();
+    conn_->outputs_changed = [this] { follow_scale(); };
+    cursor_ = std::make_unique<WaylandCursor>(conn_->compositor, conn_->shm, geometry_.scale().ceiling());
     return true;
 }
 
 WaylandDriver::~WaylandDriver() {
+    conn_->outputs_changed = nullptr;
     while (!windows_.empty())
         destroy_window(windows_.begin()->first);
+    ahead_.reset();
     for (const auto& [token, hwnd] : tokens_)
         xdg_activation_token_v1_destroy(token);
     cursor_.reset();
@@ -77,19 +89,185 @@ WaylandDriver::~WaylandDriver() {
     conn_.reset();
 }
 
+void WaylandDriver::report(InputKind kind, HWND hwnd, std::optional<Rect> rect) {
+    InputEvent ev = event(kind, hwnd);
+    if (rect)
+        ev.rect = *rect;
+    events_.push_back(ev);
+}
+
 gfx::Framebuffer* WaylandDriver::surface(HWND top_level) {
-    Window* w = find(top_level);
-    return w != nullptr && w->fb ? w->fb.get() : nullptr;
+    WaylandSurface* w = find(top_level);
+    return w != nullptr ? w->framebuffer() : nullptr;
+}
+
+void WaylandDriver::prepare_to_draw(HWND top_level, const gfx::Region& area) {
+    if (WaylandSurface* w = find(top_level); w != nullptr && !lost_)
+        w->prepare_to_draw(area);
 }
 
 void WaylandDriver::present(HWND top_level, const gfx::Region& damage) {
-    Window* w = find(top_level);
-    if (w == nullptr || !w->fb || lost_)
+    WaylandSurface* w = find(top_level);
+    if (w == nullptr || lost_)
         return;
-    w->pending.unite(damage);
-    w->pending.intersect(w->fb->bounds());
-    commit(*w);
+    w->present(damage);
     wl_display_flush(conn_->display());
+}
+
+void WaylandDriver::top_level_changed(const TopLevelState& state, std::uint32_t changes) {
+    if (lost_)
+        return;
+    if (changes & change::Destroyed) {
+        destroy_window(state.hwnd);
+        wl_display_flush(conn_->display());
+        return;
+    }
+    WaylandSurface* w = find(state.hwnd);
+    if (w == nullptr) {
+        w = create_window(state);
+        changes |= change::Shown | change::Hidden;  // settle its visibility below
+    }
+    if (auto* popup = dynamic_cast<WaylandPopup*>(w)) {
+        const bool moved = state.rect.origin() != popup->rect().origin();
+        popup->apply(state, changes);
+        // A popup's place is its positioner's: it goes up again there.
+        if ((moved && popup->popup_shown()) || (!state.visible && popup->mapped()))
+            unmap(*popup);
+        if (state.visible && !popup->mapped())
+            show_popup(*popup);
+    } else {
+        auto& t = static_cast<WaylandToplevel&>(*w);
+        if ((changes & change::Hidden) && !state.visible && t.mapped()) {
+            // A dialog that has the keyboard gives it back to its owner: the
+            // token is asked for while its own surface still shows.
+            if (keyboard_window_ == t.hwnd() && t.owner() != 0 && input_serial_ != 0) {
+                if (WaylandToplevel* owner = toplevel(t.owner()); owner != nullptr && owner->mapped()) {
+                    ask_activation(*owner, t.surface());
+                    handed_focus_to_ = owner->hwnd();
+                }
+            }
+            for (const HWND p : std::vector<HWND>(popups_)) {
+                if (const WaylandSurface* above = find(p); above != nullptr && above->owner() == t.hwnd())
+                    unmap(*find(p));
+            }
+        }
+        t.apply(state, changes);
+        if (state.visible && state.role == TopLevelRole::Frame && main_ == 0 && t.mapped()) {
+            main_ = t.hwnd();
+            follow_scale();
+        }
+        if ((changes & change::Activated) && state.active && active_ != state.hwnd) {
+            active_ = state.hwnd;
+            if (keyboard_window_ != state.hwnd)
+                ask_activation(t, nullptr);
+        } else if ((changes & change::Activated) && !state.active && active_ == state.hwnd) {
+            active_ = 0;
+        }
+    }
+    wl_display_flush(conn_->display());
+}
+
+Size WaylandDriver::top_level_size(HWND top_level, Size wanted) const {
+    if (const WaylandSurface* w = find(top_level))
+        return w->representable(wanted);
+    return geometry_.representable(wanted);
+}
+
+WaylandSurface* WaylandDriver::create_window(const TopLevelState& state) {
+    std::unique_ptr<WaylandSurface> w;
+    WaylandSurfaceHost& host = *this;
+    if (state.role == TopLevelRole::Popup) {
+        w = std::make_unique<WaylandPopup>(host, state);
+    } else if (ahead_) {
+        // The first toplevel made at the start is this one.
+        ahead_->adopt(state);
+        w = std::move(ahead_);
+    } else {
+        w = std::make_unique<WaylandToplevel>(host, state);
+    }
+    WaylandSurface* out = w.get();
+    windows_[state.hwnd] = std::move(w);
+    return out;
+}
+
+void WaylandDriver::destroy_window(HWND hwnd) {
+    WaylandSurface* w = find(hwnd);
+    if (w == nullptr)
+        return;
+    unmap(*w);
+    if (pointer_window_ == hwnd)
+        pointer_window_ = 0;
+    if (keyboard_window_ == hwnd) {
+        keyboard_window_ = 0;
+        keyboard_->stop_repeat();
+    }
+    if (input_window_ == hwnd)
+        input_window_ = 0;
+    if (active_ == hwnd)
+        active_ = 0;
+    if (main_ == hwnd)
+        main_ = 0;
+    for (auto& [other, o] : windows_) {
+        if (auto* p = dynamic_cast<WaylandPopup*>(o.get()); p != nullptr && p->parent() == hwnd)
+            p->forget_parent();
+    }
+    windows_.erase(hwnd);
+}
+
+void WaylandDriver::show_popup(WaylandPopup& popup) {
+    // Each popup is the child of the one shown before it (a submenu of its
+    // menu); the first, of the window that owns it.
+    WaylandSurface* parent = find(!popups_.empty() ? popups_.back() : popup.owner());
+    if (parent == nullptr || !parent->mapped()) {
+        parent = find(active_);
+        if (parent == nullptr || !parent->mapped()) {
+            parent = nullptr;
+            for (const auto& [hwnd, o] : windows_) {
+                if (dynamic_cast<WaylandToplevel*>(o.get()) != nullptr && o->configured())
+                    parent = o.get();
+            }
+        }
+    }
+    // Nothing to place it against: a popup cannot be shown alone.
+    if (parent != nullptr && popup.show(*parent))
+        popups_.push_back(popup.hwnd());
+}
+
+void WaylandDriver::unmap(WaylandSurface& w) {
+    // Popups above it go first: a parent may not go before its children.
+    if (auto it = std::find(popups_.begin(), popups_.end(), w.hwnd()); it != popups_.end()) {
+        while (!popups_.empty() && popups_.back() != w.hwnd()) {
+            WaylandSurface* above = find(popups_.back());
+            popups_.pop_back();
+            if (above != nullptr)
+                above->unmap();
+        }
+        popups_.pop_back();
+    }
+    for (auto& [hwnd, o] : windows_) {
+        if (auto* p = dynamic_cast<WaylandPopup*>(o.get());
+            p != nullptr && p->popup_shown() && p->parent() == w.hwnd() && o.get() != &w)
+            unmap(*p);
+    }
+    w.unmap();
+}
+
+void WaylandDriver::popup_dismissed(WaylandPopup& popup) {
+    // The compositor ended the grab (a click outside, another client's
+    // window): for the core that is a click outside every window of ours.
+    unmap(popup);
+    if (popup_dismissed_)
+        return;
+    popup_dismissed_ = true;
+    std::int32_t left = 0;
+    for (const auto& [hwnd, o] : windows_)
+        left = std::min(left, o->rect().x);
+    InputEvent down = event(InputKind::ButtonDown, popup.hwnd());
+    down.pos = Point{left - 64, -64};
+    InputEvent up = down;
+    up.kind = InputKind::ButtonUp;
+    events_.push_back(down);
+    events_.push_back(up);
 }
 
 void WaylandDriver::set_cursor(CursorShape shape) {
@@ -103,21 +281,21 @@ void WaylandDriver::set_cursor(CursorShape shape) {
 }
 
 bool WaylandDriver::begin_host_move(HWND top_level) {
-    Window* w = find(top_level);
-    if (w == nullptr || w->toplevel == nullptr || conn_->seat == nullptr || button_serial_ == 0 ||
+    const WaylandToplevel* w = toplevel(top_level);
+    if (w == nullptr || w->toplevel() == nullptr || conn_->seat == nullptr || button_serial_ == 0 ||
         !button_held_ || lost_)
         return false;
     move_pending_ = top_level;
-    move_from_ = geometry_.to_platform(w->rect, pointer_x_, pointer_y_);
+    move_from_ = pointer_position(*w);
     return true;
 }
 
 bool WaylandDriver::begin_host_resize(HWND top_level, HostEdge edge) {
-    Window* w = find(top_level);
-    if (w == nullptr || w->toplevel == nullptr || conn_->seat == nullptr || button_serial_ == 0 ||
+    const WaylandToplevel* w = toplevel(top_level);
+    if (w == nullptr || w->toplevel() == nullptr || conn_->seat == nullptr || button_serial_ == 0 ||
         !button_held_ || lost_)
         return false;
-    xdg_toplevel_resize(w->toplevel, conn_->seat, button_serial_, xdg_resize_edge(edge));
+    xdg_toplevel_resize(w->toplevel(), conn_->seat, button_serial_, xdg_resize_edge(edge));
     wl_display_flush(conn_->display());
     return true;
 }
@@ -128,6 +306,13 @@ bool WaylandDriver::check_connection() {
     return !lost_;
 }
 
+void WaylandDriver::flush_presents(bool alone) {
+    for (auto& [hwnd, w] : windows_) {
+        if (w->owes_commit())
+            w->commit(alone);
+    }
+}
+
 // Runs the listeners of whatever has been read and hands out what they reported.
 void WaylandDriver::dispatch(std::vector<InputEvent>& out) {
     if (wl_display_dispatch_pending(conn_->display()) < 0) {
@@ -135,7 +320,7 @@ void WaylandDriver::dispatch(std::vector<InputEvent>& out) {
         return;
     }
     finish_batch();
-    flush_presents();
+    flush_presents(false);
     out.insert(out.end(), events_.begin(), events_.end());
     events_.clear();
     popup_dismissed_ = false;
@@ -170,6 +355,9 @@ void WaylandDriver::wait_events(std::vector<InputEvent>& out) {
         dispatch(out);
         if (out.size() != first_new || lost_)
             continue;
+        // The core drew what it had to: a configure it drew nothing for is
+        // committed alone before we sleep.
+        flush_presents(true);
         // Asked before the read is prepared, so that nothing they do can
         // touch the display while it is.
         wait_sources_.prepare();
@@ -214,30 +402,48 @@ void WaylandDriver::sync() {
 }
 
 std::size_t WaylandDriver::buffer_count(HWND top_level) const {
-    const Window* w = find(top_level);
-    return w != nullptr && w->buffers ? w->buffers->count() : 0;
+    const WaylandSurface* w = find(top_level);
+    return w != nullptr ? w->buffer_count() : 0;
+}
+
+Size WaylandDriver::buffer_size(HWND top_level) const {
+    const WaylandSurface* w = find(top_level);
+    return w != nullptr ? w->buffer_size() : Size{};
 }
 
 bool WaylandDriver::is_popup_shown(HWND top_level) const {
-    const Window* w = find(top_level);
-    return w != nullptr && w->popup != nullptr;
+    const auto* w = dynamic_cast<const WaylandPopup*>(find(top_level));
+    return w != nullptr && w->popup_shown();
 }
 
-WaylandDriver::Window* WaylandDriver::find(HWND hwnd) {
+bool WaylandDriver::host_decorated(HWND top_level) const {
+    const WaylandToplevel* w = toplevel(top_level);
+    return w != nullptr && w->host_decorated();
+}
+
+WaylandSurface* WaylandDriver::find(HWND hwnd) {
     const auto it = windows_.find(hwnd);
     return it != windows_.end() ? it->second.get() : nullptr;
 }
 
-const WaylandDriver::Window* WaylandDriver::find(HWND hwnd) const {
+const WaylandSurface* WaylandDriver::find(HWND hwnd) const {
     const auto it = windows_.find(hwnd);
     return it != windows_.end() ? it->second.get() : nullptr;
 }
 
-WaylandDriver::Window* WaylandDriver::find_surface(const wl_surface* surface) {
+WaylandToplevel* WaylandDriver::toplevel(HWND hwnd) {
+    return dynamic_cast<WaylandToplevel*>(find(hwnd));
+}
+
+const WaylandToplevel* WaylandDriver::toplevel(HWND hwnd) const {
+    return dynamic_cast<const WaylandToplevel*>(find(hwnd));
+}
+
+WaylandSurface* WaylandDriver::find_surface(const wl_surface* surface) {
     if (surface == nullptr)
         return nullptr;
     for (auto& [hwnd, w] : windows_) {
-        if (w->surface == surface)
+        if (w->surface() == surface)
             return w.get();
     }
     return nullptr;

@@ -13,6 +13,7 @@
 #include "drivers/wayland/wayland_cursor.h"
 #include "drivers/wayland/wayland_driver.h"
 #include "drivers/wayland/wayland_keyboard.h"
+#include "drivers/wayland/wayland_toplevel.h"
 
 namespace vwm {
 namespace {
@@ -51,9 +52,13 @@ void WaylandDriver::seat_capabilities(wl_seat* seat, std::uint32_t caps) {
                                                       on_key,    on_modifiers,      on_repeat_info};
         wl_keyboard_add_listener(keyboard_device_, &listener, this);
     } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_device_ != nullptr) {
+        // The keyboard went (unplugged, a virtual one ended): the focus did
+        // not, and nothing that is open closes for it. A keyboard that comes
+        // back enters where the focus is.
         wl_keyboard_destroy(keyboard_device_);
         keyboard_device_ = nullptr;
         keyboard_->stop_repeat();
+        deactivate_pending_ = false;
     }
 }
 
@@ -70,18 +75,25 @@ void WaylandDriver::attach_seat() {
     wl_seat_add_listener(conn_->seat, &listener, this);
 }
 
+Point WaylandDriver::pointer_position(const WaylandSurface& w) const {
+    // Surface positions start at the part it shows.
+    return geometry_.to_platform(w.visible_rect(), pointer_x_, pointer_y_);
+}
+
 void WaylandDriver::pointer_moved() {
-    const Window* w = find(pointer_window_);
+    const WaylandSurface* w = find(pointer_window_);
     if (w == nullptr)
         return;
-    InputEvent ev = event(InputKind::MouseMove, w->hwnd);
-    ev.pos = geometry_.to_platform(w->rect, pointer_x_, pointer_y_);
-    if (move_pending_ != 0 && move_pending_ == w->hwnd && w->toplevel != nullptr && conn_->seat != nullptr &&
+    InputEvent ev = event(InputKind::MouseMove, w->hwnd());
+    ev.pos = pointer_position(*w);
+    const auto* t = dynamic_cast<const WaylandToplevel*>(w);
+    if (move_pending_ != 0 && move_pending_ == w->hwnd() && t != nullptr && t->toplevel() != nullptr &&
+        conn_->seat != nullptr &&
         (std::abs(ev.pos.x - move_from_.x) > ClickCounter::kMaxDistance ||
          std::abs(ev.pos.y - move_from_.y) > ClickCounter::kMaxDistance)) {
         // A drag, not a click: the compositor moves the window from here.
         move_pending_ = 0;
-        xdg_toplevel_move(w->toplevel, conn_->seat, button_serial_);
+        xdg_toplevel_move(t->toplevel(), conn_->seat, button_serial_);
     }
     // Only the latest position of a burst of motion matters.
     if (!events_.empty() && events_.back().kind == InputKind::MouseMove) {
@@ -94,9 +106,9 @@ void WaylandDriver::pointer_moved() {
 void WaylandDriver::on_pointer_enter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface,
                                      wl_fixed_t x, wl_fixed_t y) {
     WaylandDriver& drv = *static_cast<WaylandDriver*>(data);
-    const Window* w = drv.find_surface(surface);
+    const WaylandSurface* w = drv.find_surface(surface);
     drv.enter_serial_ = serial;
-    drv.pointer_window_ = w != nullptr ? w->hwnd : 0;
+    drv.pointer_window_ = w != nullptr ? w->hwnd() : 0;
     drv.pointer_x_ = x;
     drv.pointer_y_ = y;
     if (w == nullptr)
@@ -122,25 +134,27 @@ void WaylandDriver::on_pointer_motion(void* data, wl_pointer*, std::uint32_t, wl
 void WaylandDriver::on_pointer_button(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time,
                                       std::uint32_t button, std::uint32_t state) {
     WaylandDriver& drv = *static_cast<WaylandDriver*>(data);
-    const Window* w = drv.find(drv.pointer_window_);
+    const WaylandSurface* w = drv.find(drv.pointer_window_);
     const bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
     drv.button_held_ = press;
     drv.move_pending_ = 0;
     if (press) {
         drv.button_serial_ = serial;
         drv.input_serial_ = serial;
+        drv.input_window_ = drv.pointer_window_;
     }
-    if (press && w != nullptr && w->want_iconic) {
+    if (WaylandToplevel* t = drv.toplevel(drv.pointer_window_);
+        press && t != nullptr && t->minimize_wanted()) {
         // Still shown by a compositor that keeps no minimised windows.
-        drv.find(w->hwnd)->want_iconic = false;
-        drv.events_.push_back(drv.event(InputKind::HostRestore, w->hwnd));
+        t->restored();
+        drv.report(InputKind::HostRestore, t->hwnd(), std::nullopt);
     }
     const auto b = wm_button(button);
     if (w == nullptr || !b)
         return;
-    InputEvent ev = drv.event(press ? InputKind::ButtonDown : InputKind::ButtonUp, w->hwnd);
+    InputEvent ev = drv.event(press ? InputKind::ButtonDown : InputKind::ButtonUp, w->hwnd());
     ev.button = *b;
-    ev.pos = drv.geometry_.to_platform(w->rect, drv.pointer_x_, drv.pointer_y_);
+    ev.pos = drv.pointer_position(*w);
     if (press) {
         drv.modifier_keys_.other_input();
         ev.clicks = drv.clicks_.press(*b, ev.pos, time);
@@ -159,26 +173,26 @@ void WaylandDriver::on_keymap(void* data, wl_keyboard*, std::uint32_t format, st
     static_cast<WaylandDriver*>(data)->keyboard_->set_keymap(format, fd, size);
 }
 
-void WaylandDriver::on_keyboard_enter(void* data, wl_keyboard*, std::uint32_t serial, wl_surface* surface,
+void WaylandDriver::on_keyboard_enter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
                                       wl_array*) {
     WaylandDriver& drv = *static_cast<WaylandDriver*>(data);
-    Window* w = drv.find_surface(surface);
-    drv.input_serial_ = std::max(drv.input_serial_, serial);
-    drv.keyboard_window_ = w != nullptr ? w->hwnd : 0;
+    WaylandSurface* w = drv.find_surface(surface);
+    drv.keyboard_window_ = w != nullptr ? w->hwnd() : 0;
     if (w == nullptr)
         return;
     drv.deactivate_pending_ = false;
     // A popup's grab takes the keyboard; its toplevel stays the active one.
-    if (w->popup != nullptr || w->role == TopLevelRole::Popup)
+    auto* t = dynamic_cast<WaylandToplevel*>(w);
+    if (t == nullptr)
         return;
-    if (w->want_iconic) {
-        w->want_iconic = false;
-        drv.events_.push_back(drv.event(InputKind::HostRestore, w->hwnd));
+    if (t->minimize_wanted()) {
+        t->restored();
+        drv.report(InputKind::HostRestore, t->hwnd(), std::nullopt);
     }
-    if (drv.active_ == w->hwnd)
+    if (drv.active_ == t->hwnd())
         return;
-    drv.active_ = w->hwnd;
-    drv.events_.push_back(drv.event(InputKind::HostActivate, w->hwnd));
+    drv.active_ = t->hwnd();
+    drv.report(InputKind::HostActivate, t->hwnd(), std::nullopt);
 }
 
 void WaylandDriver::on_keyboard_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
@@ -196,10 +210,11 @@ void WaylandDriver::on_key(void* data, wl_keyboard*, std::uint32_t serial, std::
     const bool press = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     if (press) {
         drv.input_serial_ = serial;
+        drv.input_window_ = drv.keyboard_window_;
         drv.keyboard_->key_down(key);
-        if (Window* w = drv.find(drv.keyboard_window_); w != nullptr && w->want_iconic) {
-            w->want_iconic = false;
-            drv.events_.push_back(drv.event(InputKind::HostRestore, w->hwnd));
+        if (WaylandToplevel* t = drv.toplevel(drv.keyboard_window_); t != nullptr && t->minimize_wanted()) {
+            t->restored();
+            drv.report(InputKind::HostRestore, t->hwnd(), std::nullopt);
         }
     } else {
         drv.keyboard_->key_up(key);
@@ -219,17 +234,18 @@ void WaylandDriver::on_repeat_info(void* data, wl_keyboard*, std::int32_t rate, 
 void WaylandDriver::emit_key(std::uint32_t key, bool press) {
     if (!keyboard_->has_keymap())
         return;
-    const Window* focused = find(keyboard_window_);
+    const WaylandSurface* focused = find(keyboard_window_);
     // Keys typed into a popup's grab belong to the window it opened from.
-    const HWND hwnd = focused != nullptr && focused->role != TopLevelRole::Popup ? focused->hwnd : active_;
+    const HWND hwnd =
+        focused != nullptr && focused->role() != TopLevelRole::Popup ? focused->hwnd() : active_;
     auto result = modifier_keys_.key_event(keyboard_->sym(key), press, event(InputKind::Key, hwnd),
                                            [&] { return keyboard_->press(key); });
     if (result.typed)
         clicks_.reset();  // a key between two presses: no double click
     if (!result.event)
         return;
-    if (const Window* w = find(pointer_window_); w != nullptr && result.typed)
-        result.event->pos = geometry_.to_platform(w->rect, pointer_x_, pointer_y_);
+    if (const WaylandSurface* w = find(pointer_window_); w != nullptr && result.typed)
+        result.event->pos = pointer_position(*w);
     events_.push_back(*result.event);
 }
 

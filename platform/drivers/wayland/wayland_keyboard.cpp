@@ -40,17 +40,25 @@ bool WaylandKeyboard::set_keymap(std::uint32_t format, int fd, std::uint32_t siz
     if (text == MAP_FAILED)
         return false;
     // The text ends with a NUL the size counts; do not trust that it does.
-    xkb_keymap* keymap =
-        xkb_keymap_new_from_buffer(xkb_.context(), static_cast<const char*>(text),
-                                   static_cast<const char*>(text)[size - 1] == '\0' ? size - 1 : size,
-                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    const char* chars = static_cast<const char*>(text);
+    compile();  // one that came before and is still waiting: what a bad one falls back to
+    uncompiled_.emplace(chars, chars[size - 1] == '\0' ? size - 1 : size);
     ::munmap(text, size);
-    return xkb_.take(keymap, [](xkb_keymap* k) { return xkb_state_new(k); });
+    return true;
+}
+
+void WaylandKeyboard::compile() const {
+    if (!uncompiled_)
+        return;
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_.context(), uncompiled_->data(), uncompiled_->size(),
+                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    uncompiled_.reset();
+    xkb_.take(keymap, [](xkb_keymap* k) { return xkb_state_new(k); });
 }
 
 void WaylandKeyboard::set_modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                                     std::uint32_t group) {
-    if (xkb_.state() != nullptr)
+    if (has_keymap())
         xkb_state_update_mask(xkb_.state(), depressed, latched, locked, 0, 0, group);
 }
 
@@ -62,12 +70,11 @@ void WaylandKeyboard::set_repeat(std::int32_t rate, std::int32_t delay) {
 }
 
 xkb_keysym_t WaylandKeyboard::sym(std::uint32_t key) const {
-    return xkb_.state() != nullptr ? xkb_state_key_get_one_sym(xkb_.state(), key + kEvdevOffset)
-                                   : XKB_KEY_NoSymbol;
+    return has_keymap() ? xkb_state_key_get_one_sym(xkb_.state(), key + kEvdevOffset) : XKB_KEY_NoSymbol;
 }
 
 XkbKeyPress WaylandKeyboard::press(std::uint32_t key) const {
-    if (xkb_.state() == nullptr)
+    if (!has_keymap())
         return XkbKeyPress{};
     return read_key_press(xkb_.state(), xkb_.keymap(), key + kEvdevOffset);
 }
@@ -84,7 +91,7 @@ void WaylandKeyboard::arm(std::int32_t first_ms, std::int32_t interval_ms) {
 
 void WaylandKeyboard::key_down(std::uint32_t key) {
     stop_repeat();
-    if (rate_ == 0 || xkb_.keymap() == nullptr || !xkb_keymap_key_repeats(xkb_.keymap(), key + kEvdevOffset))
+    if (rate_ == 0 || !has_keymap() || !xkb_keymap_key_repeats(xkb_.keymap(), key + kEvdevOffset))
         return;
     repeating_ = key;
     arm(delay_, std::max(1, 1000 / rate_));

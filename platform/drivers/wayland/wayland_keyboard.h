@@ -1,13 +1,16 @@
 // The keyboard as the compositor maps it: its keymap (xkbcommon), the
 // modifier and layout state it sends, and the key repeat that a Wayland
 // client does itself, at the rate and after the delay the compositor names,
-// from a timer descriptor that is armed only while a key is held.
+// from a timer descriptor that is armed only while a key is held. A keymap
+// is compiled when a key or the modifiers first need it, not when it comes:
+// it comes while the first window is being shown.
 #pragma once
 
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "drivers/keys/xkb/xkb_keyboard_state.h"
 #include "drivers/keys/xkb/xkb_keymap.h"
@@ -22,9 +25,13 @@ class WaylandKeyboard {
     WaylandKeyboard& operator=(const WaylandKeyboard&) = delete;
 
     // A keymap the compositor sent (wl_keyboard.keymap); `fd` is closed.
-    // A bad one keeps the previous keymap; false then.
+    // False when it cannot be read; it is compiled when first needed, and
+    // one that does not compile keeps the previous keymap.
     bool set_keymap(std::uint32_t format, int fd, std::uint32_t size);
-    bool has_keymap() const { return xkb_.state() != nullptr; }
+    bool has_keymap() const {
+        compile();
+        return xkb_.state() != nullptr;
+    }
     void set_modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                        std::uint32_t group);
     // wl_keyboard.repeat_info: keys per second (0: no repeat) and ms.
@@ -46,8 +53,11 @@ class WaylandKeyboard {
 
   private:
     void arm(std::int32_t first_ms, std::int32_t interval_ms);
+    // Compiles the keymap that came last, if it has not been.
+    void compile() const;
 
-    XkbKeyboardState xkb_;
+    mutable XkbKeyboardState xkb_;
+    mutable std::optional<std::string> uncompiled_;
     std::int32_t rate_ = 25;
     std::int32_t delay_ = 600;
     int timer_fd_ = -1;

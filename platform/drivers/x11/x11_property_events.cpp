@@ -15,6 +15,8 @@ void X11Driver::on_property(const xcb_property_notify_event_t& e, std::vector<In
         } else if (e.atom == a._NET_WORKAREA || e.atom == a._NET_CURRENT_DESKTOP) {
             work_area_.reset();
             screen_dirty_ = true;  // maximised frames are fitted to it again
+        } else if (e.atom == XCB_ATOM_RESOURCE_MANAGER) {
+            out.push_back(event(InputKind::HostDpi, 0));  // Xft.dpi may have changed: the core reads it again
         }
         return;
     }

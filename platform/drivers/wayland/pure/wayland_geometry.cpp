@@ -1,6 +1,7 @@
 #include "drivers/wayland/pure/wayland_geometry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace vwm {
@@ -32,6 +33,23 @@ std::int32_t WaylandScale::to_logical(std::int32_t pixels) const {
     return pixels > 0 ? std::max(v, 1) : v;
 }
 
+std::int32_t WaylandScale::to_whole_logical(std::int32_t pixels) const {
+    const std::int32_t nearest = to_logical(pixels);
+    std::int32_t best = nearest;
+    std::int64_t best_miss = -1;
+    for (const std::int32_t l : {nearest, nearest - 1, nearest + 1}) {
+        const std::int64_t exact = std::int64_t{l} * v_;
+        if (l < 1 || exact % kUnit != 0)
+            continue;
+        const std::int64_t miss = std::abs(exact / kUnit - pixels);
+        if (best_miss < 0 || miss < best_miss) {
+            best = l;
+            best_miss = miss;
+        }
+    }
+    return best;
+}
+
 std::int32_t WaylandScale::to_pixels(std::int32_t logical) const {
     const std::int32_t v = scaled(logical, v_, kUnit);
     return logical > 0 ? std::max(v, 1) : v;
@@ -56,6 +74,10 @@ Size WaylandGeometry::to_logical(Size pixels) const {
 
 Size WaylandGeometry::to_pixels(Size logical) const {
     return Size{scale_.to_pixels(logical.cx), scale_.to_pixels(logical.cy)};
+}
+
+Size WaylandGeometry::representable(Size pixels) const {
+    return to_pixels(Size{scale_.to_whole_logical(pixels.cx), scale_.to_whole_logical(pixels.cy)});
 }
 
 PopupPlacement WaylandGeometry::popup_placement(const Rect& parent, const Rect& popup) const {

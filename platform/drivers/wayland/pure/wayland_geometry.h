@@ -36,6 +36,10 @@ class WaylandScale {
     // Device pixels to logical units and back, rounded to nearest; a
     // non-empty side never rounds to nothing.
     std::int32_t to_logical(std::int32_t pixels) const;
+    // The logical units nearest `pixels` that are a whole number of pixels
+    // at this scale, where one of them is next to the nearest (at 1.5 an
+    // even number): shown 1:1 by a compositor that scales the layout itself.
+    std::int32_t to_whole_logical(std::int32_t pixels) const;
     std::int32_t to_pixels(std::int32_t logical) const;
     // A surface-local position (wl_fixed_t, 1/256 units) in whole pixels.
     std::int32_t fixed_to_pixels(std::int32_t fixed) const;
@@ -70,6 +74,9 @@ class WaylandGeometry {
     // The logical size of a surface `pixels` large, and back.
     Size to_logical(Size pixels) const;
     Size to_pixels(Size logical) const;
+    // The size nearest `pixels` a buffer may have: whole logical units,
+    // each side a whole number of pixels where it can be (to_whole_logical).
+    Size representable(Size pixels) const;
 
     // The popup at `popup` relative to its parent at `parent` (both platform
     // coordinates), as the positioner asks for it; and where a popup the
