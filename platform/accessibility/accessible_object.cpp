@@ -1,6 +1,8 @@
 // org.a11y.atspi.Accessible on every object and org.a11y.atspi.Application
 // on the root: what a screen reader walks the tree with.
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "accessibility/bus_context.h"
 #include "accessibility/object_lookup.h"
@@ -54,8 +56,34 @@ int get_empty_string(sd_bus*, const char*, const char*, const char*, sd_bus_mess
     return sd_bus_message_append(reply, "s", "");
 }
 
+// AtspiLocaleType, and the variable of each category.
+constexpr const char* kLocaleVariables[] = {"LC_MESSAGES", "LC_COLLATE", "LC_CTYPE",
+                                            "LC_MONETARY", "LC_NUMERIC", "LC_TIME"};
+
+// The locale a category has in our environment, as POSIX picks it (LC_ALL,
+// then the category's own variable, then LANG), without its codeset and
+// modifier ("de_DE" for "de_DE.UTF-8@euro"); "C" when none is set or the
+// value is no locale name.
+std::string environment_locale(std::uint32_t category) {
+    const char* names[] = {"LC_ALL", category < std::size(kLocaleVariables) ? kLocaleVariables[category] : "",
+                           "LANG"};
+    for (const char* name : names) {
+        const char* value = *name ? std::getenv(name) : nullptr;
+        if (!value || !*value)
+            continue;
+        const std::string_view v(value);
+        const std::string_view locale = v.substr(0, v.find_first_of(".@"));
+        const bool plain = !locale.empty() && locale.size() <= 32 &&
+                           locale.find_first_not_of(
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123"
+                               "456789") == std::string_view::npos;
+        return plain ? std::string(locale) : "C";
+    }
+    return "C";
+}
+
 int get_locale(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "s", "en_US");
+    return sd_bus_message_append(reply, "s", environment_locale(0).c_str());
 }
 
 int append_parent(sd_bus_message* m, const BusContext& ctx, ObjectRef ref) {
@@ -244,7 +272,7 @@ int get_app_locale(sd_bus_message* m, void*, sd_bus_error*) {
     std::uint32_t category = 0;
     if (int r = sd_bus_message_read(m, "u", &category); r < 0)
         return r;
-    return sd_bus_reply_method_return(m, "s", "en_US");
+    return sd_bus_reply_method_return(m, "s", environment_locale(category).c_str());
 }
 
 const sd_bus_vtable kApplicationVtable[] = {

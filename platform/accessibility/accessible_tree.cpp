@@ -74,16 +74,17 @@ std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
     out.node = ref.part < 0 ? d.self : d.parts[static_cast<std::size_t>(ref.part)];
     out.states = atspi_states(out.node.states);
     const Window* w = wm_.find(ref.hwnd);
-    // A part in a pull-down that is not open is there, but not on the screen.
-    const bool nested = ref.part >= 0 && out.node.parent >= 0;
+    // A part without a place (an item of a pull-down that is not open) is
+    // there, but not on the screen.
+    const bool placed = ref.part < 0 || !out.node.rect.empty();
     if (w->visible())
         out.states |= state_bit(atspi_state::Visible);
-    if (wm_.tree().is_showing(ref.hwnd) && !nested)
+    if (wm_.tree().is_showing(ref.hwnd) && placed)
         out.states |= state_bit(atspi_state::Showing);
     if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.activation().active() == ref.hwnd)
         out.states |= state_bit(atspi_state::Active);
     if (focused() == ref)
-        out.states |= state_bit(atspi_state::Focused) | state_bit(atspi_state::Focusable);
+        out.states |= state_bit(atspi_state::Focused);
     return out;
 }
 
@@ -166,6 +167,12 @@ std::optional<ObjectRef> AccessibleTree::focused() const {
     const AccessibleDescription d = wm_.describe(f);
     if (d.focused_part >= 0 && d.focused_part < static_cast<int>(d.parts.size()))
         return ObjectRef{f, d.focused_part};
+    // A client area with nothing to read takes no focus of its own: the
+    // reader stays on the window it belongs to.
+    if (d.self.role == AccessibleRole::Panel && d.self.name.empty() && d.parts.empty() &&
+        children(ObjectRef{f, -1}).empty())
+        if (const HWND up = exposed_parent(f))
+            return ObjectRef{up, -1};
     return ObjectRef{f, -1};
 }
 

@@ -81,8 +81,12 @@ int get_size(sd_bus_message* m, void* ud, sd_bus_error* error) {
     return sd_bus_reply_method_return(m, "ii", rect.width, rect.height);
 }
 
+// In 64 bits: a client's point may be anywhere in int's range, and a
+// window partly off the screen has a negative corner.
 bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
-    return x >= r.x && y >= r.y && x - r.x < r.width && y - r.y < r.height;
+    const std::int64_t dx = std::int64_t{x} - r.x;
+    const std::int64_t dy = std::int64_t{y} - r.y;
+    return dx >= 0 && dy >= 0 && dx < r.width && dy < r.height;
 }
 
 // Contains and GetAccessibleAtPoint: the object called, and the point and

@@ -53,9 +53,6 @@ bool WindowManager::get_message(QMSG& out) {
             out = stamped(0, WM_NULL, 0, 0);
             return true;
         }
-        // What a screen reader asked for runs as input would, between messages.
-        if (run_requested_action())
-            continue;
         if (auto m = queue_.take()) {
             out = *m;
             return out.msg != WM_QUIT;
@@ -74,6 +71,11 @@ bool WindowManager::get_message(QMSG& out) {
 
 bool WindowManager::idle() {
     painting_.flush();
+    // What a screen reader asked for runs as input does: one at a time, once
+    // everything the one before it caused has been handled (the About box it
+    // opened is up and waits), so a burst can do no more than clicks could.
+    if (run_requested_action())
+        return true;
     pending_input_.clear();
     driver_->poll_events(pending_input_);
     if (pending_input_.empty() && idle_handler_ && idle_handler_())

@@ -12,6 +12,14 @@
                      event of the application, until ended
   malformed          sends the application calls a client should not send;
                      one line per call with the error it got
+  flood N            N GetAll calls on the main window at once; prints how
+                     many were answered
+  actions N ROLE NAME  N DoAction calls at once on that object; prints how
+                     many it accepted
+  hit ROLE NAME X Y COORDS  Contains and GetAccessibleAtPoint there
+  keys MODE [KEY...] a keystroke listener that prints each key as JSON and
+                     consumes the KEYs named (MODE "answer"), or holds each
+                     key 2 s before answering (MODE "stall")
 """
 import json
 import sys
@@ -117,27 +125,76 @@ def listen():
     return 0
 
 
-def malformed():
-    """Calls with the wrong arguments, on objects that do not exist, for
-    children and actions past the end; each must get an error, not hang."""
+def accessibility_bus():
+    """A connection of its own to the accessibility bus, and a call helper."""
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
                               GLib.VariantType("(s)"), 0, 5000, None)
-    bus = Gio.DBusConnection.new_for_address_sync(
+    return Gio.DBusConnection.new_for_address_sync(
         reply.unpack()[0],
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
         None, None)
 
+
+ROOT = "/org/a11y/atspi/accessible/root"
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+
+
+def caller(bus):
     def call(name, path, interface, member, args=None):
         return bus.call_sync(name, path, interface, member, args, None, 0, 5000, None).unpack()
+    return call
 
-    root = "/org/a11y/atspi/accessible/root"
-    accessible = "org.a11y.atspi.Accessible"
-    ours = None
-    for name, path in call("org.a11y.atspi.Registry", root, accessible, "GetChildren")[0]:
-        got = call(name, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant("(ss)", (accessible, "Name")))
+
+def our_bus_name(call):
+    """VANTREL's unique name on the accessibility bus, or None."""
+    for name, path in call("org.a11y.atspi.Registry", ROOT, ACCESSIBLE, "GetChildren")[0]:
+        got = call(name, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant("(ss)", (ACCESSIBLE, "Name")))
         if got[0] == "vantrel":
-            ours = name
+            return name
+    return None
+
+
+def find_path(call, ours, role, name):
+    """The path of the first object with that role name and name, breadth first."""
+    pending = [ROOT]
+    while pending:
+        path = pending.pop(0)
+        got_name = call(ours, path, "org.freedesktop.DBus.Properties", "Get",
+                        GLib.Variant("(ss)", (ACCESSIBLE, "Name")))[0]
+        if call(ours, path, ACCESSIBLE, "GetRoleName")[0] == role and got_name == name:
+            return path
+        pending.extend(p for _, p in call(ours, path, ACCESSIBLE, "GetChildren")[0])
+    return None
+
+
+def burst(bus, ours, path, interface, member, args, count):
+    """Sends `count` calls at once, without waiting between them; their answers once all came."""
+    loop = GLib.MainLoop()
+    answers = []
+
+    def done(connection, result):
+        try:
+            answers.append(connection.call_finish(result).unpack())
+        except GLib.Error as e:
+            answers.append(Gio.DBusError.get_remote_error(e) or e.message)
+        if len(answers) == count:
+            loop.quit()
+
+    for _ in range(count):
+        bus.call(ours, path, interface, member, args, None, 0, 60000, None, done)
+    loop.run()
+    return answers
+
+
+def malformed():
+    """Calls with the wrong arguments, on objects that do not exist, for
+    children and actions past the end; each must get an error, not hang."""
+    bus = accessibility_bus()
+    call = caller(bus)
+    root = ROOT
+    accessible = ACCESSIBLE
+    ours = our_bus_name(call)
     if ours is None:
         return 1
     # The first object with an action, breadth first.
@@ -171,12 +228,90 @@ def malformed():
     return 0
 
 
+def flood(count):
+    """`count` GetAll calls on the main window at once; prints how many were answered."""
+    bus = accessibility_bus()
+    call = caller(bus)
+    ours = our_bus_name(call)
+    frame = call(ours, ROOT, ACCESSIBLE, "GetChildren")[0][0][1] if ours else None
+    if frame is None:
+        return 1
+    answers = burst(bus, ours, frame, "org.freedesktop.DBus.Properties", "GetAll",
+                    GLib.Variant("(s)", (ACCESSIBLE,)), int(count))
+    print(json.dumps(sum(1 for a in answers if isinstance(a, tuple))), flush=True)
+    return 0
+
+
+def actions(count, role, name):
+    """`count` DoAction(0) calls at once on the object with that role and name; prints how many said true."""
+    bus = accessibility_bus()
+    call = caller(bus)
+    ours = our_bus_name(call)
+    path = find_path(call, ours, role, name) if ours else None
+    if path is None:
+        print("not found", flush=True)
+        return 1
+    answers = burst(bus, ours, path, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (0,)), int(count))
+    print(json.dumps(sum(1 for a in answers if a == (True,))), flush=True)
+    return 0
+
+
+def hit(role, name, x, y, coords):
+    """Contains and GetAccessibleAtPoint on that object at a point; prints both answers as JSON."""
+    bus = accessibility_bus()
+    call = caller(bus)
+    ours = our_bus_name(call)
+    path = find_path(call, ours, role, name) if ours else None
+    if path is None:
+        print("not found", flush=True)
+        return 1
+    point = GLib.Variant("(iiu)", (int(x), int(y), int(coords)))
+    contains = call(ours, path, "org.a11y.atspi.Component", "Contains", point)[0]
+    at = call(ours, path, "org.a11y.atspi.Component", "GetAccessibleAtPoint", point)[0][1]
+    found = None
+    if at != "/org/a11y/atspi/null":
+        found = call(ours, at, ACCESSIBLE, "GetRoleName")[0] + ":" + call(
+            ours, at, "org.freedesktop.DBus.Properties", "Get", GLib.Variant("(ss)", (ACCESSIBLE, "Name")))[0]
+    print(json.dumps({"contains": contains, "at": found}), flush=True)
+    return 0
+
+
+def keys(mode, *consume):
+    """A keystroke listener as a screen reader registers one: prints "ready", then one JSON
+    line per key event VANTREL sends; consumes the keys named in `consume` (by their
+    event string). With mode "stall" it never answers in time: each event holds it 2 s."""
+    import time
+
+    def on_key(event):
+        print(json.dumps({"type": "press" if event.type == pyatspi.KEY_PRESSED_EVENT else "release",
+                          "id": event.id, "hw_code": event.hw_code, "modifiers": event.modifiers,
+                          "string": event.event_string, "is_text": bool(event.is_text)}), flush=True)
+        if mode == "stall":
+            time.sleep(2)
+        return event.event_string in consume
+
+    pyatspi.Registry.registerKeystrokeListener(on_key, mask=list(range(256)),
+                                               kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                               synchronous=True, preemptive=True)
+    GLib.timeout_add(200, lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+    return 0
+
+
 def main(argv):
     commands = {"tree": tree, "apps": lambda: print(json.dumps(
         [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]), flush=True) or 0,
         "listen": listen, "malformed": malformed}
     if len(argv) == 4 and argv[1] == "act":
         return act(argv[2], argv[3])
+    if len(argv) == 3 and argv[1] == "flood":
+        return flood(argv[2])
+    if len(argv) == 5 and argv[1] == "actions":
+        return actions(argv[2], argv[3], argv[4])
+    if len(argv) == 7 and argv[1] == "hit":
+        return hit(*argv[2:])
+    if len(argv) >= 3 and argv[1] == "keys":
+        return keys(argv[2], *argv[3:])
     if len(argv) == 2 and argv[1] in commands:
         return commands[argv[1]]()
     print(__doc__, file=sys.stderr)

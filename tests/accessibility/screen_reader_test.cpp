@@ -10,7 +10,7 @@
 namespace vwm::test {
 namespace {
 
-const std::string kMain = "frame:VANTREL Version 1.0  ";
+const std::string kMain = "frame:VANTREL Version 1.0";
 const std::string kBar = "menu bar:";
 
 struct ExpectedObject {
@@ -45,7 +45,7 @@ const std::vector<ExpectedObject> kMainWindow = {
 
 const std::vector<ExpectedObject> kAboutBox = {
     {{"dialog:About"}, {"active", "modal", "showing"}, {}, ""},
-    {{"dialog:About", "icon:"}, {"showing"}, {}, ""},
+    {{"dialog:About", "icon:Application icon"}, {"showing"}, {}, ""},
     {{"dialog:About", "label:VANTREL Version 1.0"}, {"showing"}, {}, ""},
     {{"dialog:About", "push button:OK"}, {"focused", "enabled", "is default"}, {}, ""},
     {{kMain}, {"showing"}, {"active", "enabled"}, ""},
@@ -183,7 +183,7 @@ TEST_F(ScreenReaderTest, TellsOfFocusAndWindowsAsTheyChange) {
         {"object:state-changed:focused", "push button:OK", 1},
         {"window:activate", kMain, 0},
         {"window:destroy", "dialog:About", 0},
-        {"object:state-changed:focused", "panel:", 1},
+        {"object:state-changed:focused", kMain, 1},
     };
     std::vector<std::string> seen;
     const auto is = [](const nlohmann::json& e, const SeenEvent& want) {

@@ -194,6 +194,23 @@ MRESULT message_box_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 namespace {
 
+// What the picture says, as a reader speaks it.
+std::string message_icon_name(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Question:
+            return "Question";
+        case MessageIcon::Exclamation:
+            return "Warning";
+        case MessageIcon::Information:
+            return "Information";
+        case MessageIcon::Error:
+            return "Error";
+        case MessageIcon::None:
+            break;
+    }
+    return "";
+}
+
 // Its picture and its text are parts; its buttons are windows of their own.
 AccessibleDescription describe_message_box_client(WindowManager& wm, const Window& w) {
     (void)wm;
@@ -206,6 +223,7 @@ AccessibleDescription describe_message_box_client(WindowManager& wm, const Windo
     if (!box->layout.icon.empty()) {
         AccessibleNode icon;
         icon.role = AccessibleRole::Icon;
+        icon.name = message_icon_name(box->style.icon);
         icon.states = accessible_state::Enabled;
         icon.rect = box->layout.icon;
         d.parts.push_back(std::move(icon));

@@ -156,7 +156,9 @@ AccessibleDescription describe_static(WindowManager& wm, const Window& w) {
             d.self.name = accessible_name(w.text);
             break;
         case SS_ICON:
-            d.self.role = AccessibleRole::Icon;  // its text is only the picture's reference
+            // Its text is only the picture's reference; the picture is one of the program's own.
+            d.self.role = AccessibleRole::Icon;
+            d.self.name = "Application icon";
             break;
         case SS_GROUPBOX:
             d.self.role = AccessibleRole::Panel;
