@@ -45,6 +45,21 @@ std::optional<ObjectRef> parse_object_path(std::string_view path) {
     return ObjectRef{static_cast<HWND>(hwnd), static_cast<int>(part)};
 }
 
+const AccessibleDescription& AccessibleTree::description(HWND hwnd) const {
+    if (generation_ != wm_.accessible_generation()) {
+        descriptions_.clear();
+        generation_ = wm_.accessible_generation();
+    }
+    // Only windows there are kept: a client's made-up handle adds nothing.
+    static const AccessibleDescription none;
+    if (!wm_.find(hwnd))
+        return none;
+    auto it = descriptions_.find(hwnd);
+    if (it == descriptions_.end())
+        it = descriptions_.emplace(hwnd, wm_.describe(hwnd)).first;
+    return it->second;
+}
+
 bool AccessibleTree::is_top_level(HWND hwnd) const {
     const Window* w = wm_.find(hwnd);
     return w && w->parent == HWND_DESKTOP;
@@ -54,7 +69,7 @@ bool AccessibleTree::exposed(HWND hwnd) const {
     const Window* w = wm_.find(hwnd);
     if (!w || hwnd == HWND_DESKTOP)
         return false;
-    return !w->cls || !w->cls->accessible || wm_.describe(hwnd).exposed;
+    return !w->cls || !w->cls->accessible || description(hwnd).exposed;
 }
 
 std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
@@ -67,7 +82,7 @@ std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
     }
     if (!wm_.find(ref.hwnd) || ref.hwnd == HWND_DESKTOP)
         return std::nullopt;
-    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    const AccessibleDescription& d = description(ref.hwnd);
     if (ref.part >= static_cast<int>(d.parts.size()) || ref.part < -1)
         return std::nullopt;
     out.exposed = d.exposed;
@@ -116,7 +131,7 @@ std::vector<ObjectRef> AccessibleTree::children(ObjectRef ref) const {
     }
     if (!wm_.find(ref.hwnd))
         return out;
-    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    const AccessibleDescription& d = description(ref.hwnd);
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         if (d.parts[i].parent == ref.part)
             out.push_back(ObjectRef{ref.hwnd, static_cast<int>(i)});
@@ -140,7 +155,7 @@ ObjectRef AccessibleTree::parent(ObjectRef ref) const {
     if (ref.is_root())
         return ref;
     if (ref.part >= 0) {
-        const AccessibleDescription d = wm_.describe(ref.hwnd);
+        const AccessibleDescription& d = description(ref.hwnd);
         if (ref.part < static_cast<int>(d.parts.size()))
             return ObjectRef{ref.hwnd, d.parts[static_cast<std::size_t>(ref.part)].parent};
         return ObjectRef{ref.hwnd, -1};
@@ -164,7 +179,7 @@ std::optional<ObjectRef> AccessibleTree::focused() const {
         f = exposed_parent(f);
     if (!f)
         return std::nullopt;
-    const AccessibleDescription d = wm_.describe(f);
+    const AccessibleDescription& d = description(f);
     if (d.focused_part >= 0 && d.focused_part < static_cast<int>(d.parts.size()))
         return ObjectRef{f, d.focused_part};
     // A client area with nothing to read takes no focus of its own: the
@@ -182,7 +197,7 @@ Rect AccessibleTree::platform_rect(ObjectRef ref) const {
     const Rect window = wm_.tree().screen_rect(ref.hwnd);
     if (ref.part < 0)
         return window;
-    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    const AccessibleDescription& d = description(ref.hwnd);
     if (ref.part >= static_cast<int>(d.parts.size()))
         return Rect{};
     const Rect r = d.parts[static_cast<std::size_t>(ref.part)].rect;
@@ -211,6 +226,35 @@ ScreenRect AccessibleTree::extents(ObjectRef ref, bool screen) const {
     }
     const Rect window = wm_.tree().screen_rect(top);
     return ScreenRect{r.x - window.x, window.top() - r.top(), r.cx, r.cy};
+}
+
+std::vector<std::pair<ObjectRef, int>> AccessibleTree::below(ObjectRef ref) const {
+    std::vector<std::pair<ObjectRef, int>> out;
+    std::vector<std::pair<ObjectRef, int>> pending{{ref, 0}};
+    while (!pending.empty()) {
+        const auto [at, depth] = pending.back();
+        pending.pop_back();
+        if (depth > 0)
+            out.emplace_back(at, depth);
+        const std::vector<ObjectRef> kids = children(at);
+        for (auto it = kids.rbegin(); it != kids.rend() && depth < 64; ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
+    return out;
+}
+
+int AccessibleTree::z_rank(ObjectRef ref) const {
+    HWND drawn = wm_.tree().top_level_of(ref.hwnd);
+    if (ref.part >= 0) {
+        const AccessibleDescription& d = description(ref.hwnd);
+        if (ref.part < static_cast<int>(d.parts.size()) &&
+            d.parts[static_cast<std::size_t>(ref.part)].drawn_in)
+            drawn = d.parts[static_cast<std::size_t>(ref.part)].drawn_in;
+    }
+    // The desktop's children stand front first.
+    const std::vector<HWND> tops = wm_.tree().top_level_windows();
+    const auto it = std::find(tops.begin(), tops.end(), drawn);
+    return static_cast<int>(it - tops.begin());
 }
 
 std::vector<ObjectRef> AccessibleTree::all() const {

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "accessibility/atspi_vocabulary.h"
@@ -50,8 +52,19 @@ class AccessibleTree {
     ScreenRect extents(ObjectRef ref, bool screen) const;
     // Every object under the root, parents first.
     std::vector<ObjectRef> all() const;
+    // Every object below `ref`, parents first, with its depth below it (1 for a child).
+    std::vector<std::pair<ObjectRef, int>> below(ObjectRef ref) const;
+    // How far below the front the top-level window that draws the object
+    // stands (0: the front one); an open pull-down's items are drawn in it.
+    int z_rank(ObjectRef ref) const;
     // Children as the parent lists them, without describing them again.
     bool is_top_level(HWND hwnd) const;
+
+    // The window's description, made once and kept until the window
+    // manager reports a change (WindowManager::accessible_generation): a
+    // reader's flood of property reads describes nothing again. The
+    // reference lasts until the window manager changes.
+    const AccessibleDescription& description(HWND hwnd) const;
 
   private:
     void exposed_children(HWND hwnd, std::vector<ObjectRef>& out) const;
@@ -60,6 +73,8 @@ class AccessibleTree {
     Rect platform_rect(ObjectRef ref) const;
 
     WindowManager& wm_;
+    mutable std::unordered_map<HWND, AccessibleDescription> descriptions_;
+    mutable std::uint64_t generation_ = 0;
 };
 
 }  // namespace vwm::a11y

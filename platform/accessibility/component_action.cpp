@@ -134,20 +134,24 @@ int accessible_at_point(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto call = read_point_call(ctx, m, error, &status);
     if (!call)
         return status;
-    // The deepest child under the point, the last made first (it is drawn on top).
+    // What is drawn at the point: of the objects on the screen below the
+    // one called whose place holds it, the one in the front-most window (an open pull-down's
+    // item before the client it covers), then the deepest, then the last
+    // made (drawn over its elder siblings).
     std::optional<ObjectRef> hit;
-    ObjectRef at = call->found.ref;
-    for (int depth = 0; depth < 64; ++depth) {
-        std::optional<ObjectRef> next;
-        const std::vector<ObjectRef> kids = ctx.tree.children(at);
-        for (auto it = kids.rbegin(); it != kids.rend() && !next; ++it) {
-            const auto rect = rect_in(ctx, *it, call->coord_type);
-            if (rect && inside(*rect, call->x, call->y))
-                next = *it;
+    std::pair<int, int> best{0, 0};  // (-z_rank, depth): larger wins
+    for (const auto& [ref, depth] : ctx.tree.below(call->found.ref)) {
+        const auto rect = rect_in(ctx, ref, call->coord_type);
+        if (!rect || !inside(*rect, call->x, call->y))
+            continue;
+        const auto info = ctx.tree.info(ref);
+        if (!info || !(info->states & state_bit(atspi_state::Showing)))
+            continue;
+        const std::pair<int, int> rank{-ctx.tree.z_rank(ref), depth};
+        if (!hit || rank >= best) {
+            hit = ref;
+            best = rank;
         }
-        if (!next)
-            break;
-        hit = at = *next;
     }
     return reply_with(m, [&](sd_bus_message* r) {
         return hit ? append_reference(r, ctx, *hit) : append_null_reference(r, ctx);

@@ -85,6 +85,7 @@ bool WindowManager::run_requested_action() {
 }
 
 void WindowManager::tell_accessibility(HWND hwnd, std::uint32_t changes) {
+    ++accessible_generation_;
     if (!observer_ || changes == 0)
         return;
     const Window* w = find(hwnd);

@@ -60,6 +60,9 @@ struct AccessibleNode {
     std::vector<std::string> actions;  // what act() can do, by index ("click")
     Rect rect;                         // parts: in the window's coordinates
     int parent = -1;                   // parts: the part it belongs to, -1 for the window
+    // Parts: the top-level window that draws it when that is not its own
+    // window's (an open pull-down's item, a part of the bar); 0 otherwise.
+    HWND drawn_in = 0;
 };
 
 struct AccessibleDescription {

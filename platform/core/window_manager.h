@@ -155,6 +155,10 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     bool request_action(HWND hwnd, int part, int action);
     // Null: nothing is told (the default).
     void set_accessibility_observer(AccessibilityObserver* observer) { observer_ = observer; }
+    // Changes whenever a window's description may have: with every change
+    // told to assistive technology (with an observer or without) and every
+    // move or size, so that a description kept is known to be stale.
+    std::uint64_t accessible_generation() const { return accessible_generation_; }
     // The one place that tells the observer of a change; controls call it
     // for changes of their parts (a highlighted menu item).
     void tell_accessibility(HWND hwnd, std::uint32_t changes) override;
@@ -211,6 +215,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     std::vector<InputEvent> pending_input_;
     int procedure_depth_ = 0;
     AccessibilityObserver* observer_ = nullptr;
+    std::uint64_t accessible_generation_ = 0;
     struct RequestedAction {
         HWND hwnd = 0;
         int part = -1;

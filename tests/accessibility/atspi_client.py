@@ -17,6 +17,8 @@
   actions N ROLE NAME  N DoAction calls at once on that object; prints how
                      many it accepted
   hit ROLE NAME X Y COORDS  Contains and GetAccessibleAtPoint there
+  focused            the focused object as "tree" prints it, with "at_centre":
+                     what the main window answers for the point at its centre
   keys MODE [KEY...] a keystroke listener that prints each key as JSON and
                      consumes the KEYs named (MODE "answer"), or holds each
                      key 2 s before answering (MODE "stall")
@@ -298,10 +300,37 @@ def keys(mode, *consume):
     return 0
 
 
+def focused():
+    """The object that has the focus (path, states, extents on the screen), and what
+    the main window answers for the point at its centre; one JSON line."""
+    app = application()
+    if app is None:
+        return 1
+    pending = [(app, [label(app)])]
+    frame = None
+    while pending:
+        obj, path = pending.pop(0)
+        if len(path) == 2 and frame is None and obj.getRoleName() == "frame":
+            frame = obj
+        if obj.getState().contains(pyatspi.STATE_FOCUSED):
+            entry = describe(obj, path)
+            e = entry["extents"]
+            at = frame.queryComponent().getAccessibleAtPoint(e[0] + e[2] // 2, e[1] + e[3] // 2,
+                                                             pyatspi.DESKTOP_COORDS) if frame else None
+            entry["at_centre"] = label(at) if at is not None else None
+            print(json.dumps(entry), flush=True)
+            return 0
+        for child in obj:
+            if child is not None:
+                pending.append((child, path + [label(child)]))
+    print("null", flush=True)
+    return 0
+
+
 def main(argv):
     commands = {"tree": tree, "apps": lambda: print(json.dumps(
         [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]), flush=True) or 0,
-        "listen": listen, "malformed": malformed}
+        "listen": listen, "malformed": malformed, "focused": focused}
     if len(argv) == 4 and argv[1] == "act":
         return act(argv[2], argv[3])
     if len(argv) == 3 and argv[1] == "flood":

@@ -3,9 +3,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "screen_reader_fixture.h"
 #include "support/child_process.h"
+#include "support/x_observer.h"
 
 namespace vwm::test {
 namespace {
@@ -336,6 +338,148 @@ TEST_F(ScreenReaderTest, ARegistryThatNeverAnswersIsReportedOnceAndVantrelGoesOn
     EXPECT_EQ(count(vantrel_stderr(), "registry did not embed"), 1) << vantrel_stderr();
     desktop.kill(SIGTERM);
     EXPECT_TRUE(desktop.wait(std::chrono::seconds(10)));
+}
+
+// Presses a key with xdotool, as a person at the keyboard would.
+void press(const std::map<std::string, std::string>& env, const std::string& key) {
+    int status = -1;
+    ASSERT_TRUE(
+        testing::run_command({"/usr/bin/xdotool", "key", key}, env, std::chrono::seconds(10), &status));
+    ASSERT_EQ(status, 0) << key;
+}
+
+struct PullDownCase {
+    const char* test_name;
+    std::vector<std::string> keys;  // what opens it
+    std::string focused;            // "role:name" of the item the keyboard rests on
+};
+
+void PrintTo(const PullDownCase& c, std::ostream* os) {
+    *os << c.test_name;
+}
+
+class OneObjectForEachItemTest : public ScreenReaderFixture,
+                                 public ::testing::WithParamInterface<PullDownCase> {};
+
+// Each item of an open pull-down is one object: the focused one has its
+// place inside the pull-down's window on the screen, the main window's hit
+// test at its centre answers it, and no other object has its name.
+TEST_P(OneObjectForEachItemTest, TheFocusedItemIsWhereItIsDrawn) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    testing::XObserver x(x_server_->display());
+    ASSERT_TRUE(x.ok());
+    const std::set<xcb_window_t> before = x.children_of_root();
+    for (const std::string& key : GetParam().keys)
+        press(stack_.environment(), key);
+    nlohmann::json focused;
+    ASSERT_TRUE(eventually([&] {
+        const auto lines = client({"focused"});
+        focused = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.front(), nullptr, false);
+        return focused.is_object() &&
+               focused["role"].get<std::string>() + ":" + focused["name"].get<std::string>() ==
+                   GetParam().focused;
+    })) << focused.dump();
+    EXPECT_TRUE(has_state(focused, "showing")) << focused.dump();
+    EXPECT_TRUE(has_state(focused, "selected")) << focused.dump();
+    EXPECT_EQ(focused["at_centre"], GetParam().focused);
+    // The pull-down: the window that came up for it.
+    std::optional<XRect> pull_down;
+    for (xcb_window_t w : x.children_of_root()) {
+        if (!before.count(w) && x.viewable(w))
+            pull_down = x.geometry(w);
+    }
+    ASSERT_TRUE(pull_down);
+    const auto e = focused["extents"].get<std::vector<int>>();
+    EXPECT_GT(e[2], 0);
+    EXPECT_GT(e[3], 0);
+    EXPECT_GE(e[0], pull_down->x);
+    EXPECT_GE(e[1], pull_down->y);
+    EXPECT_LE(e[0] + e[2], pull_down->x + pull_down->width);
+    EXPECT_LE(e[1] + e[3], pull_down->y + pull_down->height);
+    const Tree objects = tree();
+    EXPECT_EQ(std::count_if(objects.begin(), objects.end(),
+                            [&](const nlohmann::json& o) {
+                                return o["role"].get<std::string>() + ":" + o["name"].get<std::string>() ==
+                                       GetParam().focused;
+                            }),
+              1);
+    EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PullDowns, OneObjectForEachItemTest,
+    ::testing::Values(PullDownCase{"FileByF10AndDown", {"F10", "Down"}, "menu item:New"},
+                      PullDownCase{"FileToItsLastItem", {"alt+f", "Up"}, "menu item:Exit"},
+                      PullDownCase{"HelpByAltH", {"alt+h"}, "menu item:Help for help..."},
+                      PullDownCase{"SystemMenuByAltSpace", {"alt+space"}, "menu item:Restore"}),
+    [](const ::testing::TestParamInfo<PullDownCase>& info) { return std::string(info.param.test_name); });
+
+// A reader's actions have what effect clicks could have: thousands at once
+// open one About box, and one exit question.
+TEST_F(ScreenReaderTest, ABurstOfActionsOpensOneWindow) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    const auto windows_named = [&](const std::string& role_name) {
+        const Tree objects = tree();
+        return std::count_if(objects.begin(), objects.end(), [&](const nlohmann::json& o) {
+            return o["path"].size() == 2 && o["path"][1] == role_name;
+        });
+    };
+    struct Burst {
+        std::string item;
+        std::string window;
+        std::string dismiss;  // the button that closes it
+    };
+    for (const Burst& b :
+         {Burst{"About...", "dialog:About", "OK"}, Burst{"Exit", "alert:Exit Dialog", "No"}}) {
+        SCOPED_TRACE(b.item);
+        const auto accepted = client({"actions", "10000", "menu item", b.item});
+        ASSERT_FALSE(accepted.empty());
+        ASSERT_TRUE(eventually([&] { return windows_named(b.window) > 0; })) << vantrel_stderr();
+        // Whatever was accepted has run once the window answers a call of its own.
+        ASSERT_FALSE(client({"focused"}).empty());
+        EXPECT_EQ(windows_named(b.window), 1);
+        EXPECT_EQ(act("push button", b.dismiss), "true");
+        ASSERT_TRUE(eventually([&] { return windows_named(b.window) == 0; }));
+    }
+    EXPECT_TRUE(vantrel_running());
+}
+
+// Contains and GetAccessibleAtPoint with points at the ends of int's range,
+// the window partly off the screen: no object holds them, and the run goes
+// on (the sanitizer build ends it at the first overflow).
+TEST_F(ScreenReaderTest, HitTestsAtTheEndsOfIntAnswerNothing) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    int status = -1;
+    ASSERT_TRUE(testing::run_command(
+        {"/usr/bin/xdotool", "search", "--name", "^VANTREL", "windowmove", "%@", "-300", "-100"},
+        stack_.environment(), std::chrono::seconds(10), &status));
+    ASSERT_TRUE(eventually([&] {
+        const Tree now = tree();
+        const nlohmann::json* frame = find_in(now, {kMain});
+        return frame && (*frame)["extents"][0].get<int>() < 0;
+    }));
+    const std::string frame_name = kMain.substr(kMain.find(':') + 1);
+    const std::vector<std::pair<long long, long long>> points = {
+        {INT_MAX, 100},     {100, INT_MAX},     {INT_MIN, 100},   {100, INT_MIN},
+        {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX - 1, 0}, {INT_MIN + 1, -1}};
+    for (const char* coords : {"0", "1", "2"}) {
+        for (const auto& [px, py] : points) {
+            SCOPED_TRACE(std::to_string(px) + "," + std::to_string(py) + " in coordinates " + coords);
+            const auto lines =
+                client({"hit", "frame", frame_name, std::to_string(px), std::to_string(py), coords});
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(nlohmann::json::parse(lines.front(), nullptr, false),
+                      (nlohmann::json{{"contains", false}, {"at", nullptr}}));
+        }
+    }
+    // A point inside still finds what is there.
+    const auto inside = client({"hit", "frame", frame_name, "10", "10", "1"});
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(inside.front(), nullptr, false)["contains"], true);
+    EXPECT_TRUE(vantrel_running());
 }
 
 }  // namespace

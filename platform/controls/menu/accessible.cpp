@@ -82,6 +82,7 @@ void place_open_items(WindowManager& wm, const Window& bar, const MenuExtra& ext
         AccessibleNode& n = d.parts[i];
         if (item < rects.size())
             n.rect = rects[item].translated(at.x - bar_at.x, at.y - bar_at.y);
+        n.drawn_in = window->handle;
         if (static_cast<int>(item) == pulldown->highlight) {
             n.states |= accessible_state::Selected;
             d.focused_part = static_cast<int>(i);  // the keyboard is in the pull-down
