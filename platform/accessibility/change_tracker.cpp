@@ -25,9 +25,7 @@ void ChangeTracker::accessible_changed(HWND hwnd, HWND parent, std::uint32_t cha
 }
 
 void ChangeTracker::check(int result) {
-    if (result < 0)
-        ctx_.faults.report(Fault::AccessibilityBus,
-                           std::string("could not send an event (") + std::strerror(-result) + ")");
+    ctx_.check(result, "could not send an event");
 }
 
 void ChangeTracker::emit(ObjectRef ref, const char* interface, const char* member, const char* detail,

@@ -49,6 +49,7 @@ void InputRouter::handle(const InputEvent& e) {
         case InputKind::HostScreen:
             owner_.host_screen_changed();
             break;
+        case InputKind::RawKey:  // only a key listener hears it
         case InputKind::Wake:
             break;
     }

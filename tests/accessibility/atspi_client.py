@@ -19,9 +19,9 @@
   hit ROLE NAME X Y COORDS  Contains and GetAccessibleAtPoint there
   focused            the focused object as "tree" prints it, with "at_centre":
                      what the main window answers for the point at its centre
-  keys MODE [KEY...] a keystroke listener that prints each key as JSON and
-                     consumes the KEYs named (MODE "answer"), or holds each
-                     key 2 s before answering (MODE "stall")
+  keys MODE [KEY...] a keystroke listener that prints each key (and each
+                     focus change) as JSON and consumes the KEYs named (MODE
+                     "answer"), or never answers (MODE "stall")
 """
 import json
 import sys
@@ -280,8 +280,9 @@ def hit(role, name, x, y, coords):
 
 def keys(mode, *consume):
     """A keystroke listener as a screen reader registers one: prints "ready", then one JSON
-    line per key event VANTREL sends; consumes the keys named in `consume` (by their
-    event string). With mode "stall" it never answers in time: each event holds it 2 s."""
+    line per key event VANTREL sends, and per object of VANTREL's that gets the focus
+    ({"focus": "role:name"}); consumes the keys named in `consume` (by their event string).
+    With mode "stall" it never answers: the first key holds it for good."""
     import time
 
     def on_key(event):
@@ -289,9 +290,17 @@ def keys(mode, *consume):
                           "id": event.id, "hw_code": event.hw_code, "modifiers": event.modifiers,
                           "string": event.event_string, "is_text": bool(event.is_text)}), flush=True)
         if mode == "stall":
-            time.sleep(2)
+            time.sleep(600)
         return event.event_string in consume
 
+    def on_focus(event):
+        try:
+            if event.detail1 and event.source.getApplication().name == "vantrel":
+                print(json.dumps({"focus": label(event.source)}), flush=True)
+        except GLib.Error:
+            pass
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     pyatspi.Registry.registerKeystrokeListener(on_key, mask=list(range(256)),
                                                kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
                                                synchronous=True, preemptive=True)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "screen_reader_fixture.h"
 #include "support/child_process.h"
@@ -479,6 +480,142 @@ TEST_F(ScreenReaderTest, HitTestsAtTheEndsOfIntAnswerNothing) {
     const auto inside = client({"hit", "frame", frame_name, "10", "10", "1"});
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(inside.front(), nullptr, false)["contains"], true);
+    EXPECT_TRUE(vantrel_running());
+}
+
+// A screen reader's key listener (atspi_client.py keys): what it heard,
+// line by line.
+class KeyListenerProcess {
+  public:
+    bool start(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
+               std::string* error) {
+        std::vector<std::string> argv = {"/usr/bin/python3", ATSPI_CLIENT, "keys"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return process_.start(argv, env, error) && process_.read_line(std::chrono::seconds(30)) == "ready";
+    }
+    ~KeyListenerProcess() {
+        if (process_.pid() > 0)
+            process_.kill(SIGKILL);
+    }
+    // The next line that `want` accepts, skipping others (kept in seen()); nullopt after 30 s without one.
+    std::optional<nlohmann::json> next(const std::function<bool(const nlohmann::json&)>& want) {
+        while (const auto line = process_.read_line(std::chrono::seconds(30))) {
+            seen_.push_back(*line);
+            auto e = nlohmann::json::parse(*line, nullptr, false);
+            if (want(e))
+                return e;
+        }
+        return std::nullopt;
+    }
+    std::optional<nlohmann::json> key(const std::string& type, const std::string& string) {
+        return next([&](const nlohmann::json& e) {
+            return e.value("type", "") == type && e.value("string", "") == string;
+        });
+    }
+    std::optional<nlohmann::json> key(const std::string& type, int hw_code) {
+        return next([&](const nlohmann::json& e) {
+            return e.value("type", "") == type && e.value("hw_code", 0) == hw_code;
+        });
+    }
+    std::optional<nlohmann::json> focus(const std::string& role_name) {
+        return next([&](const nlohmann::json& e) { return e.value("focus", "") == role_name; });
+    }
+    std::string seen() const {
+        std::string out;
+        for (const auto& s : seen_)
+            out += s + "\n";
+        return out;
+    }
+
+  private:
+    testing::ChildProcess process_;
+    std::vector<std::string> seen_;
+};
+
+struct EchoCase {
+    const char* test_name;
+    std::string key;     // as xdotool names it
+    std::string string;  // the event string the reader gets
+    int id;              // the key symbol
+    int hw_code;         // the key code (Xvfb's default map)
+    int modifiers;       // of the press
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) {
+    *os << c.test_name;
+}
+
+class KeyEchoTest : public ScreenReaderFixture, public ::testing::WithParamInterface<EchoCase> {};
+
+// Every press and release reaches a registered key listener, told as GTK
+// tells it: the key symbol, the key code, the modifiers, the text or the
+// key's name.
+TEST_P(KeyEchoTest, TheReaderHearsEveryPressAndRelease) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    KeyListenerProcess listener;
+    std::string error;
+    ASSERT_TRUE(listener.start(stack_.environment(), {"answer"}, &error)) << error;
+    const EchoCase& c = GetParam();
+    press(stack_.environment(), c.key);
+    const auto pressed = listener.key("press", c.hw_code);
+    ASSERT_TRUE(pressed) << listener.seen();
+    EXPECT_EQ((*pressed)["string"], c.string);
+    EXPECT_EQ((*pressed)["id"], c.id);
+    EXPECT_EQ((*pressed)["modifiers"].get<int>() & 0xFF, c.modifiers);
+    // Released with what is held then (xdotool lets Shift go first).
+    ASSERT_TRUE(listener.key("release", c.hw_code)) << listener.seen();
+    EXPECT_TRUE(vantrel_running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyEchoTest,
+                         ::testing::Values(EchoCase{"Letter", "a", "a", 'a', 38, 0},
+                                           EchoCase{"ShiftedLetter", "shift+b", "B", 'B', 56, 1},
+                                           EchoCase{"Space", "space", "space", ' ', 65, 0},
+                                           EchoCase{"KeypadEnter", "KP_Enter", "KP_Enter", 0xff8d, 104, 0},
+                                           EchoCase{"FunctionKey", "F10", "F10", 0xffc7, 76, 0},
+                                           EchoCase{"ModifierAlone", "Insert", "Insert", 0xff63, 118, 0}),
+                         [](const ::testing::TestParamInfo<EchoCase>& info) {
+                             return std::string(info.param.test_name);
+                         });
+
+// A key the reader consumes (its own command) never reaches the window: F10
+// taken, Alt+H after it still opens Help, and File never had the focus.
+TEST_F(ScreenReaderTest, AKeyTheReaderConsumesNeverReachesTheWindow) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    KeyListenerProcess listener;
+    std::string error;
+    ASSERT_TRUE(listener.start(stack_.environment(), {"answer", "F10"}, &error)) << error;
+    press(stack_.environment(), "F10");
+    ASSERT_TRUE(listener.key("release", "F10")) << listener.seen();
+    press(stack_.environment(), "alt+h");
+    ASSERT_TRUE(listener.focus("menu item:Help for help...")) << listener.seen();
+    EXPECT_EQ(count(listener.seen(), "\"focus\": \"menu:File\""), 0) << listener.seen();
+}
+
+// A listener that never answers: each key goes on after the short bound, in
+// order, and VANTREL keeps answering the reader meanwhile.
+TEST_F(ScreenReaderTest, AListenerThatNeverAnswersDelaysKeysOnlyByTheBound) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    KeyListenerProcess listener;
+    std::string error;
+    ASSERT_TRUE(listener.start(stack_.environment(), {"stall"}, &error)) << error;
+    press(stack_.environment(), "F10");
+    ASSERT_TRUE(listener.key("press", "F10")) << listener.seen();
+    // The listener is held in its first key for good; VANTREL is not.
+    press(stack_.environment(), "Right");
+    const auto focused_now = [&] {
+        const auto lines = client({"focused"});
+        const auto e =
+            lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.front(), nullptr, false);
+        return e.is_object() ? e["role"].get<std::string>() + ":" + e["name"].get<std::string>()
+                             : std::string();
+    };
+    EXPECT_TRUE(eventually([&] { return focused_now() == "menu:Help"; })) << focused_now();
+    press(stack_.environment(), "Escape");
+    EXPECT_TRUE(eventually([&] { return focused_now() == kMain; })) << focused_now();
     EXPECT_TRUE(vantrel_running());
 }
 
