@@ -27,6 +27,8 @@ std::vector<std::string> object_interfaces(const BusContext& ctx, ObjectRef ref,
     out.emplace_back(kComponentInterface);
     if (!info.node.actions.empty())
         out.emplace_back(kActionInterface);
+    if (info.node.is_text)
+        out.emplace_back(kTextInterface);
     return out;
 }
 
@@ -310,6 +312,8 @@ int add_accessible_objects(BusContext& ctx) {
                                        kApplicationVtable, find_root, &ctx);
     if (r >= 0)
         r = add_component_and_action(ctx);
+    if (r >= 0)
+        r = add_text(ctx);
     return r;
 }
 

@@ -207,7 +207,17 @@ Rect AccessibleTree::platform_rect(ObjectRef ref) const {
 }
 
 ScreenRect AccessibleTree::extents(ObjectRef ref, bool screen) const {
-    const Rect r = platform_rect(ref);
+    return told(ref, platform_rect(ref), screen);
+}
+
+ScreenRect AccessibleTree::extents_within(ObjectRef ref, Rect in_window, bool screen) const {
+    if (ref.is_root() || !wm_.find(ref.hwnd) || in_window.empty())
+        return ScreenRect{};
+    const Rect window = wm_.tree().screen_rect(ref.hwnd);
+    return told(ref, in_window.translated(window.x, window.y), screen);
+}
+
+ScreenRect AccessibleTree::told(ObjectRef ref, Rect r, bool screen) const {
     if (r.empty())
         return ScreenRect{};
     const std::optional<ScreenRect> on_screen = wm_.driver().host_screen_rect(r);

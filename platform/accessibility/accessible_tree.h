@@ -50,6 +50,9 @@ class AccessibleTree {
     // and the driver knows it, else relative to its top-level window (a
     // pull-down's: the window it belongs to, where the driver cannot say).
     ScreenRect extents(ObjectRef ref, bool screen) const;
+    // The same for a rectangle in the coordinates of the object's window (a
+    // character of its text).
+    ScreenRect extents_within(ObjectRef ref, Rect in_window, bool screen) const;
     // Every object under the root, parents first.
     std::vector<ObjectRef> all() const;
     // Every object below `ref`, parents first, with its depth below it (1 for a child).
@@ -71,6 +74,8 @@ class AccessibleTree {
     HWND exposed_parent(HWND hwnd) const;
     bool exposed(HWND hwnd) const;
     Rect platform_rect(ObjectRef ref) const;
+    // A rectangle on the platform's screen as the object's extents are told.
+    ScreenRect told(ObjectRef ref, Rect r, bool screen) const;
 
     WindowManager& wm_;
     mutable std::unordered_map<HWND, AccessibleDescription> descriptions_;

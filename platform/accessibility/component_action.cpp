@@ -18,21 +18,18 @@ std::optional<Found> lookup(BusContext& ctx, sd_bus_message* call, sd_bus_error*
     return lookup(ctx, sd_bus_message_get_path(call), error);
 }
 
-namespace {
-
-constexpr std::uint32_t kCoordScreen = 0;
-constexpr std::uint32_t kCoordWindow = 1;
-constexpr std::uint32_t kCoordParent = 2;
-
-// The object's rectangle in the coordinates a client asked for.
-std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t coord_type) {
+std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t coord_type,
+                                  const Rect* within) {
+    const auto place = [&](bool screen) {
+        return within ? ctx.tree.extents_within(ref, *within, screen) : ctx.tree.extents(ref, screen);
+    };
     switch (coord_type) {
         case kCoordScreen:
-            return ctx.tree.extents(ref, true);
+            return place(true);
         case kCoordWindow:
-            return ctx.tree.extents(ref, false);
+            return place(false);
         case kCoordParent: {
-            ScreenRect r = ctx.tree.extents(ref, false);
+            ScreenRect r = place(false);
             const ObjectRef parent = ctx.tree.parent(ref);
             if (!parent.is_root()) {
                 const ScreenRect p = ctx.tree.extents(parent, false);
@@ -45,6 +42,16 @@ std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t 
             return std::nullopt;
     }
 }
+
+// In 64 bits: a client's point may be anywhere in int's range, and a
+// window partly off the screen has a negative corner.
+bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
+    const std::int64_t dx = std::int64_t{x} - r.x;
+    const std::int64_t dy = std::int64_t{y} - r.y;
+    return dx >= 0 && dy >= 0 && dx < r.width && dy < r.height;
+}
+
+namespace {
 
 // GetExtents and GetPosition: the object's rectangle in the coordinates
 // the call names, whole or its corner alone.
@@ -79,14 +86,6 @@ int get_size(sd_bus_message* m, void* ud, sd_bus_error* error) {
         return -ENOENT;
     const ScreenRect rect = ctx.tree.extents(found->ref, false);
     return sd_bus_reply_method_return(m, "ii", rect.width, rect.height);
-}
-
-// In 64 bits: a client's point may be anywhere in int's range, and a
-// window partly off the screen has a negative corner.
-bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
-    const std::int64_t dx = std::int64_t{x} - r.x;
-    const std::int64_t dy = std::int64_t{y} - r.y;
-    return dx >= 0 && dy >= 0 && dx < r.width && dy < r.height;
 }
 
 // Contains and GetAccessibleAtPoint: the object called, and the point and

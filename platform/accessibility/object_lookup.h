@@ -34,6 +34,20 @@ int reply_with(sd_bus_message* call, Fill&& fill) {
     return r;
 }
 
+// AtspiCoordType.
+inline constexpr std::uint32_t kCoordScreen = 0;
+inline constexpr std::uint32_t kCoordWindow = 1;
+inline constexpr std::uint32_t kCoordParent = 2;
+
+// The object's rectangle, or `within` (in its window's coordinates: a
+// character), in the coordinates a client asked for; nullopt for an
+// unknown coordinate type.
+std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t coord_type,
+                                  const Rect* within = nullptr);
+// Whether the point lies in `r`, whatever int values a client sends.
+bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y);
+
 int add_component_and_action(BusContext& ctx);
+int add_text(BusContext& ctx);
 
 }  // namespace vwm::a11y

@@ -17,6 +17,8 @@
   actions N ROLE NAME  N DoAction calls at once on that object; prints how
                      many it accepted
   hit ROLE NAME X Y COORDS  Contains and GetAccessibleAtPoint there
+  text ROLE NAME     that object's Text: its words and lines as a review walks
+                     them, each character's box and the offset found there
   focused            the focused object as "tree" prints it, with "at_centre":
                      what the main window answers for the point at its centre
   keys MODE [KEY...] a keystroke listener that prints each key (and each
@@ -336,12 +338,45 @@ def focused():
     return 0
 
 
+def text(role, name):
+    """The Text of the object with that role and name: its characters, words and lines
+    as a reader's review walks them, and each character's place; one JSON line."""
+    app = application()
+    target = find(app, role, name) if app else None
+    if target is None:
+        print("not found", flush=True)
+        return 1
+    t = target.queryText()
+    count = t.characterCount
+    out = {"count": count, "text": t.getText(0, -1), "caret": t.caretOffset, "words": [], "lines": [],
+           "boxes": [], "at_box_centres": []}
+    for boundary, key in ((pyatspi.TEXT_BOUNDARY_WORD_START, "words"), (pyatspi.TEXT_BOUNDARY_LINE_START, "lines")):
+        offset = 0
+        while offset < count:
+            piece, start, end = t.getTextAtOffset(offset, boundary)
+            out[key].append(piece)
+            if end <= offset:
+                break
+            offset = end
+    for i in range(count):
+        e = t.getCharacterExtents(i, pyatspi.DESKTOP_COORDS)
+        out["boxes"].append([e[0], e[1], e[2], e[3]])
+        out["at_box_centres"].append(
+            t.getOffsetAtPoint(e[0] + e[2] // 2, e[1] + e[3] // 2, pyatspi.DESKTOP_COORDS) if e[2] > 0 else -1)
+    e = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    out["extents"] = [e.x, e.y, e.width, e.height]
+    print(json.dumps(out), flush=True)
+    return 0
+
+
 def main(argv):
     commands = {"tree": tree, "apps": lambda: print(json.dumps(
         [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]), flush=True) or 0,
         "listen": listen, "malformed": malformed, "focused": focused}
     if len(argv) == 4 and argv[1] == "act":
         return act(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "text":
+        return text(argv[2], argv[3])
     if len(argv) == 3 and argv[1] == "flood":
         return flood(argv[2])
     if len(argv) == 5 and argv[1] == "actions":

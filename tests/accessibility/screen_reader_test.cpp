@@ -619,5 +619,61 @@ TEST_F(ScreenReaderTest, AListenerThatNeverAnswersDelaysKeysOnlyByTheBound) {
     EXPECT_TRUE(vantrel_running());
 }
 
+// Checks one label's Text as a reader's review walks it: every character
+// there, the words as they are written, each character's box inside the
+// label and after the one before it on its line, and the point at a box's
+// centre found again as that character.
+void expect_label_text(const nlohmann::json& t, const std::string& name,
+                       const std::vector<std::string>& words) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(t["text"], name);
+    EXPECT_EQ(t["count"], static_cast<int>(name.size()));
+    EXPECT_EQ(t["caret"], -1);
+    EXPECT_EQ(t["words"].get<std::vector<std::string>>(), words);
+    const auto label = t["extents"].get<std::vector<int>>();
+    const auto boxes = t["boxes"].get<std::vector<std::vector<int>>>();
+    ASSERT_EQ(boxes.size(), name.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& b = boxes[i];
+        EXPECT_GT(b[2], 0);
+        EXPECT_GE(b[0], label[0]);
+        EXPECT_GE(b[1], label[1]);
+        EXPECT_LE(b[0] + b[2], label[0] + label[2]);
+        EXPECT_LE(b[1] + b[3], label[1] + label[3]);
+        if (i > 0 && b[1] == boxes[i - 1][1]) {
+            EXPECT_EQ(b[0], boxes[i - 1][0] + boxes[i - 1][2]);
+        }
+        EXPECT_EQ(t["at_box_centres"][i], static_cast<int>(i));
+    }
+}
+
+// The About box's labels and the exit question's message are text a
+// reader reviews word by word and character by character, where they are
+// drawn.
+TEST_F(ScreenReaderTest, LabelsAreTextToReviewByWordAndCharacter) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    const auto text_of = [&](const std::string& name) {
+        const auto lines = client({"text", "label", name});
+        return lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.front(), nullptr, false);
+    };
+    EXPECT_EQ(act("menu item", "About..."), "true");
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About", "push button:OK"}) != nullptr; }));
+    expect_label_text(text_of("VANTREL Version 1.0"), "VANTREL Version 1.0", {"VANTREL ", "Version ", "1.0"});
+    expect_label_text(text_of("A CPLUS WM Application"), "A CPLUS WM Application",
+                      {"A ", "CPLUS ", "WM ", "Application"});
+    EXPECT_EQ(act("push button", "OK"), "true");
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About"}) == nullptr; }));
+    EXPECT_EQ(act("menu item", "Exit"), "true");
+    const std::string question = "Are you sure you want to exit?";
+    ASSERT_TRUE(eventually([&] {
+        return find_in(tree(), {"alert:Exit Dialog", "panel:", "label:" + question});
+    }));
+    expect_label_text(text_of(question), question,
+                      {"Are ", "you ", "sure ", "you ", "want ", "to ", "exit?"});
+    EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
 }  // namespace
 }  // namespace vwm::test
