@@ -29,6 +29,8 @@ std::vector<std::string> object_interfaces(const BusContext& ctx, ObjectRef ref,
         out.emplace_back(kActionInterface);
     if (info.node.is_text)
         out.emplace_back(kTextInterface);
+    if (has_selection(info))
+        out.emplace_back(kSelectionInterface);
     return out;
 }
 
@@ -51,6 +53,15 @@ int get_name(sd_bus*, const char* path, const char*, const char*, sd_bus_message
     if (!found)
         return -ENOENT;
     return sd_bus_message_append(reply, "s", found->info.node.name.c_str());
+}
+
+int get_description(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* ud,
+                    sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, path, error);
+    if (!found)
+        return -ENOENT;
+    return sd_bus_message_append(reply, "s", ctx.tree.description_text(found->ref).c_str());
 }
 
 int get_empty_string(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
@@ -160,8 +171,31 @@ int get_index_in_parent(sd_bus_message* m, void* ud, sd_bus_error* error) {
                                       static_cast<std::int32_t>(ctx.tree.index_in_parent(found->ref)));
 }
 
-int get_relation_set(sd_bus_message* m, void*, sd_bus_error*) {
-    return sd_bus_reply_method_return(m, "a(ua(so))", 0);
+int get_relation_set(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    return reply_with(m, [&](sd_bus_message* r) {
+        int e = sd_bus_message_open_container(r, 'a', "(ua(so))");
+        for (const auto& [type, targets] : ctx.tree.relations(found->ref)) {
+            if (e >= 0)
+                e = sd_bus_message_open_container(r, 'r', "ua(so)");
+            if (e >= 0)
+                e = sd_bus_message_append(r, "u", type);
+            if (e >= 0)
+                e = sd_bus_message_open_container(r, 'a', "(so)");
+            for (ObjectRef target : targets) {
+                if (e >= 0)
+                    e = append_reference(r, ctx, target);
+            }
+            if (e >= 0)
+                e = sd_bus_message_close_container(r);
+            if (e >= 0)
+                e = sd_bus_message_close_container(r);
+        }
+        return e < 0 ? e : sd_bus_message_close_container(r);
+    });
 }
 
 std::uint32_t role_of(const Found& f) {
@@ -227,7 +261,7 @@ int get_interfaces(sd_bus_message* m, void* ud, sd_bus_error* error) {
 const sd_bus_vtable kAccessibleVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("Name", "s", get_name, 0, 0),
-    SD_BUS_PROPERTY("Description", "s", get_empty_string, 0, 0),
+    SD_BUS_PROPERTY("Description", "s", get_description, 0, 0),
     SD_BUS_PROPERTY("HelpText", "s", get_empty_string, 0, 0),
     SD_BUS_PROPERTY("Parent", "(so)", get_parent, 0, 0),
     SD_BUS_PROPERTY("ChildCount", "i", get_child_count, 0, 0),
@@ -314,6 +348,8 @@ int add_accessible_objects(BusContext& ctx) {
         r = add_component_and_action(ctx);
     if (r >= 0)
         r = add_text(ctx);
+    if (r >= 0)
+        r = add_selection(ctx);
     return r;
 }
 

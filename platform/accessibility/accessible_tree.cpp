@@ -267,6 +267,56 @@ int AccessibleTree::z_rank(ObjectRef ref) const {
     return static_cast<int>(it - tops.begin());
 }
 
+std::vector<ObjectRef> AccessibleTree::describing_labels(HWND window) const {
+    std::vector<ObjectRef> labels;
+    const Window* w = wm_.find(window);
+    if (!w || w->parent != HWND_DESKTOP)
+        return labels;
+    const AccessibleRole role = description(window).self.role;
+    if (role != AccessibleRole::Dialog && role != AccessibleRole::Alert)
+        return labels;
+    for (const auto& [ref, depth] : below(ObjectRef{window, -1})) {
+        const auto found = info(ref);
+        if (found && found->node.is_text && !found->node.name.empty())
+            labels.push_back(ref);
+    }
+    return labels;
+}
+
+std::vector<std::pair<std::uint32_t, std::vector<ObjectRef>>> AccessibleTree::relations(ObjectRef ref) const {
+    std::vector<std::pair<std::uint32_t, std::vector<ObjectRef>>> out;
+    if (ref.is_root() || !wm_.find(ref.hwnd))
+        return out;
+    if (ref.part >= 0) {
+        const AccessibleDescription& d = description(ref.hwnd);
+        const int parent = ref.part < static_cast<int>(d.parts.size())
+                               ? d.parts[static_cast<std::size_t>(ref.part)].parent
+                               : -1;
+        if (parent >= 0)
+            out.push_back({kRelationNodeChildOf, {ObjectRef{ref.hwnd, parent}}});
+    }
+    if (std::vector<ObjectRef> labels = describing_labels(ref.hwnd); ref.part < 0 && !labels.empty())
+        out.push_back({kRelationDescribedBy, std::move(labels)});
+    const HWND top = wm_.tree().top_level_of(ref.hwnd);
+    if (top != ref.hwnd || ref.part >= 0) {
+        const std::vector<ObjectRef> labels = describing_labels(top);
+        if (std::find(labels.begin(), labels.end(), ref) != labels.end())
+            out.push_back({kRelationDescriptionFor, {ObjectRef{top, -1}}});
+    }
+    return out;
+}
+
+std::string AccessibleTree::description_text(ObjectRef ref) const {
+    std::string text;
+    if (ref.is_root() || ref.part >= 0)
+        return text;
+    for (ObjectRef label : describing_labels(ref.hwnd)) {
+        if (const auto found = info(label))
+            text += (text.empty() ? "" : "\n") + found->node.name;
+    }
+    return text;
+}
+
 std::vector<ObjectRef> AccessibleTree::all() const {
     std::vector<ObjectRef> out;
     std::vector<ObjectRef> pending = children(ObjectRef{});

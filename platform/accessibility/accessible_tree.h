@@ -57,6 +57,15 @@ class AccessibleTree {
     std::vector<ObjectRef> all() const;
     // Every object below `ref`, parents first, with its depth below it (1 for a child).
     std::vector<std::pair<ObjectRef, int>> below(ObjectRef ref) const;
+    // AtspiRelationType values, and an object's relations to others: a
+    // menu's items are node children of their menu; a dialog's or alert's
+    // text describes it (its labels DESCRIBED_BY it, it DESCRIPTION_FOR them).
+    static constexpr std::uint32_t kRelationNodeChildOf = 7;
+    static constexpr std::uint32_t kRelationDescriptionFor = 17;
+    static constexpr std::uint32_t kRelationDescribedBy = 18;
+    std::vector<std::pair<std::uint32_t, std::vector<ObjectRef>>> relations(ObjectRef ref) const;
+    // A dialog's or alert's description: the text of its labels, one a line.
+    std::string description_text(ObjectRef ref) const;
     // How far below the front the top-level window that draws the object
     // stands (0: the front one); an open pull-down's items are drawn in it.
     int z_rank(ObjectRef ref) const;
@@ -70,6 +79,8 @@ class AccessibleTree {
     const AccessibleDescription& description(HWND hwnd) const;
 
   private:
+    // The labels of a dialog or alert (`window` its top-level), in order.
+    std::vector<ObjectRef> describing_labels(HWND window) const;
     void exposed_children(HWND hwnd, std::vector<ObjectRef>& out) const;
     HWND exposed_parent(HWND hwnd) const;
     bool exposed(HWND hwnd) const;

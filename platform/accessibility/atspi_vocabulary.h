@@ -20,6 +20,7 @@ inline constexpr const char* kApplicationInterface = "org.a11y.atspi.Application
 inline constexpr const char* kComponentInterface = "org.a11y.atspi.Component";
 inline constexpr const char* kActionInterface = "org.a11y.atspi.Action";
 inline constexpr const char* kTextInterface = "org.a11y.atspi.Text";
+inline constexpr const char* kSelectionInterface = "org.a11y.atspi.Selection";
 inline constexpr const char* kCacheInterface = "org.a11y.atspi.Cache";
 inline constexpr const char* kObjectEvents = "org.a11y.atspi.Event.Object";
 inline constexpr const char* kWindowEvents = "org.a11y.atspi.Event.Window";

@@ -49,5 +49,8 @@ bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y);
 
 int add_component_and_action(BusContext& ctx);
 int add_text(BusContext& ctx);
+int add_selection(BusContext& ctx);
+// Menu bars and menus tell which item is selected (org.a11y.atspi.Selection).
+bool has_selection(const ObjectInfo& info);
 
 }  // namespace vwm::a11y

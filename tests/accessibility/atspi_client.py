@@ -17,6 +17,8 @@
   actions N ROLE NAME  N DoAction calls at once on that object; prints how
                      many it accepted
   hit ROLE NAME X Y COORDS  Contains and GetAccessibleAtPoint there
+  relations ROLE NAME  that object's relations, description and selected children
+  locale             the application's locale, for each category
   text ROLE NAME     that object's Text: its words and lines as a review walks
                      them, each character's box and the offset found there
   focused            the focused object as "tree" prints it, with "at_centre":
@@ -111,11 +113,13 @@ def listen():
                 return
             entry = {"type": event.type, "role": source.getRoleName(), "name": source.name,
                      "detail1": event.detail1}
+            if event.type.startswith("window:"):
+                entry["data"] = event.any_data
         except GLib.Error:
             return
         print(json.dumps(entry), flush=True)
 
-    for kind in ("object:state-changed:focused", "object:state-changed:enabled",
+    for kind in ("object:state-changed:focused", "object:state-changed:enabled", "object:state-changed:showing",
                  "object:property-change:accessible-name", "window:create", "window:destroy", "window:activate",
                  "window:deactivate", "object:children-changed"):
         pyatspi.Registry.registerEventListener(on_event, kind)
@@ -369,12 +373,49 @@ def text(role, name):
     return 0
 
 
+def relations(role, name):
+    """The relations, description and selection of the object with that role and name;
+    one JSON line."""
+    app = application()
+    target = find(app, role, name) if app else None
+    if target is None:
+        print("not found", flush=True)
+        return 1
+    out = {"description": target.description, "relations": {}}
+    for relation in target.getRelationSet():
+        kind = pyatspi.relationToString(relation.getRelationType()).lower()
+        out["relations"][kind] = [label(relation.getTarget(i)) for i in range(relation.getNTargets())]
+    try:
+        selection = target.querySelection()
+        out["selected"] = [label(selection.getSelectedChild(i)) for i in range(selection.nSelectedChildren)]
+    except NotImplementedError:
+        pass
+    print(json.dumps(out), flush=True)
+    return 0
+
+
+def locale():
+    """The application's locale, as its Accessible tells it and as GetLocale tells each category."""
+    bus = accessibility_bus()
+    call = caller(bus)
+    ours = our_bus_name(call)
+    if ours is None:
+        return 1
+    got = call(ours, ROOT, "org.freedesktop.DBus.Properties", "Get", GLib.Variant("(ss)", (ACCESSIBLE, "Locale")))
+    out = {"accessible": got[0], "categories": [
+        call(ours, ROOT, "org.a11y.atspi.Application", "GetLocale", GLib.Variant("(u)", (c,)))[0] for c in range(6)]}
+    print(json.dumps(out), flush=True)
+    return 0
+
+
 def main(argv):
     commands = {"tree": tree, "apps": lambda: print(json.dumps(
         [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]), flush=True) or 0,
-        "listen": listen, "malformed": malformed, "focused": focused}
+        "listen": listen, "malformed": malformed, "focused": focused, "locale": locale}
     if len(argv) == 4 and argv[1] == "act":
         return act(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "relations":
+        return relations(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "text":
         return text(argv[2], argv[3])
     if len(argv) == 3 and argv[1] == "flood":

@@ -227,10 +227,34 @@ TEST_F(ScreenReaderTest, TellsOfFocusAndWindowsAsTheyChange) {
     EXPECT_TRUE(saw(disabled)) << all();
     EXPECT_TRUE(saw(enabled) || read_until({enabled}) == 1) << all();
 
+    // Window events carry the window's name, and the box left the
+    // application's children from the place it had (after the main window).
+    const auto first = [&](const std::string& type, const std::string& role_name) {
+        for (const auto& line : seen) {
+            const auto e = nlohmann::json::parse(line, nullptr, false);
+            if (e.is_object() && e.value("type", "") == type &&
+                e.value("role", "") + ":" + e.value("name", "") == role_name)
+                return e;
+        }
+        return nlohmann::json();
+    };
+    EXPECT_EQ(first("window:activate", "dialog:About").value("data", ""), "About") << all();
+    EXPECT_EQ(first("window:destroy", "dialog:About").value("data", ""), "About") << all();
+    EXPECT_EQ(first("object:children-changed:remove", "application:vantrel").value("detail1", -1), 1)
+        << all();
+
     // Maximised, the frame's button is called Restore: its name changes.
     EXPECT_EQ(act("push button", "Maximize"), "true");
     EXPECT_EQ(read_until({{"object:property-change:accessible-name", "push button:Restore", 0}}), 1u)
         << all();
+
+    // A pull-down opening shows its items, and closing hides them again.
+    EXPECT_EQ(act("menu", "File"), "true");
+    EXPECT_EQ(read_until({{"object:state-changed:showing", "menu item:Exit", 1}}), 1u) << all();
+    int status = -1;
+    ASSERT_TRUE(testing::run_command({"/usr/bin/xdotool", "key", "Escape"}, stack_.environment(),
+                                     std::chrono::seconds(10), &status));
+    EXPECT_EQ(read_until({{"object:state-changed:showing", "menu item:Exit", 0}}), 1u) << all();
 }
 
 TEST_F(ScreenReaderTest, ComesAndGoesWithTheDesktopsSetting) {
@@ -673,6 +697,92 @@ TEST_F(ScreenReaderTest, LabelsAreTextToReviewByWordAndCharacter) {
     expect_label_text(text_of(question), question,
                       {"Are ", "you ", "sure ", "you ", "want ", "to ", "exit?"});
     EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
+struct RelationCase {
+    std::string role;
+    std::string name;
+    std::string opened_by;  // the item whose action opens its window, if any
+    nlohmann::json want;    // what `relations` prints
+};
+
+// What GTK tells a reader beside the tree: a menu's items are its node
+// children, a dialog's or alert's text is its description (the labels
+// describe it), the menu bar and menus say which item is selected.
+TEST_F(ScreenReaderTest, RelationsDescriptionsAndSelectionAsGtkGivesThem) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    const std::string question = "Are you sure you want to exit?";
+    const std::vector<RelationCase> table = {
+        {"menu item",
+         "About...",
+         "",
+         {{"description", ""}, {"relations", {{"node child of", {"menu:Help"}}}}}},
+        {"menu",
+         "Help",
+         "",
+         {{"description", ""},
+          {"relations", nlohmann::json::object()},
+          {"selected", nlohmann::json::array()}}},
+        {"dialog",
+         "About",
+         "About...",
+         {{"description",
+           "VANTREL Version 1.0\nBy Orla Penvarrick (orlap@example.net)\nQuillmere Softworks, Desktop "
+           "Apps Dept\nA CPLUS WM Application"},
+          {"relations",
+           {{"described by",
+             {"label:VANTREL Version 1.0", "label:By Orla Penvarrick (orlap@example.net)",
+              "label:Quillmere Softworks, Desktop Apps Dept", "label:A CPLUS WM Application"}}}}}},
+        {"label",
+         "A CPLUS WM Application",
+         "",
+         {{"description", ""}, {"relations", {{"description for", {"dialog:About"}}}}}},
+        {"alert",
+         "Exit Dialog",
+         "Exit",
+         {{"description", question}, {"relations", {{"described by", {"label:" + question}}}}}},
+        {"label",
+         question,
+         "",
+         {{"description", ""}, {"relations", {{"description for", {"alert:Exit Dialog"}}}}}},
+    };
+    for (const RelationCase& c : table) {
+        SCOPED_TRACE(c.role + ":" + c.name);
+        if (!c.opened_by.empty()) {
+            for (const char* button : {"OK", "No"})
+                act("push button", button);  // whatever the case before opened
+            ASSERT_TRUE(eventually([&] { return act("menu item", c.opened_by) == "true"; }));
+            ASSERT_TRUE(eventually([&] {
+                const Tree now = tree();
+                return find_in(now, {c.role + ":" + c.name}) != nullptr;
+            }));
+        }
+        const auto lines = client({"relations", c.role, c.name});
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(nlohmann::json::parse(lines.front(), nullptr, false), c.want);
+    }
+    act("push button", "No");
+    // The highlighted item is the selected child of the menu bar and of its menu.
+    press(stack_.environment(), "alt+h");
+    const nlohmann::json help_open = {{"description", ""},
+                                      {"relations", nlohmann::json::object()},
+                                      {"selected", {"menu item:Help for help..."}}};
+    EXPECT_TRUE(eventually([&] {
+        const auto lines = client({"relations", "menu", "Help"});
+        return !lines.empty() && nlohmann::json::parse(lines.front(), nullptr, false) == help_open;
+    }));
+}
+
+// The locale a reader is told is the one the environment names.
+TEST_F(ScreenReaderTest, TheLocaleIsTheEnvironments) {
+    start(true, {{"LANG", "de_DE.UTF-8"}, {"LC_TIME", "fr_FR.UTF-8@euro"}});
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    const auto lines = client({"locale"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines.front(), nullptr, false),
+              (nlohmann::json{{"accessible", "de_DE"},
+                              {"categories", {"de_DE", "de_DE", "de_DE", "de_DE", "de_DE", "fr_FR"}}}));
 }
 
 }  // namespace
