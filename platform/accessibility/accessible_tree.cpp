@@ -312,7 +312,7 @@ std::string AccessibleTree::description_text(ObjectRef ref) const {
         return text;
     for (ObjectRef label : describing_labels(ref.hwnd)) {
         if (const auto found = info(label))
-            text += (text.empty() ? "" : "\n") + found->node.name;
+            text += (text.empty() ? "" : " ") + found->node.name;
     }
     return text;
 }

@@ -64,7 +64,7 @@ class AccessibleTree {
     static constexpr std::uint32_t kRelationDescriptionFor = 17;
     static constexpr std::uint32_t kRelationDescribedBy = 18;
     std::vector<std::pair<std::uint32_t, std::vector<ObjectRef>>> relations(ObjectRef ref) const;
-    // A dialog's or alert's description: the text of its labels, one a line.
+    // A dialog's or alert's description: the text of its labels, in order, as a reader reads them.
     std::string description_text(ObjectRef ref) const;
     // How far below the front the top-level window that draws the object
     // stands (0: the front one); an open pull-down's items are drawn in it.

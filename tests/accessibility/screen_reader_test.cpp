@@ -728,8 +728,8 @@ TEST_F(ScreenReaderTest, RelationsDescriptionsAndSelectionAsGtkGivesThem) {
          "About",
          "About...",
          {{"description",
-           "VANTREL Version 1.0\nBy Orla Penvarrick (orlap@example.net)\nQuillmere Softworks, Desktop "
-           "Apps Dept\nA CPLUS WM Application"},
+           "VANTREL Version 1.0 By Orla Penvarrick (orlap@example.net) Quillmere Softworks, Desktop "
+           "Apps Dept A CPLUS WM Application"},
           {"relations",
            {{"described by",
              {"label:VANTREL Version 1.0", "label:By Orla Penvarrick (orlap@example.net)",
