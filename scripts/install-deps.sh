@@ -20,7 +20,7 @@ if [[ "${1:-}" == "--test" ]]; then
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils libxcb-xfixes0-dev
     desktop-file-utils appstream man-db groff-base dpkg-dev python3
     sway weston grim wtype passwd
-    dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev
+    dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev orca
   )
 fi
 
