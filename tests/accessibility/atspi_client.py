@@ -23,6 +23,8 @@
                      them, each character's box and the offset found there
   focused            the focused object as "tree" prints it, with "at_centre":
                      what the main window answers for the point at its centre
+  keytime N LISTEN   N presses of F10, each timed to VANTREL's focus moving, with
+                     a keystroke listener of its own registered (LISTEN 1) or not
   keys MODE [KEY...] a keystroke listener that prints each key (and each
                      focus change) as JSON and consumes the KEYs named (MODE
                      "answer"), or never answers (MODE "stall")
@@ -408,6 +410,45 @@ def locale():
     return 0
 
 
+def keytime(count, listen):
+    """Presses F10 `count` times (XTest, through the registry) and times each press to
+    VANTREL's focus moving (the menu bar entered or left), with this process's keystroke
+    listener registered (listen "1") or not; prints the milliseconds, one JSON list."""
+    import time
+    loop = GLib.MainLoop()
+    times, state = [], {"sent": 0.0}
+
+    def on_focus(event):
+        try:
+            if not event.detail1 or event.source.getApplication().name != "vantrel":
+                return
+        except GLib.Error:
+            return
+        if state["sent"]:
+            times.append((time.monotonic() - state["sent"]) * 1000.0)
+            state["sent"] = 0.0
+            GLib.timeout_add(20, press) if len(times) < int(count) else loop.quit()
+
+    def press():
+        state["sent"] = time.monotonic()
+        pyatspi.Registry.generateKeyboardEvent(76, None, pyatspi.KEY_PRESSRELEASE)  # F10
+        return False
+
+    def on_key(event):
+        return False  # heard, never consumed
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    if listen == "1":
+        pyatspi.Registry.registerKeystrokeListener(on_key, mask=list(range(256)),
+                                                   kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                                   synchronous=True, preemptive=True)
+    GLib.timeout_add(500, press)
+    GLib.timeout_add(120000, loop.quit)
+    loop.run()
+    print(json.dumps(times), flush=True)
+    return 0
+
+
 def main(argv):
     commands = {"tree": tree, "apps": lambda: print(json.dumps(
         [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]), flush=True) or 0,
@@ -418,6 +459,8 @@ def main(argv):
         return relations(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "text":
         return text(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "keytime":
+        return keytime(argv[2], argv[3])
     if len(argv) == 3 and argv[1] == "flood":
         return flood(argv[2])
     if len(argv) == 5 and argv[1] == "actions":

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 #include <functional>
 
 #include "screen_reader_fixture.h"
@@ -783,6 +784,31 @@ TEST_F(ScreenReaderTest, TheLocaleIsTheEnvironments) {
     EXPECT_EQ(nlohmann::json::parse(lines.front(), nullptr, false),
               (nlohmann::json{{"accessible", "de_DE"},
                               {"categories", {"de_DE", "de_DE", "de_DE", "de_DE", "de_DE", "fr_FR"}}}));
+}
+
+// VmRSS of a process in KiB, from /proc; -1 when it cannot be read.
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// A flood of property reads is answered from the descriptions kept, and
+// leaves VANTREL's memory where it was.
+TEST_F(ScreenReaderTest, AFloodOfReadsLeavesMemoryWhereItWas) {
+    start(true);
+    ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
+    // Once, so that what a read first touches is in memory before measuring.
+    ASSERT_EQ(client({"flood", "1000"}), std::vector<std::string>{"1000"});
+    const long before = resident_kib(vantrel_.process->pid());
+    ASSERT_GT(before, 0);
+    ASSERT_EQ(client({"flood", "100000"}), std::vector<std::string>{"100000"});
+    const long after = resident_kib(vantrel_.process->pid());
+    EXPECT_LE(after - before, 1024) << before << " KiB before, " << after << " KiB after";
+    EXPECT_TRUE(vantrel_running());
 }
 
 }  // namespace
