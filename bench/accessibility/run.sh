@@ -156,21 +156,6 @@ resident "vantrel, accessibility on" on vantrel "$vantrel"
 on_hwm=$(cat "$work/last_hwm")
 printf '  %-44s %+6.2f MiB (aim: <= +2 MiB)\n' "on - off, VmHWM" "$(awk -v a="$off_hwm" -v b="$on_hwm" 'BEGIN { print (b - a) / 1024 }')"
 
-# Idle with accessibility on: once registered and its tree walked, nothing runs.
-accessibility on
-"${with_bus[@]}" "$vantrel" > /dev/null 2>&1 < /dev/null &
-pid=$!
-wait_window "$display" "$main_title" 10 > /dev/null
-for _ in $(seq 100); do registered vantrel && break; sleep 0.1; done
-"${with_bus[@]}" /usr/bin/python3 "$client" tree > /dev/null 2>&1
-sleep 0.5
-before=$(cpu_ticks "$pid")
-sleep "${IDLE_SECONDS:-3}"
-after=$(cpu_ticks "$pid")
-kill "$pid" 2> /dev/null
-wait "$pid" 2> /dev/null
-printf '  %-44s %s CPU ticks over %s s (aim: 0)\n' "idle, accessibility on" "$((after - before))" "${IDLE_SECONDS:-3}"
-
 # with_vantrel CMD...: VANTREL running with accessibility on, registered and
 # its tree walked, while CMD runs against it (its pid in `pid`)
 with_vantrel() {
@@ -184,6 +169,17 @@ with_vantrel() {
     kill "$pid" 2> /dev/null
     wait "$pid" 2> /dev/null
 }
+
+# Idle with accessibility on: once registered and its tree walked, nothing runs.
+idle_report() {
+    local before after
+    sleep 0.5
+    before=$(cpu_ticks "$pid")
+    sleep "${IDLE_SECONDS:-3}"
+    after=$(cpu_ticks "$pid")
+    printf '  %-44s %s CPU ticks over %s s (aim: 0)\n' "idle, accessibility on" "$((after - before))" "${IDLE_SECONDS:-3}"
+}
+with_vantrel idle_report
 
 # key_times LISTEN: the key round trips (ms) as "median worst"
 key_times() {

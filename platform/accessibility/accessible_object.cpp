@@ -135,13 +135,12 @@ int get_accessible_id(sd_bus*, const char* path, const char*, const char*, sd_bu
 
 int get_child_at_index(sd_bus_message* m, void* ud, sd_bus_error* error) {
     auto& ctx = context(ud);
-    const auto found = lookup(ctx, m, error);
-    if (!found)
-        return -ENOENT;
-    std::int32_t index = 0;
-    if (int r = sd_bus_message_read(m, "i", &index); r < 0)
-        return r;
-    const std::vector<ObjectRef> kids = ctx.tree.children(found->ref);
+    int status = 0;
+    const auto call = index_call(ctx, m, error, &status);
+    if (!call)
+        return status;
+    const std::int32_t index = call->index;
+    const std::vector<ObjectRef> kids = ctx.tree.children(call->found.ref);
     if (index < 0 || index >= static_cast<std::int32_t>(kids.size()))
         return refuse_call(m, ctx, error, "no child at that index");
     return reply_with(m, [&](sd_bus_message* r) { return append_reference(r, ctx, kids[index]); });

@@ -18,6 +18,20 @@ std::optional<Found> lookup(BusContext& ctx, sd_bus_message* call, sd_bus_error*
     return lookup(ctx, sd_bus_message_get_path(call), error);
 }
 
+std::optional<IndexCall> index_call(BusContext& ctx, sd_bus_message* call, sd_bus_error* error, int* status) {
+    auto found = lookup(ctx, call, error);
+    if (!found) {
+        *status = -ENOENT;
+        return std::nullopt;
+    }
+    IndexCall out{std::move(*found)};
+    if (int r = sd_bus_message_read(call, "i", &out.index); r < 0) {
+        *status = r;
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t coord_type,
                                   const Rect* within) {
     const auto place = [&](bool screen) {
@@ -223,21 +237,14 @@ int get_n_actions(sd_bus*, const char* path, const char*, const char*, sd_bus_me
 // The action a call names by index, or nullopt after refusing the call.
 std::optional<std::pair<Found, std::int32_t>> action_call(sd_bus_message* m, BusContext& ctx,
                                                           sd_bus_error* error, int* result) {
-    auto found = lookup(ctx, m, error);
-    if (!found) {
-        *result = -ENOENT;
+    auto call = index_call(ctx, m, error, result);
+    if (!call)
         return std::nullopt;
-    }
-    std::int32_t index = 0;
-    if (int r = sd_bus_message_read(m, "i", &index); r < 0) {
-        *result = r;
-        return std::nullopt;
-    }
-    if (index < 0 || index >= static_cast<std::int32_t>(found->info.node.actions.size())) {
+    if (call->index < 0 || call->index >= static_cast<std::int32_t>(call->found.info.node.actions.size())) {
         *result = refuse_call(m, ctx, error, "no action at that index");
         return std::nullopt;
     }
-    return std::make_pair(std::move(*found), index);
+    return std::make_pair(std::move(call->found), call->index);
 }
 
 int action_name(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -301,31 +308,22 @@ const sd_bus_vtable kActionVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-int find_component(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
-    const auto ref = parse_object_path(path);
-    if (!ref || ref->is_root() || !context(ud).tree.info(*ref))
-        return 0;
-    *found = ud;
-    return 1;
+bool any_object(const ObjectInfo&) {
+    return true;
 }
 
-int find_action(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
-    const auto ref = parse_object_path(path);
-    const auto info = ref && !ref->is_root() ? context(ud).tree.info(*ref) : std::nullopt;
-    if (!info || info->node.actions.empty())
-        return 0;
-    *found = ud;
-    return 1;
+bool has_actions(const ObjectInfo& info) {
+    return !info.node.actions.empty();
 }
 
 }  // namespace
 
 int add_component_and_action(BusContext& ctx) {
     int r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kComponentInterface,
-                                       kComponentVtable, find_component, &ctx);
+                                       kComponentVtable, find_object_offering<any_object>, &ctx);
     if (r >= 0)
         r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kActionInterface, kActionVtable,
-                                       find_action, &ctx);
+                                       find_object_offering<has_actions>, &ctx);
     return r;
 }
 

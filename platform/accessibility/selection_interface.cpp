@@ -7,10 +7,6 @@
 namespace vwm::a11y {
 namespace {
 
-bool offers_selection(const AccessibleNode& node) {
-    return node.role == AccessibleRole::MenuBar || node.role == AccessibleRole::Menu;
-}
-
 // The object's children that are selected now, in order.
 std::vector<ObjectRef> selected_children(BusContext& ctx, ObjectRef ref) {
     std::vector<ObjectRef> out;
@@ -34,13 +30,12 @@ int get_n_selected(sd_bus*, const char* path, const char*, const char*, sd_bus_m
 
 int get_selected_child(sd_bus_message* m, void* ud, sd_bus_error* error) {
     auto& ctx = context(ud);
-    const auto found = lookup(ctx, m, error);
-    if (!found)
-        return -ENOENT;
-    std::int32_t index = 0;
-    if (int r = sd_bus_message_read(m, "i", &index); r < 0)
-        return r;
-    const std::vector<ObjectRef> selected = selected_children(ctx, found->ref);
+    int status = 0;
+    const auto call = index_call(ctx, m, error, &status);
+    if (!call)
+        return status;
+    const std::int32_t index = call->index;
+    const std::vector<ObjectRef> selected = selected_children(ctx, call->found.ref);
     return reply_with(m, [&](sd_bus_message* r) {
         return index >= 0 && index < static_cast<std::int32_t>(selected.size())
                    ? append_reference(r, ctx, selected[static_cast<std::size_t>(index)])
@@ -50,13 +45,12 @@ int get_selected_child(sd_bus_message* m, void* ud, sd_bus_error* error) {
 
 int is_child_selected(sd_bus_message* m, void* ud, sd_bus_error* error) {
     auto& ctx = context(ud);
-    const auto found = lookup(ctx, m, error);
-    if (!found)
-        return -ENOENT;
-    std::int32_t index = 0;
-    if (int r = sd_bus_message_read(m, "i", &index); r < 0)
-        return r;
-    const std::vector<ObjectRef> kids = ctx.tree.children(found->ref);
+    int status = 0;
+    const auto call = index_call(ctx, m, error, &status);
+    if (!call)
+        return status;
+    const std::int32_t index = call->index;
+    const std::vector<ObjectRef> kids = ctx.tree.children(call->found.ref);
     bool selected = false;
     if (index >= 0 && index < static_cast<std::int32_t>(kids.size())) {
         const auto info = ctx.tree.info(kids[static_cast<std::size_t>(index)]);
@@ -84,24 +78,15 @@ const sd_bus_vtable kSelectionVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-int find_selection(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
-    const auto ref = parse_object_path(path);
-    const auto info = ref && !ref->is_root() ? context(ud).tree.info(*ref) : std::nullopt;
-    if (!info || !offers_selection(info->node))
-        return 0;
-    *found = ud;
-    return 1;
-}
-
 }  // namespace
 
 bool has_selection(const ObjectInfo& info) {
-    return offers_selection(info.node);
+    return info.node.role == AccessibleRole::MenuBar || info.node.role == AccessibleRole::Menu;
 }
 
 int add_selection(BusContext& ctx) {
     return sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kSelectionInterface,
-                                      kSelectionVtable, find_selection, &ctx);
+                                      kSelectionVtable, find_object_offering<has_selection>, &ctx);
 }
 
 }  // namespace vwm::a11y

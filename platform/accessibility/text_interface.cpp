@@ -164,6 +164,14 @@ std::optional<ScreenRect> range_extents(BusContext& ctx, const LabelText& t, int
     return rect_in(ctx, t.found.ref, coord_type, &*all);
 }
 
+int reply_range_extents(sd_bus_message* m, BusContext& ctx, sd_bus_error* error, const LabelText& t,
+                        int start, int end, std::uint32_t coord_type) {
+    const auto e = range_extents(ctx, t, start, end, coord_type);
+    if (!e)
+        return refuse_call(m, ctx, error, "unknown coordinate type");
+    return sd_bus_reply_method_return(m, "iiii", e->x, e->y, e->width, e->height);
+}
+
 int character_extents(sd_bus_message* m, void* ud, sd_bus_error* error) {
     auto& ctx = context(ud);
     const auto t = label_text(ctx, m, error);
@@ -174,11 +182,8 @@ int character_extents(sd_bus_message* m, void* ud, sd_bus_error* error) {
     if (int r = sd_bus_message_read(m, "iu", &offset, &coord_type); r < 0)
         return r;
     const std::int64_t next = std::int64_t{offset} + 1;
-    const auto e =
-        range_extents(ctx, *t, offset, static_cast<int>(std::min<std::int64_t>(next, INT32_MAX)), coord_type);
-    if (!e)
-        return refuse_call(m, ctx, error, "unknown coordinate type");
-    return sd_bus_reply_method_return(m, "iiii", e->x, e->y, e->width, e->height);
+    return reply_range_extents(m, ctx, error, *t, offset,
+                               static_cast<int>(std::min<std::int64_t>(next, INT32_MAX)), coord_type);
 }
 
 int range_extents_call(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -190,10 +195,7 @@ int range_extents_call(sd_bus_message* m, void* ud, sd_bus_error* error) {
     std::uint32_t coord_type = 0;
     if (int r = sd_bus_message_read(m, "iiu", &start, &end, &coord_type); r < 0)
         return r;
-    const auto e = range_extents(ctx, *t, start, end, coord_type);
-    if (!e)
-        return refuse_call(m, ctx, error, "unknown coordinate type");
-    return sd_bus_reply_method_return(m, "iiii", e->x, e->y, e->width, e->height);
+    return reply_range_extents(m, ctx, error, *t, start, end, coord_type);
 }
 
 int offset_at_point(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -300,20 +302,15 @@ const sd_bus_vtable kTextVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-int find_text(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
-    const auto ref = parse_object_path(path);
-    const auto info = ref && !ref->is_root() ? context(ud).tree.info(*ref) : std::nullopt;
-    if (!info || !info->node.is_text)
-        return 0;
-    *found = ud;
-    return 1;
+bool is_text(const ObjectInfo& info) {
+    return info.node.is_text;
 }
 
 }  // namespace
 
 int add_text(BusContext& ctx) {
     return sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kTextInterface, kTextVtable,
-                                      find_text, &ctx);
+                                      find_object_offering<is_text>, &ctx);
 }
 
 }  // namespace vwm::a11y

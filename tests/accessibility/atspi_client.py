@@ -178,6 +178,19 @@ def find_path(call, ours, role, name):
     return None
 
 
+def open_object(role, name):
+    """A connection to the accessibility bus, its call helper, VANTREL's name on it and
+    the path of its object with that role and name; None (said) when there is none."""
+    bus = accessibility_bus()
+    call = caller(bus)
+    ours = our_bus_name(call)
+    path = find_path(call, ours, role, name) if ours else None
+    if path is None:
+        print("not found", flush=True)
+        return None
+    return bus, call, ours, path
+
+
 def burst(bus, ours, path, interface, member, args, count):
     """Sends `count` calls at once, without waiting between them; their answers once all came."""
     loop = GLib.MainLoop()
@@ -254,13 +267,10 @@ def flood(count):
 
 def actions(count, role, name):
     """`count` DoAction(0) calls at once on the object with that role and name; prints how many said true."""
-    bus = accessibility_bus()
-    call = caller(bus)
-    ours = our_bus_name(call)
-    path = find_path(call, ours, role, name) if ours else None
-    if path is None:
-        print("not found", flush=True)
+    found = open_object(role, name)
+    if found is None:
         return 1
+    bus, call, ours, path = found
     answers = burst(bus, ours, path, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (0,)), int(count))
     print(json.dumps(sum(1 for a in answers if a == (True,))), flush=True)
     return 0
@@ -268,13 +278,10 @@ def actions(count, role, name):
 
 def hit(role, name, x, y, coords):
     """Contains and GetAccessibleAtPoint on that object at a point; prints both answers as JSON."""
-    bus = accessibility_bus()
-    call = caller(bus)
-    ours = our_bus_name(call)
-    path = find_path(call, ours, role, name) if ours else None
-    if path is None:
-        print("not found", flush=True)
+    found = open_object(role, name)
+    if found is None:
         return 1
+    bus, call, ours, path = found
     point = GLib.Variant("(iiu)", (int(x), int(y), int(coords)))
     contains = call(ours, path, "org.a11y.atspi.Component", "Contains", point)[0]
     at = call(ours, path, "org.a11y.atspi.Component", "GetAccessibleAtPoint", point)[0][1]
