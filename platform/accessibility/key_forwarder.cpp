@@ -25,10 +25,12 @@ KeyForwarder::KeyForwarder(BusContext& ctx) : ctx_(ctx) {
                                              member, on_listener_signal, nullptr, this),
                    "cannot follow the screen reader's key listeners");
     }
-    ctx_.check(sd_bus_match_signal_async(ctx_.bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                         "org.freedesktop.DBus", "NameOwnerChanged", on_registry_owner,
-                                         nullptr, this),
-               "cannot follow the registry");
+    ctx_.check(
+        sd_bus_add_match_async(ctx_.bus, nullptr,
+                               "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                               "member='NameOwnerChanged',arg0='org.a11y.atspi.Registry'",
+                               on_registry_owner, nullptr, this),
+        "cannot follow the registry");
     ask_listeners();
 }
 

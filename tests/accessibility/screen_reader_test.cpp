@@ -800,7 +800,8 @@ long resident_kib(pid_t pid) {
 // leaves VANTREL's memory where it was.
 TEST_F(ScreenReaderTest, AFloodOfReadsLeavesMemoryWhereItWas) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer keeps freed memory in its quarantine: resident memory says nothing";
+    GTEST_SKIP()
+        << "the address sanitizer keeps freed memory in its quarantine: resident memory says nothing";
 #endif
     start(true);
     ASSERT_TRUE(eventually([&] { return find_in(tree(), {kMain}) != nullptr; })) << vantrel_stderr();
