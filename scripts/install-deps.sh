@@ -20,7 +20,7 @@ if [[ "${1:-}" == "--test" ]]; then
     desktop-file-utils appstream appstream-compose man-db groff-base python3
     dpkg-dev debhelper lintian
     sway weston grim wtype passwd mutter kwin-wayland kwin-style-breeze
-    dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev
+    dbus-daemon at-spi2-core python3-pyatspi libgtk-3-dev orca
   )
 fi
 

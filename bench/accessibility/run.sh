@@ -18,6 +18,12 @@
 #    reader has walked its whole tree (on). GTK 3 joins the accessibility
 #    bus whenever the launcher runs, whatever the setting, so its two lines
 #    measure the same.
+# 3. Keys: F10 pressed KEYS times (default 200) through the registry (XTest),
+#    each timed to VANTREL's focus moving (the menu bar entered or left), with
+#    a reader's keystroke listener registered (every key goes to the registry
+#    and waits for its answer) and without one; median and worst.
+# 4. A flood: VmRSS before and after FLOOD (default 100000) GetAll calls on
+#    the main window sent at once by one client.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,7 +56,8 @@ trap cleanup EXIT
 
 start_xvfb 1280x1024 || { echo "run.sh: Xvfb did not start" >&2; exit 2; }
 start_session_bus || { echo "run.sh: the session bus did not start" >&2; exit 2; }
-desktop=(env -i PATH="$PATH" DISPLAY="$display" HOME="$work" XDG_RUNTIME_DIR="$work" GSETTINGS_BACKEND=memory)
+desktop=(env -i PATH="$PATH" DISPLAY="$display" HOME="$work" XDG_RUNTIME_DIR="$work" GSETTINGS_BACKEND=memory
+    ${LD_LIBRARY_PATH:+LD_LIBRARY_PATH="$LD_LIBRARY_PATH"})
 with_bus=("${desktop[@]}" DBUS_SESSION_BUS_ADDRESS="$session_bus")
 start_accessibility_bus "${with_bus[@]}" || { echo "run.sh: the accessibility bus launcher did not answer" >&2; exit 2; }
 
@@ -149,20 +156,60 @@ resident "vantrel, accessibility on" on vantrel "$vantrel"
 on_hwm=$(cat "$work/last_hwm")
 printf '  %-44s %+6.2f MiB (aim: <= +2 MiB)\n' "on - off, VmHWM" "$(awk -v a="$off_hwm" -v b="$on_hwm" 'BEGIN { print (b - a) / 1024 }')"
 
+# with_vantrel CMD...: VANTREL running with accessibility on, registered and
+# its tree walked, while CMD runs against it (its pid in `pid`)
+with_vantrel() {
+    accessibility on
+    "${with_bus[@]}" "$vantrel" > /dev/null 2>&1 < /dev/null &
+    pid=$!
+    wait_window "$display" "$main_title" 10 > /dev/null
+    for _ in $(seq 100); do registered vantrel && break; sleep 0.1; done
+    "${with_bus[@]}" /usr/bin/python3 "$client" tree > /dev/null 2>&1
+    "$@"
+    kill "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+}
+
 # Idle with accessibility on: once registered and its tree walked, nothing runs.
-accessibility on
-"${with_bus[@]}" "$vantrel" > /dev/null 2>&1 < /dev/null &
-pid=$!
-wait_window "$display" "$main_title" 10 > /dev/null
-for _ in $(seq 100); do registered vantrel && break; sleep 0.1; done
-"${with_bus[@]}" /usr/bin/python3 "$client" tree > /dev/null 2>&1
-sleep 0.5
-before=$(cpu_ticks "$pid")
-sleep "${IDLE_SECONDS:-3}"
-after=$(cpu_ticks "$pid")
-kill "$pid" 2> /dev/null
-wait "$pid" 2> /dev/null
-printf '  %-44s %s CPU ticks over %s s (aim: 0)\n' "idle, accessibility on" "$((after - before))" "${IDLE_SECONDS:-3}"
+idle_report() {
+    local before after
+    sleep 0.5
+    before=$(cpu_ticks "$pid")
+    sleep "${IDLE_SECONDS:-3}"
+    after=$(cpu_ticks "$pid")
+    printf '  %-44s %s CPU ticks over %s s (aim: 0)\n' "idle, accessibility on" "$((after - before))" "${IDLE_SECONDS:-3}"
+}
+with_vantrel idle_report
+
+# key_times LISTEN: the key round trips (ms) as "median worst"
+key_times() {
+    "${with_bus[@]}" /usr/bin/python3 "$client" keytime "${KEYS:-200}" "$1" 2> /dev/null |
+        tr -d '[]' | tr ',' '\n' | sed '/^ *$/d' > "$work/keys.txt"
+    echo "$(median < "$work/keys.txt") $(sort -g "$work/keys.txt" | tail -1)"
+}
+keys_report() {
+    local with without
+    with=$(key_times 1)
+    without=$(key_times 0)
+    printf '  %-44s median %6.2f ms   worst %6.2f ms\n' "key to focus, reader's key listener" $with
+    printf '  %-44s median %6.2f ms   worst %6.2f ms\n' "key to focus, no key listener" $without
+    echo "  (aim: the listener adds no more than its answer; worst <= 100 ms above the median)"
+}
+echo "Keys, ${KEYS:-200} presses of F10 through the registry (XTest)"
+with_vantrel keys_report
+
+flood_report() {
+    local before after
+    "${with_bus[@]}" /usr/bin/python3 "$client" flood 1000 > /dev/null 2>&1
+    before=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+    "${with_bus[@]}" /usr/bin/python3 "$client" flood "${FLOOD:-100000}" > /dev/null 2>&1
+    after=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+    printf '  %-44s VmRSS %5s MiB before, %5s MiB after (%+.2f MiB; aim: within 1 MiB)\n' \
+        "flood of ${FLOOD:-100000} GetAll" "$(mib "$before")" "$(mib "$after")" \
+        "$(awk -v a="$before" -v b="$after" 'BEGIN { print (b - a) / 1024 }')"
+}
+echo "A reader's flood of reads"
+with_vantrel flood_report
 
 if [ -x "$gtk" ]; then
     resident "GTK 3 yardstick, accessibility off" off yardstick_gtk3 "$gtk"

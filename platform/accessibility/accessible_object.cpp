@@ -1,6 +1,8 @@
 // org.a11y.atspi.Accessible on every object and org.a11y.atspi.Application
 // on the root: what a screen reader walks the tree with.
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "accessibility/bus_context.h"
 #include "accessibility/object_lookup.h"
@@ -25,6 +27,10 @@ std::vector<std::string> object_interfaces(const BusContext& ctx, ObjectRef ref,
     out.emplace_back(kComponentInterface);
     if (!info.node.actions.empty())
         out.emplace_back(kActionInterface);
+    if (info.node.is_text)
+        out.emplace_back(kTextInterface);
+    if (has_selection(info))
+        out.emplace_back(kSelectionInterface);
     return out;
 }
 
@@ -49,13 +55,48 @@ int get_name(sd_bus*, const char* path, const char*, const char*, sd_bus_message
     return sd_bus_message_append(reply, "s", found->info.node.name.c_str());
 }
 
+int get_description(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* ud,
+                    sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, path, error);
+    if (!found)
+        return -ENOENT;
+    return sd_bus_message_append(reply, "s", ctx.tree.description_text(found->ref).c_str());
+}
+
 int get_empty_string(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
                      sd_bus_error*) {
     return sd_bus_message_append(reply, "s", "");
 }
 
+// AtspiLocaleType, and the variable of each category.
+constexpr const char* kLocaleVariables[] = {"LC_MESSAGES", "LC_COLLATE", "LC_CTYPE",
+                                            "LC_MONETARY", "LC_NUMERIC", "LC_TIME"};
+
+// The locale a category has in our environment, as POSIX picks it (LC_ALL,
+// then the category's own variable, then LANG), without its codeset and
+// modifier ("de_DE" for "de_DE.UTF-8@euro"); "C" when none is set or the
+// value is no locale name.
+std::string environment_locale(std::uint32_t category) {
+    const char* names[] = {"LC_ALL", category < std::size(kLocaleVariables) ? kLocaleVariables[category] : "",
+                           "LANG"};
+    for (const char* name : names) {
+        const char* value = *name ? std::getenv(name) : nullptr;
+        if (!value || !*value)
+            continue;
+        const std::string_view v(value);
+        const std::string_view locale = v.substr(0, v.find_first_of(".@"));
+        const bool plain = !locale.empty() && locale.size() <= 32 &&
+                           locale.find_first_not_of(
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123"
+                               "456789") == std::string_view::npos;
+        return plain ? std::string(locale) : "C";
+    }
+    return "C";
+}
+
 int get_locale(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "s", "en_US");
+    return sd_bus_message_append(reply, "s", environment_locale(0).c_str());
 }
 
 int append_parent(sd_bus_message* m, const BusContext& ctx, ObjectRef ref) {
@@ -94,13 +135,12 @@ int get_accessible_id(sd_bus*, const char* path, const char*, const char*, sd_bu
 
 int get_child_at_index(sd_bus_message* m, void* ud, sd_bus_error* error) {
     auto& ctx = context(ud);
-    const auto found = lookup(ctx, m, error);
-    if (!found)
-        return -ENOENT;
-    std::int32_t index = 0;
-    if (int r = sd_bus_message_read(m, "i", &index); r < 0)
-        return r;
-    const std::vector<ObjectRef> kids = ctx.tree.children(found->ref);
+    int status = 0;
+    const auto call = index_call(ctx, m, error, &status);
+    if (!call)
+        return status;
+    const std::int32_t index = call->index;
+    const std::vector<ObjectRef> kids = ctx.tree.children(call->found.ref);
     if (index < 0 || index >= static_cast<std::int32_t>(kids.size()))
         return refuse_call(m, ctx, error, "no child at that index");
     return reply_with(m, [&](sd_bus_message* r) { return append_reference(r, ctx, kids[index]); });
@@ -130,8 +170,31 @@ int get_index_in_parent(sd_bus_message* m, void* ud, sd_bus_error* error) {
                                       static_cast<std::int32_t>(ctx.tree.index_in_parent(found->ref)));
 }
 
-int get_relation_set(sd_bus_message* m, void*, sd_bus_error*) {
-    return sd_bus_reply_method_return(m, "a(ua(so))", 0);
+int get_relation_set(sd_bus_message* m, void* ud, sd_bus_error* error) {
+    auto& ctx = context(ud);
+    const auto found = lookup(ctx, m, error);
+    if (!found)
+        return -ENOENT;
+    return reply_with(m, [&](sd_bus_message* r) {
+        int e = sd_bus_message_open_container(r, 'a', "(ua(so))");
+        for (const auto& [type, targets] : ctx.tree.relations(found->ref)) {
+            if (e >= 0)
+                e = sd_bus_message_open_container(r, 'r', "ua(so)");
+            if (e >= 0)
+                e = sd_bus_message_append(r, "u", type);
+            if (e >= 0)
+                e = sd_bus_message_open_container(r, 'a', "(so)");
+            for (ObjectRef target : targets) {
+                if (e >= 0)
+                    e = append_reference(r, ctx, target);
+            }
+            if (e >= 0)
+                e = sd_bus_message_close_container(r);
+            if (e >= 0)
+                e = sd_bus_message_close_container(r);
+        }
+        return e < 0 ? e : sd_bus_message_close_container(r);
+    });
 }
 
 std::uint32_t role_of(const Found& f) {
@@ -197,7 +260,7 @@ int get_interfaces(sd_bus_message* m, void* ud, sd_bus_error* error) {
 const sd_bus_vtable kAccessibleVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("Name", "s", get_name, 0, 0),
-    SD_BUS_PROPERTY("Description", "s", get_empty_string, 0, 0),
+    SD_BUS_PROPERTY("Description", "s", get_description, 0, 0),
     SD_BUS_PROPERTY("HelpText", "s", get_empty_string, 0, 0),
     SD_BUS_PROPERTY("Parent", "(so)", get_parent, 0, 0),
     SD_BUS_PROPERTY("ChildCount", "i", get_child_count, 0, 0),
@@ -244,7 +307,7 @@ int get_app_locale(sd_bus_message* m, void*, sd_bus_error*) {
     std::uint32_t category = 0;
     if (int r = sd_bus_message_read(m, "u", &category); r < 0)
         return r;
-    return sd_bus_reply_method_return(m, "s", "en_US");
+    return sd_bus_reply_method_return(m, "s", environment_locale(category).c_str());
 }
 
 const sd_bus_vtable kApplicationVtable[] = {
@@ -282,6 +345,10 @@ int add_accessible_objects(BusContext& ctx) {
                                        kApplicationVtable, find_root, &ctx);
     if (r >= 0)
         r = add_component_and_action(ctx);
+    if (r >= 0)
+        r = add_text(ctx);
+    if (r >= 0)
+        r = add_selection(ctx);
     return r;
 }
 

@@ -45,6 +45,21 @@ std::optional<ObjectRef> parse_object_path(std::string_view path) {
     return ObjectRef{static_cast<HWND>(hwnd), static_cast<int>(part)};
 }
 
+const AccessibleDescription& AccessibleTree::description(HWND hwnd) const {
+    if (generation_ != wm_.accessible_generation()) {
+        descriptions_.clear();
+        generation_ = wm_.accessible_generation();
+    }
+    // Only windows there are kept: a client's made-up handle adds nothing.
+    static const AccessibleDescription none;
+    if (!wm_.find(hwnd))
+        return none;
+    auto it = descriptions_.find(hwnd);
+    if (it == descriptions_.end())
+        it = descriptions_.emplace(hwnd, wm_.describe(hwnd)).first;
+    return it->second;
+}
+
 bool AccessibleTree::is_top_level(HWND hwnd) const {
     const Window* w = wm_.find(hwnd);
     return w && w->parent == HWND_DESKTOP;
@@ -54,7 +69,7 @@ bool AccessibleTree::exposed(HWND hwnd) const {
     const Window* w = wm_.find(hwnd);
     if (!w || hwnd == HWND_DESKTOP)
         return false;
-    return !w->cls || !w->cls->accessible || wm_.describe(hwnd).exposed;
+    return !w->cls || !w->cls->accessible || description(hwnd).exposed;
 }
 
 std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
@@ -67,23 +82,24 @@ std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
     }
     if (!wm_.find(ref.hwnd) || ref.hwnd == HWND_DESKTOP)
         return std::nullopt;
-    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    const AccessibleDescription& d = description(ref.hwnd);
     if (ref.part >= static_cast<int>(d.parts.size()) || ref.part < -1)
         return std::nullopt;
     out.exposed = d.exposed;
     out.node = ref.part < 0 ? d.self : d.parts[static_cast<std::size_t>(ref.part)];
     out.states = atspi_states(out.node.states);
     const Window* w = wm_.find(ref.hwnd);
-    // A part in a pull-down that is not open is there, but not on the screen.
-    const bool nested = ref.part >= 0 && out.node.parent >= 0;
+    // A part without a place (an item of a pull-down that is not open) is
+    // there, but not on the screen.
+    const bool placed = ref.part < 0 || !out.node.rect.empty();
     if (w->visible())
         out.states |= state_bit(atspi_state::Visible);
-    if (wm_.tree().is_showing(ref.hwnd) && !nested)
+    if (wm_.tree().is_showing(ref.hwnd) && placed)
         out.states |= state_bit(atspi_state::Showing);
     if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.activation().active() == ref.hwnd)
         out.states |= state_bit(atspi_state::Active);
     if (focused() == ref)
-        out.states |= state_bit(atspi_state::Focused) | state_bit(atspi_state::Focusable);
+        out.states |= state_bit(atspi_state::Focused);
     return out;
 }
 
@@ -115,7 +131,7 @@ std::vector<ObjectRef> AccessibleTree::children(ObjectRef ref) const {
     }
     if (!wm_.find(ref.hwnd))
         return out;
-    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    const AccessibleDescription& d = description(ref.hwnd);
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         if (d.parts[i].parent == ref.part)
             out.push_back(ObjectRef{ref.hwnd, static_cast<int>(i)});
@@ -139,7 +155,7 @@ ObjectRef AccessibleTree::parent(ObjectRef ref) const {
     if (ref.is_root())
         return ref;
     if (ref.part >= 0) {
-        const AccessibleDescription d = wm_.describe(ref.hwnd);
+        const AccessibleDescription& d = description(ref.hwnd);
         if (ref.part < static_cast<int>(d.parts.size()))
             return ObjectRef{ref.hwnd, d.parts[static_cast<std::size_t>(ref.part)].parent};
         return ObjectRef{ref.hwnd, -1};
@@ -163,9 +179,15 @@ std::optional<ObjectRef> AccessibleTree::focused() const {
         f = exposed_parent(f);
     if (!f)
         return std::nullopt;
-    const AccessibleDescription d = wm_.describe(f);
+    const AccessibleDescription& d = description(f);
     if (d.focused_part >= 0 && d.focused_part < static_cast<int>(d.parts.size()))
         return ObjectRef{f, d.focused_part};
+    // A client area with nothing to read takes no focus of its own: the
+    // reader stays on the window it belongs to.
+    if (d.self.role == AccessibleRole::Panel && d.self.name.empty() && d.parts.empty() &&
+        children(ObjectRef{f, -1}).empty())
+        if (const HWND up = exposed_parent(f))
+            return ObjectRef{up, -1};
     return ObjectRef{f, -1};
 }
 
@@ -175,7 +197,7 @@ Rect AccessibleTree::platform_rect(ObjectRef ref) const {
     const Rect window = wm_.tree().screen_rect(ref.hwnd);
     if (ref.part < 0)
         return window;
-    const AccessibleDescription d = wm_.describe(ref.hwnd);
+    const AccessibleDescription& d = description(ref.hwnd);
     if (ref.part >= static_cast<int>(d.parts.size()))
         return Rect{};
     const Rect r = d.parts[static_cast<std::size_t>(ref.part)].rect;
@@ -185,7 +207,17 @@ Rect AccessibleTree::platform_rect(ObjectRef ref) const {
 }
 
 ScreenRect AccessibleTree::extents(ObjectRef ref, bool screen) const {
-    const Rect r = platform_rect(ref);
+    return told(ref, platform_rect(ref), screen);
+}
+
+ScreenRect AccessibleTree::extents_within(ObjectRef ref, Rect in_window, bool screen) const {
+    if (ref.is_root() || !wm_.find(ref.hwnd) || in_window.empty())
+        return ScreenRect{};
+    const Rect window = wm_.tree().screen_rect(ref.hwnd);
+    return told(ref, in_window.translated(window.x, window.y), screen);
+}
+
+ScreenRect AccessibleTree::told(ObjectRef ref, Rect r, bool screen) const {
     if (r.empty())
         return ScreenRect{};
     const std::optional<ScreenRect> on_screen = wm_.driver().host_screen_rect(r);
@@ -204,6 +236,85 @@ ScreenRect AccessibleTree::extents(ObjectRef ref, bool screen) const {
     }
     const Rect window = wm_.tree().screen_rect(top);
     return ScreenRect{r.x - window.x, window.top() - r.top(), r.cx, r.cy};
+}
+
+std::vector<std::pair<ObjectRef, int>> AccessibleTree::below(ObjectRef ref) const {
+    std::vector<std::pair<ObjectRef, int>> out;
+    std::vector<std::pair<ObjectRef, int>> pending{{ref, 0}};
+    while (!pending.empty()) {
+        const auto [at, depth] = pending.back();
+        pending.pop_back();
+        if (depth > 0)
+            out.emplace_back(at, depth);
+        const std::vector<ObjectRef> kids = children(at);
+        for (auto it = kids.rbegin(); it != kids.rend() && depth < 64; ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
+    return out;
+}
+
+int AccessibleTree::z_rank(ObjectRef ref) const {
+    HWND drawn = wm_.tree().top_level_of(ref.hwnd);
+    if (ref.part >= 0) {
+        const AccessibleDescription& d = description(ref.hwnd);
+        if (ref.part < static_cast<int>(d.parts.size()) &&
+            d.parts[static_cast<std::size_t>(ref.part)].drawn_in)
+            drawn = d.parts[static_cast<std::size_t>(ref.part)].drawn_in;
+    }
+    // The desktop's children stand front first.
+    const std::vector<HWND> tops = wm_.tree().top_level_windows();
+    const auto it = std::find(tops.begin(), tops.end(), drawn);
+    return static_cast<int>(it - tops.begin());
+}
+
+std::vector<ObjectRef> AccessibleTree::describing_labels(HWND window) const {
+    std::vector<ObjectRef> labels;
+    const Window* w = wm_.find(window);
+    if (!w || w->parent != HWND_DESKTOP)
+        return labels;
+    const AccessibleRole role = description(window).self.role;
+    if (role != AccessibleRole::Dialog && role != AccessibleRole::Alert)
+        return labels;
+    for (const auto& [ref, depth] : below(ObjectRef{window, -1})) {
+        const auto found = info(ref);
+        if (found && found->node.is_text && !found->node.name.empty())
+            labels.push_back(ref);
+    }
+    return labels;
+}
+
+std::vector<std::pair<std::uint32_t, std::vector<ObjectRef>>> AccessibleTree::relations(ObjectRef ref) const {
+    std::vector<std::pair<std::uint32_t, std::vector<ObjectRef>>> out;
+    if (ref.is_root() || !wm_.find(ref.hwnd))
+        return out;
+    if (ref.part >= 0) {
+        const AccessibleDescription& d = description(ref.hwnd);
+        const int parent = ref.part < static_cast<int>(d.parts.size())
+                               ? d.parts[static_cast<std::size_t>(ref.part)].parent
+                               : -1;
+        if (parent >= 0)
+            out.push_back({kRelationNodeChildOf, {ObjectRef{ref.hwnd, parent}}});
+    }
+    if (std::vector<ObjectRef> labels = describing_labels(ref.hwnd); ref.part < 0 && !labels.empty())
+        out.push_back({kRelationDescribedBy, std::move(labels)});
+    const HWND top = wm_.tree().top_level_of(ref.hwnd);
+    if (top != ref.hwnd || ref.part >= 0) {
+        const std::vector<ObjectRef> labels = describing_labels(top);
+        if (std::find(labels.begin(), labels.end(), ref) != labels.end())
+            out.push_back({kRelationDescriptionFor, {ObjectRef{top, -1}}});
+    }
+    return out;
+}
+
+std::string AccessibleTree::description_text(ObjectRef ref) const {
+    std::string text;
+    if (ref.is_root() || ref.part >= 0)
+        return text;
+    for (ObjectRef label : describing_labels(ref.hwnd)) {
+        if (const auto found = info(label))
+            text += (text.empty() ? "" : " ") + found->node.name;
+    }
+    return text;
 }
 
 std::vector<ObjectRef> AccessibleTree::all() const {

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "accessibility/atspi_vocabulary.h"
@@ -48,18 +50,47 @@ class AccessibleTree {
     // and the driver knows it, else relative to its top-level window (a
     // pull-down's: the window it belongs to, where the driver cannot say).
     ScreenRect extents(ObjectRef ref, bool screen) const;
+    // The same for a rectangle in the coordinates of the object's window (a
+    // character of its text).
+    ScreenRect extents_within(ObjectRef ref, Rect in_window, bool screen) const;
     // Every object under the root, parents first.
     std::vector<ObjectRef> all() const;
+    // Every object below `ref`, parents first, with its depth below it (1 for a child).
+    std::vector<std::pair<ObjectRef, int>> below(ObjectRef ref) const;
+    // AtspiRelationType values, and an object's relations to others: a
+    // menu's items are node children of their menu; a dialog's or alert's
+    // text describes it (its labels DESCRIBED_BY it, it DESCRIPTION_FOR them).
+    static constexpr std::uint32_t kRelationNodeChildOf = 7;
+    static constexpr std::uint32_t kRelationDescriptionFor = 17;
+    static constexpr std::uint32_t kRelationDescribedBy = 18;
+    std::vector<std::pair<std::uint32_t, std::vector<ObjectRef>>> relations(ObjectRef ref) const;
+    // A dialog's or alert's description: the text of its labels, in order, as a reader reads them.
+    std::string description_text(ObjectRef ref) const;
+    // How far below the front the top-level window that draws the object
+    // stands (0: the front one); an open pull-down's items are drawn in it.
+    int z_rank(ObjectRef ref) const;
     // Children as the parent lists them, without describing them again.
     bool is_top_level(HWND hwnd) const;
 
+    // The window's description, made once and kept until the window
+    // manager reports a change (WindowManager::accessible_generation): a
+    // reader's flood of property reads describes nothing again. The
+    // reference lasts until the window manager changes.
+    const AccessibleDescription& description(HWND hwnd) const;
+
   private:
+    // The labels of a dialog or alert (`window` its top-level), in order.
+    std::vector<ObjectRef> describing_labels(HWND window) const;
     void exposed_children(HWND hwnd, std::vector<ObjectRef>& out) const;
     HWND exposed_parent(HWND hwnd) const;
     bool exposed(HWND hwnd) const;
     Rect platform_rect(ObjectRef ref) const;
+    // A rectangle on the platform's screen as the object's extents are told.
+    ScreenRect told(ObjectRef ref, Rect r, bool screen) const;
 
     WindowManager& wm_;
+    mutable std::unordered_map<HWND, AccessibleDescription> descriptions_;
+    mutable std::uint64_t generation_ = 0;
 };
 
 }  // namespace vwm::a11y

@@ -8,6 +8,7 @@
 #include "accessibility/bus_wait_source.h"
 #include "accessibility/change_tracker.h"
 #include "accessibility/fault_log.h"
+#include "accessibility/key_forwarder.h"
 
 namespace vwm::a11y {
 namespace {
@@ -233,6 +234,8 @@ class Bridge final : public AccessibilityBridge {
         ctx->unique_name = unique;
         self->tracker_->remember_all();
         self->wm_.set_accessibility_observer(self->tracker_.get());
+        self->keys_ = std::make_unique<KeyForwarder>(*ctx);
+        self->wm_.set_key_listener(self->keys_.get());
         sd_bus_message* m = nullptr;
         int r = sd_bus_message_new_method_call(ctx->bus, &m, kRegistryName, kRootPath,
                                                "org.a11y.atspi.Socket", "Embed");
@@ -279,8 +282,11 @@ class Bridge final : public AccessibilityBridge {
     }
 
     void take_down() {
-        if (wm_.find(HWND_DESKTOP))
+        if (wm_.find(HWND_DESKTOP)) {
             wm_.set_accessibility_observer(nullptr);
+            wm_.set_key_listener(nullptr);  // the keys it holds go on
+        }
+        keys_.reset();
         tracker_.reset();
         accessibility_.close();
         context_.reset();
@@ -292,6 +298,7 @@ class Bridge final : public AccessibilityBridge {
     BusWaitSource accessibility_;
     std::unique_ptr<BusContext> context_;
     std::unique_ptr<ChangeTracker> tracker_;
+    std::unique_ptr<KeyForwarder> keys_;
     bool is_enabled_ = false;
     bool screen_reader_ = false;
     bool asking_address_ = false;

@@ -5,6 +5,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstring>
 #include <string>
 
 #include "accessibility/accessible_tree.h"
@@ -23,6 +24,12 @@ struct BusContext {
     std::string desktop_name = kRegistryName;
     std::string desktop_path = kRootPath;
     std::int32_t application_id = 0;  // the registry gives it
+
+    // What could not be sent is said once, with the reason; nothing more.
+    void check(int result, const char* what) {
+        if (result < 0)
+            faults.report(Fault::AccessibilityBus, std::string(what) + " (" + std::strerror(-result) + ")");
+    }
 };
 
 // Appends an object reference, (so), for `ref` in this application.

@@ -10,6 +10,15 @@ namespace {
 
 // Enough to empty a busy queue without starving the window manager.
 constexpr int kMessagesPerDispatch = 256;
+// Replies waiting for the bus to take them; past this no more calls are
+// read (they wait in the bus) until it took some, so that a client that
+// floods calls faster than the bus carries the answers cannot grow memory.
+constexpr std::uint64_t kMaxQueuedWrites = 64;
+
+bool writes_backed_up(sd_bus* bus) {
+    std::uint64_t queued = 0;
+    return sd_bus_get_n_queued_write(bus, &queued) >= 0 && queued > kMaxQueuedWrites;
+}
 
 std::uint64_t monotonic_usec() {
     timespec ts{};
@@ -40,7 +49,9 @@ int BusWaitSource::fd() const {
 }
 
 short BusWaitSource::events() const {
-    const int e = bus_ ? sd_bus_get_events(bus_) : 0;
+    int e = bus_ ? sd_bus_get_events(bus_) : 0;
+    if (e > 0 && writes_backed_up(bus_))
+        e &= ~POLLIN;  // the bus first takes what waits to go
     return static_cast<short>(e > 0 ? e : 0);
 }
 
@@ -60,7 +71,8 @@ bool BusWaitSource::dispatch() {
     if (!bus_)
         return false;
     int r = 0;
-    for (int i = 0; i < kMessagesPerDispatch; ++i) {
+    // The first round always runs: it also sends what waits, and runs what is due.
+    for (int i = 0; i < kMessagesPerDispatch && (i == 0 || !writes_backed_up(bus_)); ++i) {
         r = sd_bus_process(bus_, nullptr);
         if (r <= 0)
             break;

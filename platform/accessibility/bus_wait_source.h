@@ -1,6 +1,8 @@
 // One sd-bus connection as a source of the display driver's wait: its
 // descriptor, what it waits for and its next timeout join the driver's one
-// poll(); when it is ready, everything that arrived is processed. A
+// poll(); when it is ready, everything that arrived is processed, unless
+// the answers pile up faster than the bus takes them: then it waits for the
+// bus to take them before it reads more. A
 // connection that fails is closed here, outside sd-bus's own callbacks, and
 // the owner is told once; the source then waits on nothing.
 #pragma once

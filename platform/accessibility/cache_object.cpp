@@ -29,7 +29,8 @@ int append_cache_item(sd_bus_message* m, BusContext& ctx, ObjectRef ref) {
     if (e >= 0)
         e = sd_bus_message_close_container(m);
     if (e >= 0)
-        e = sd_bus_message_append(m, "sus", info->node.name.c_str(), atspi_role(info->node.role), "");
+        e = sd_bus_message_append(m, "sus", info->node.name.c_str(), atspi_role(info->node.role),
+                                  ctx.tree.description_text(ref).c_str());
     if (e >= 0)
         e = sd_bus_message_append(m, "au", 2, static_cast<std::uint32_t>(info->states & 0xFFFFFFFFu),
                                   static_cast<std::uint32_t>(info->states >> 32));

@@ -21,13 +21,15 @@ ObjectRef window_ref(HWND hwnd) {
 void ChangeTracker::accessible_changed(HWND hwnd, HWND parent, std::uint32_t changes) {
     if (pending_.size() >= kMaxPending)
         pending_.erase(pending_.begin());
-    pending_.push_back(Change{hwnd, parent, changes});
+    // Its place among its siblings is known only while it is still there.
+    std::int32_t index = -1;
+    if ((changes & accessible_change::Destroyed) && said_.count(window_ref(hwnd)))
+        index = ctx_.tree.index_in_parent(window_ref(hwnd));
+    pending_.push_back(Change{hwnd, parent, changes, index});
 }
 
 void ChangeTracker::check(int result) {
-    if (result < 0)
-        ctx_.faults.report(Fault::AccessibilityBus,
-                           std::string("could not send an event (") + std::strerror(-result) + ")");
+    ctx_.check(result, "could not send an event");
 }
 
 void ChangeTracker::emit(ObjectRef ref, const char* interface, const char* member, const char* detail,
@@ -40,6 +42,11 @@ void ChangeTracker::emit_state(ObjectRef ref, int state, bool on) {
     const std::string name(atspi_state_name(state));
     if (!name.empty())
         emit(ref, kObjectEvents, "StateChanged", name.c_str(), on ? 1 : 0, 0);
+}
+
+void ChangeTracker::emit_window(ObjectRef ref, const char* member, const std::string& name) {
+    check(sd_bus_emit_signal(ctx_.bus, object_path(ref).c_str(), kWindowEvents, member, "siiva{sv}", "", 0, 0,
+                             "s", name.c_str(), 0));
 }
 
 void ChangeTracker::emit_children(ObjectRef parent, bool added, std::int32_t index, ObjectRef child) {
@@ -109,25 +116,27 @@ void ChangeTracker::created(HWND hwnd) {
     emit_children(parent, true, ctx_.tree.index_in_parent(ref), ref);
     emit_cache_add(ref);
     if (ctx_.tree.is_top_level(hwnd))
-        emit(ref, kWindowEvents, "Create", "", 0, 0);
+        emit_window(ref, "Create", info->node.name);
 }
 
-void ChangeTracker::destroyed(HWND hwnd, HWND parent) {
+void ChangeTracker::destroyed(HWND hwnd, HWND parent, std::int32_t index) {
     const ObjectRef ref = window_ref(hwnd);
-    if (!said_.count(ref))
+    const auto said = said_.find(ref);
+    if (said == said_.end())
         return;  // never said, or not exposed
+    const std::string name = said->second.name;
     forget_window(hwnd);
     if (focus_ && focus_->hwnd == hwnd)
         focus_.reset();
     // The reader hears of the window before its cache lets the object go.
     if (parent == HWND_DESKTOP) {
-        emit(ref, kWindowEvents, "Destroy", "", 0, 0);
-        emit_children(ObjectRef{}, false, -1, ref);
+        emit_window(ref, "Destroy", name);
+        emit_children(ObjectRef{}, false, index, ref);
     } else if (ctx_.wm.find(parent)) {
         // A window destroyed with its parent goes with it: only the parent's removal is told.
         const std::optional<ObjectInfo> p = ctx_.tree.info(window_ref(parent));
-        emit_children(p && p->exposed ? window_ref(parent) : ctx_.tree.parent(window_ref(parent)), false, -1,
-                      ref);
+        emit_children(p && p->exposed ? window_ref(parent) : ctx_.tree.parent(window_ref(parent)), false,
+                      index, ref);
     }
     emit_cache_remove(ref);
 }
@@ -197,17 +206,18 @@ void ChangeTracker::flush() {
     std::set<HWND> to_compare;
     for (const Change& c : changes) {
         if (c.changes & accessible_change::Destroyed) {
-            destroyed(c.hwnd, c.parent);
+            destroyed(c.hwnd, c.parent, c.index);
             to_compare.erase(c.hwnd);
             continue;
         }
         if (c.changes & accessible_change::Created)
             created(c.hwnd);
         const ObjectRef ref = window_ref(c.hwnd);
-        if ((c.changes & accessible_change::Activated) && said_.count(ref))
-            emit(ref, kWindowEvents, "Activate", "", 0, 0);
-        if ((c.changes & accessible_change::Deactivated) && said_.count(ref))
-            emit(ref, kWindowEvents, "Deactivate", "", 0, 0);
+        const auto said = said_.find(ref);
+        if ((c.changes & accessible_change::Activated) && said != said_.end())
+            emit_window(ref, "Activate", said->second.name);
+        if ((c.changes & accessible_change::Deactivated) && said != said_.end())
+            emit_window(ref, "Deactivate", said->second.name);
         if (ctx_.wm.find(c.hwnd))
             to_compare.insert(c.hwnd);
     }

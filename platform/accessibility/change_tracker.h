@@ -2,8 +2,8 @@
 // AccessibilityObserver), it keeps them until the UI thread is about to
 // wait, when the tree is whole again, and then says them on the bus as
 // AT-SPI events: windows created, destroyed, activated; children added and
-// removed; the focus moving; names and states that differ from what it
-// said last.
+// removed (at the index the window had); the focus moving; names and states
+// that differ from what it said last (an open pull-down's items showing).
 #pragma once
 
 #include <map>
@@ -31,6 +31,7 @@ class ChangeTracker final : public AccessibilityObserver {
         HWND hwnd = 0;
         HWND parent = 0;
         std::uint32_t changes = 0;
+        std::int32_t index = -1;  // Destroyed: where it stood among its parent's children
     };
     struct Said {
         StateSet states = 0;
@@ -38,7 +39,7 @@ class ChangeTracker final : public AccessibilityObserver {
     };
 
     void created(HWND hwnd);
-    void destroyed(HWND hwnd, HWND parent);
+    void destroyed(HWND hwnd, HWND parent, std::int32_t index);
     void remember_window(HWND hwnd);
     void forget_window(HWND hwnd);
     void compare_window(HWND hwnd);
@@ -46,6 +47,8 @@ class ChangeTracker final : public AccessibilityObserver {
     void emit(ObjectRef ref, const char* interface, const char* member, const char* detail, std::int32_t d1,
               std::int32_t d2);
     void emit_state(ObjectRef ref, int state, bool on);
+    // A window event (create, activate, ...), carrying the window's name as GTK's do.
+    void emit_window(ObjectRef ref, const char* member, const std::string& name);
     void emit_children(ObjectRef parent, bool added, std::int32_t index, ObjectRef child);
     void emit_cache_add(ObjectRef ref);
     void emit_cache_remove(ObjectRef ref);

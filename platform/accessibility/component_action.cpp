@@ -18,21 +18,32 @@ std::optional<Found> lookup(BusContext& ctx, sd_bus_message* call, sd_bus_error*
     return lookup(ctx, sd_bus_message_get_path(call), error);
 }
 
-namespace {
+std::optional<IndexCall> index_call(BusContext& ctx, sd_bus_message* call, sd_bus_error* error, int* status) {
+    auto found = lookup(ctx, call, error);
+    if (!found) {
+        *status = -ENOENT;
+        return std::nullopt;
+    }
+    IndexCall out{std::move(*found)};
+    if (int r = sd_bus_message_read(call, "i", &out.index); r < 0) {
+        *status = r;
+        return std::nullopt;
+    }
+    return out;
+}
 
-constexpr std::uint32_t kCoordScreen = 0;
-constexpr std::uint32_t kCoordWindow = 1;
-constexpr std::uint32_t kCoordParent = 2;
-
-// The object's rectangle in the coordinates a client asked for.
-std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t coord_type) {
+std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t coord_type,
+                                  const Rect* within) {
+    const auto place = [&](bool screen) {
+        return within ? ctx.tree.extents_within(ref, *within, screen) : ctx.tree.extents(ref, screen);
+    };
     switch (coord_type) {
         case kCoordScreen:
-            return ctx.tree.extents(ref, true);
+            return place(true);
         case kCoordWindow:
-            return ctx.tree.extents(ref, false);
+            return place(false);
         case kCoordParent: {
-            ScreenRect r = ctx.tree.extents(ref, false);
+            ScreenRect r = place(false);
             const ObjectRef parent = ctx.tree.parent(ref);
             if (!parent.is_root()) {
                 const ScreenRect p = ctx.tree.extents(parent, false);
@@ -45,6 +56,16 @@ std::optional<ScreenRect> rect_in(BusContext& ctx, ObjectRef ref, std::uint32_t 
             return std::nullopt;
     }
 }
+
+// In 64 bits: a client's point may be anywhere in int's range, and a
+// window partly off the screen has a negative corner.
+bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
+    const std::int64_t dx = std::int64_t{x} - r.x;
+    const std::int64_t dy = std::int64_t{y} - r.y;
+    return dx >= 0 && dy >= 0 && dx < r.width && dy < r.height;
+}
+
+namespace {
 
 // GetExtents and GetPosition: the object's rectangle in the coordinates
 // the call names, whole or its corner alone.
@@ -79,10 +100,6 @@ int get_size(sd_bus_message* m, void* ud, sd_bus_error* error) {
         return -ENOENT;
     const ScreenRect rect = ctx.tree.extents(found->ref, false);
     return sd_bus_reply_method_return(m, "ii", rect.width, rect.height);
-}
-
-bool inside(const ScreenRect& r, std::int32_t x, std::int32_t y) {
-    return x >= r.x && y >= r.y && x - r.x < r.width && y - r.y < r.height;
 }
 
 // Contains and GetAccessibleAtPoint: the object called, and the point and
@@ -130,20 +147,24 @@ int accessible_at_point(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto call = read_point_call(ctx, m, error, &status);
     if (!call)
         return status;
-    // The deepest child under the point, the last made first (it is drawn on top).
+    // What is drawn at the point: of the objects on the screen below the
+    // one called whose place holds it, the one in the front-most window (an open pull-down's
+    // item before the client it covers), then the deepest, then the last
+    // made (drawn over its elder siblings).
     std::optional<ObjectRef> hit;
-    ObjectRef at = call->found.ref;
-    for (int depth = 0; depth < 64; ++depth) {
-        std::optional<ObjectRef> next;
-        const std::vector<ObjectRef> kids = ctx.tree.children(at);
-        for (auto it = kids.rbegin(); it != kids.rend() && !next; ++it) {
-            const auto rect = rect_in(ctx, *it, call->coord_type);
-            if (rect && inside(*rect, call->x, call->y))
-                next = *it;
+    std::pair<int, int> best{0, 0};  // (-z_rank, depth): larger wins
+    for (const auto& [ref, depth] : ctx.tree.below(call->found.ref)) {
+        const auto rect = rect_in(ctx, ref, call->coord_type);
+        if (!rect || !inside(*rect, call->x, call->y))
+            continue;
+        const auto info = ctx.tree.info(ref);
+        if (!info || !(info->states & state_bit(atspi_state::Showing)))
+            continue;
+        const std::pair<int, int> rank{-ctx.tree.z_rank(ref), depth};
+        if (!hit || rank >= best) {
+            hit = ref;
+            best = rank;
         }
-        if (!next)
-            break;
-        hit = at = *next;
     }
     return reply_with(m, [&](sd_bus_message* r) {
         return hit ? append_reference(r, ctx, *hit) : append_null_reference(r, ctx);
@@ -216,21 +237,14 @@ int get_n_actions(sd_bus*, const char* path, const char*, const char*, sd_bus_me
 // The action a call names by index, or nullopt after refusing the call.
 std::optional<std::pair<Found, std::int32_t>> action_call(sd_bus_message* m, BusContext& ctx,
                                                           sd_bus_error* error, int* result) {
-    auto found = lookup(ctx, m, error);
-    if (!found) {
-        *result = -ENOENT;
+    auto call = index_call(ctx, m, error, result);
+    if (!call)
         return std::nullopt;
-    }
-    std::int32_t index = 0;
-    if (int r = sd_bus_message_read(m, "i", &index); r < 0) {
-        *result = r;
-        return std::nullopt;
-    }
-    if (index < 0 || index >= static_cast<std::int32_t>(found->info.node.actions.size())) {
+    if (call->index < 0 || call->index >= static_cast<std::int32_t>(call->found.info.node.actions.size())) {
         *result = refuse_call(m, ctx, error, "no action at that index");
         return std::nullopt;
     }
-    return std::make_pair(std::move(*found), index);
+    return std::make_pair(std::move(call->found), call->index);
 }
 
 int action_name(sd_bus_message* m, void* ud, sd_bus_error* error) {
@@ -294,31 +308,22 @@ const sd_bus_vtable kActionVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-int find_component(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
-    const auto ref = parse_object_path(path);
-    if (!ref || ref->is_root() || !context(ud).tree.info(*ref))
-        return 0;
-    *found = ud;
-    return 1;
+bool any_object(const ObjectInfo&) {
+    return true;
 }
 
-int find_action(sd_bus*, const char* path, const char*, void* ud, void** found, sd_bus_error*) {
-    const auto ref = parse_object_path(path);
-    const auto info = ref && !ref->is_root() ? context(ud).tree.info(*ref) : std::nullopt;
-    if (!info || info->node.actions.empty())
-        return 0;
-    *found = ud;
-    return 1;
+bool has_actions(const ObjectInfo& info) {
+    return !info.node.actions.empty();
 }
 
 }  // namespace
 
 int add_component_and_action(BusContext& ctx) {
     int r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kComponentInterface,
-                                       kComponentVtable, find_component, &ctx);
+                                       kComponentVtable, find_object_offering<any_object>, &ctx);
     if (r >= 0)
         r = sd_bus_add_fallback_vtable(ctx.bus, nullptr, kAccessiblePrefix, kActionInterface, kActionVtable,
-                                       find_action, &ctx);
+                                       find_object_offering<has_actions>, &ctx);
     return r;
 }
 

@@ -12,7 +12,10 @@ namespace vwm {
 std::string accessible_name(std::string_view cp437) {
     // A tab starts the key name shown at the right (a menu's "Alt+F4"): not part of the name.
     const std::string_view label = cp437.substr(0, cp437.find('\t'));
-    return cp437_to_utf8(gfx::parse_mnemonic(label, true).visible);
+    std::string name = cp437_to_utf8(gfx::parse_mnemonic(label, true).visible);
+    // Blanks that pad a title are not read (nor shown as cells in braille).
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
 }
 
 std::string accessible_key_binding(std::string_view cp437, bool with_alt) {
@@ -82,6 +85,7 @@ bool WindowManager::run_requested_action() {
 }
 
 void WindowManager::tell_accessibility(HWND hwnd, std::uint32_t changes) {
+    ++accessible_generation_;
     if (!observer_ || changes == 0)
         return;
     const Window* w = find(hwnd);

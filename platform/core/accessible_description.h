@@ -60,6 +60,16 @@ struct AccessibleNode {
     std::vector<std::string> actions;  // what act() can do, by index ("click")
     Rect rect;                         // parts: in the window's coordinates
     int parent = -1;                   // parts: the part it belongs to, -1 for the window
+    // Parts: the top-level window that draws it when that is not its own
+    // window's (an open pull-down's item, a part of the bar); 0 otherwise.
+    HWND drawn_in = 0;
+    // Label-like objects: the name is text on the screen, offered to a
+    // reader character by character (word and line review, braille). One
+    // box per character of the name, in the window's coordinates like `rect`
+    // (the window's own for the window itself); an empty box for one that is
+    // not drawn (the blank joining two wrapped lines).
+    bool is_text = false;
+    std::vector<Rect> character_boxes;
 };
 
 struct AccessibleDescription {

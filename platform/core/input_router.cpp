@@ -52,6 +52,7 @@ void InputRouter::handle(const InputEvent& e) {
         case InputKind::HostDpi:
             owner_.host_dpi_changed();
             break;
+        case InputKind::RawKey:  // only a key listener hears it
         case InputKind::Wake:
             break;
     }

@@ -53,9 +53,6 @@ bool WindowManager::get_message(QMSG& out) {
             out = stamped(0, WM_NULL, 0, 0);
             return true;
         }
-        // What a screen reader asked for runs as input would, between messages.
-        if (run_requested_action())
-            continue;
         if (auto m = queue_.take()) {
             out = *m;
             return out.msg != WM_QUIT;
@@ -74,8 +71,18 @@ bool WindowManager::get_message(QMSG& out) {
 
 bool WindowManager::idle() {
     painting_.flush();
+    // What a screen reader asked for runs as input does: one at a time, once
+    // everything the one before it caused has been handled (the About box it
+    // opened is up and waits), so a burst can do no more than clicks could.
+    if (run_requested_action())
+        return true;
     pending_input_.clear();
     driver_->poll_events(pending_input_);
+    // A key listener's answer may have come in while polling: what waited goes first.
+    if (pending_input_.empty() && held_input_.ready()) {
+        route_input({});
+        return true;
+    }
     if (pending_input_.empty() && idle_handler_ && idle_handler_())
         return true;
     if (pending_input_.empty()) {
@@ -86,9 +93,45 @@ bool WindowManager::idle() {
     }
     const std::vector<InputEvent> events = std::move(pending_input_);
     pending_input_.clear();
-    for (const InputEvent& e : events)
-        input_.handle(e);
+    route_input(events);
     return true;
+}
+
+void WindowManager::route_input(const std::vector<InputEvent>& events) {
+    // Past this many held events the listener is taken to be stuck, and everything goes.
+    constexpr std::size_t kMaxHeld = 4096;
+    for (const InputEvent& e : events) {
+        const bool native_key =
+            (e.kind == InputKind::Key || e.kind == InputKind::RawKey) && e.native.keysym != 0;
+        if (native_key && key_listener_) {
+            const std::uint64_t ticket = ++next_key_ticket_;
+            if (key_listener_->hear_key(ticket, e.native, e.time)) {
+                held_input_.hold(e, ticket);
+                continue;
+            }
+        }
+        if (!held_input_.empty()) {
+            held_input_.hold(e, 0);  // in order, behind the key that waits
+        } else {
+            input_.handle(e);
+        }
+    }
+    if (held_input_.size() > kMaxHeld)
+        held_input_.answer_all();
+    while (const std::optional<InputEvent> e = held_input_.take_next())
+        input_.handle(*e);
+}
+
+void WindowManager::set_key_listener(KeyListener* listener) {
+    key_listener_ = listener;
+    if (!listener) {
+        held_input_.answer_all();
+        driver_->wake();  // routed at the next look for input
+    }
+}
+
+void WindowManager::answer_key(std::uint64_t ticket, bool taken) {
+    held_input_.answer(ticket, taken);
 }
 
 MRESULT WindowManager::dispatch(const QMSG& msg) {

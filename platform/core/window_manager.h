@@ -24,7 +24,9 @@
 #include "core/accessible_description.h"
 #include "core/activation.h"
 #include "core/class_registry.h"
+#include "core/held_input.h"
 #include "core/input_router.h"
+#include "core/key_listener.h"
 #include "core/message_queue.h"
 #include "core/modal_loops.h"
 #include "core/painting.h"
@@ -165,10 +167,20 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     bool request_action(HWND hwnd, int part, int action);
     // Null: nothing is told (the default).
     void set_accessibility_observer(AccessibilityObserver* observer) { observer_ = observer; }
+    // Changes whenever a window's description may have: with every change
+    // told to assistive technology (with an observer or without) and every
+    // move or size, so that a description kept is known to be stale.
+    std::uint64_t accessible_generation() const { return accessible_generation_; }
     // The one place that tells the observer of a change; controls call it
     // for changes of their parts (a highlighted menu item).
     void tell_accessibility(HWND hwnd, std::uint32_t changes) override;
     bool runs_modal_loop_for(HWND top_level) const;
+    // Offers every native key to `listener` before it is routed (null: none,
+    // and whatever waited goes on at once, as not taken).
+    void set_key_listener(KeyListener* listener);
+    // The listener's answer for a key it heard: taken, it reaches no window.
+    // What can go now is routed at the next look for input.
+    void answer_key(std::uint64_t ticket, bool taken);
 
     // ---- window list and dumps (window_dump.cpp) ----
     void add_to_window_list(HWND frame);
@@ -200,6 +212,8 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     QMSG stamped(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) const;
     TopLevelState top_level_state(const Window& w) const;
     bool idle();
+    // Routes the input, or holds it behind a key the listener has not answered yet.
+    void route_input(const std::vector<InputEvent>& events);
 
     std::unique_ptr<gfx::Font> font_;
     std::unique_ptr<DisplayDriver> driver_;
@@ -223,6 +237,7 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     std::vector<InputEvent> pending_input_;
     int procedure_depth_ = 0;
     AccessibilityObserver* observer_ = nullptr;
+    std::uint64_t accessible_generation_ = 0;
     struct RequestedAction {
         HWND hwnd = 0;
         int part = -1;
@@ -230,6 +245,9 @@ class WindowManager final : private Activation::Owner, private InputRouter::Owne
     };
     static constexpr std::size_t kMaxRequestedActions = 16;
     std::vector<RequestedAction> requested_actions_;
+    KeyListener* key_listener_ = nullptr;
+    HeldInput held_input_;
+    std::uint64_t next_key_ticket_ = 0;
 };
 
 }  // namespace vwm

@@ -59,6 +59,7 @@ bool WindowManager::set_window_pos(HWND hwnd, HWND insert_behind, Rect rect, USH
         }
         const auto before = painting_.snapshot_visible();
         w->rect = new_rect;
+        ++accessible_generation_;  // parts are placed within their window: a size moves them
         // The host learns of it first: a host window's surface takes its new size.
         tell_driver(hwnd, (moved ? top_level_change::Moved : 0u) | (sized ? top_level_change::Sized : 0u));
         if (tree_.is_showing(hwnd)) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/geometry.h"
 #include "vwm/wm.h"
@@ -17,6 +18,8 @@ enum class InputKind : std::uint8_t {
     ButtonDown,
     ButtonUp,
     Key,             // a key press, with its character if it has one
+    RawKey,          // a key pressed or released that is no key of the window manager's (a
+                     // modifier, a release): only a key listener hears it, through `native`
     HostClose,       // the host's close for `window` (0: the active window)
     HostConfigure,   // the host moved or sized `window` to `rect`
     HostActivate,    // the host gave `window` the focus
@@ -30,6 +33,18 @@ enum class InputKind : std::uint8_t {
     Wake,            // nothing happened; the wait was interrupted on purpose
 };
 
+// A key as the keyboard gave it, before the window manager's translation,
+// as assistive technology hears keys (an AT-SPI device event is made of it):
+// the native drivers attach it to every key press and release.
+struct NativeKey {
+    std::uint32_t keysym = 0;   // 0: the event carries no native key
+    std::uint16_t keycode = 0;  // the X key code (a Wayland evdev code + 8)
+    std::uint16_t state = 0;  // the X modifier mask before the key (Shift 1, Lock 2, Control 4, Mod1 8, ...)
+    bool pressed = true;
+    std::string text;  // what it types (UTF-8), else its key symbol's name ("KP_Enter")
+    bool is_text = false;
+};
+
 struct InputEvent {
     InputKind kind = InputKind::Wake;
     Point pos{};             // screen position, platform coordinates (y up)
@@ -41,6 +56,7 @@ struct InputEvent {
     std::uint32_t time = 0;  // milliseconds since start
     HWND window = 0;         // the top-level it is for; 0 when the driver shows one screen
     Rect rect{};             // HostConfigure: the window's new place on the screen
+    NativeKey native{};      // Key and RawKey from a native keyboard
 };
 
 }  // namespace vwm

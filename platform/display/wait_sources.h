@@ -53,6 +53,19 @@ class WaitSources {
         return worked;
     }
 
+    // Runs those that are ready now, without waiting: between waits, while
+    // input keeps the loop from waiting, a source is still heard.
+    void dispatch_ready() {
+        if (list_.empty())
+            return;
+        std::vector<pollfd> fds;
+        int timeout = -1;
+        prepare();
+        add_to_poll(fds, timeout);
+        if (::poll(fds.data(), fds.size(), 0) >= 0)
+            dispatch(fds);
+    }
+
   private:
     std::vector<WaitSource*> list_;     // in the order they came
     std::vector<WaitSource*> waiting_;  // those asked for the wait under way

@@ -31,19 +31,20 @@ TEST_P(AccessibleTextTest, NameAndKeyBinding) {
     EXPECT_EQ(accessible_key_binding(GetParam().cp437, GetParam().with_alt), GetParam().key);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AccessibleTextTest,
-                         ::testing::Values(TextCase{"MnemonicFirst", "~New", false, "New", "n"},
-                                           TextCase{"MnemonicInside", "E~xit", false, "Exit", "x"},
-                                           TextCase{"BarItemWithAlt", "~File", true, "File", "<Alt>f"},
-                                           TextCase{"KeyNameAfterTab", "~Close\tAlt+F4", false, "Close", "c"},
-                                           TextCase{"DoubledTildeIsText", "a~~b", false, "a~b", ""},
-                                           TextCase{"NoMnemonic", "About", false, "About", ""},
-                                           TextCase{"TrailingTilde", "Odd~", false, "Odd", ""},
-                                           TextCase{"CodePage437", "Caf\x82", false, "Caf\xC3\xA9", ""},
-                                           TextCase{"Empty", "", false, "", ""}),
-                         [](const ::testing::TestParamInfo<TextCase>& info) {
-                             return std::string(info.param.test_name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AccessibleTextTest,
+    ::testing::Values(TextCase{"MnemonicFirst", "~New", false, "New", "n"},
+                      TextCase{"MnemonicInside", "E~xit", false, "Exit", "x"},
+                      TextCase{"BarItemWithAlt", "~File", true, "File", "<Alt>f"},
+                      TextCase{"KeyNameAfterTab", "~Close\tAlt+F4", false, "Close", "c"},
+                      TextCase{"DoubledTildeIsText", "a~~b", false, "a~b", ""},
+                      TextCase{"NoMnemonic", "About", false, "About", ""},
+                      TextCase{"TrailingBlanks", "Version 1.0  ", false, "Version 1.0", ""},
+                      TextCase{"OnlyBlanks", "   ", false, "", ""},
+                      TextCase{"TrailingTilde", "Odd~", false, "Odd", ""},
+                      TextCase{"CodePage437", "Caf\x82", false, "Caf\xC3\xA9", ""},
+                      TextCase{"Empty", "", false, "", ""}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.test_name); });
 
 // Every change the window manager reports, in order.
 class RecordingObserver final : public AccessibilityObserver {

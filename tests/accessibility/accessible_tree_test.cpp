@@ -11,6 +11,7 @@ namespace vwm::test {
 namespace {
 
 using a11y::AccessibleTree;
+using a11y::ObjectInfo;
 using a11y::ObjectRef;
 
 struct PathCase {
@@ -106,7 +107,8 @@ TEST_F(AccessibleTreeTest, ExtentsAreOnTheScreenOrRelativeToTheWindow) {
 
 TEST_F(AccessibleTreeTest, TheFocusFollowsTheHighlightedMenuItem) {
     AccessibleTree tree(wm());
-    EXPECT_EQ(tree.focused(), (ObjectRef{client(), -1}));
+    // The client has nothing to read: the reader's focus is on the frame.
+    EXPECT_EQ(tree.focused(), (ObjectRef{frame(), -1}));
     const HWND bar = wm().tree().child_by_id(frame(), controls::FID_MENU);
     key("F10");
     run();
@@ -114,6 +116,8 @@ TEST_F(AccessibleTreeTest, TheFocusFollowsTheHighlightedMenuItem) {
     ASSERT_TRUE(on_bar);
     EXPECT_EQ(on_bar->hwnd, bar);
     EXPECT_EQ(tree.info(*on_bar)->node.name, "File");
+    const a11y::StateSet focusable = a11y::state_bit(a11y::atspi_state::Focusable);
+    const a11y::StateSet focused = a11y::state_bit(a11y::atspi_state::Focused);
     // Down opens the pull-down: the keyboard is on its first item, a part under File.
     key("Down");
     run();
@@ -121,38 +125,56 @@ TEST_F(AccessibleTreeTest, TheFocusFollowsTheHighlightedMenuItem) {
     ASSERT_TRUE(in_pulldown);
     EXPECT_EQ(in_pulldown->hwnd, bar);
     EXPECT_EQ(tree.parent(*in_pulldown), *on_bar);
-    EXPECT_TRUE(tree.info(*in_pulldown)->states & a11y::state_bit(a11y::atspi_state::Focused));
-    EXPECT_FALSE(tree.info(*on_bar)->states & a11y::state_bit(a11y::atspi_state::Focused));
+    EXPECT_TRUE(tree.info(*in_pulldown)->states & focused);
+    EXPECT_FALSE(tree.info(*on_bar)->states & focused);
+    // Focusable whether it has the focus or not.
+    EXPECT_TRUE(tree.info(*on_bar)->states & focusable);
+    EXPECT_TRUE(tree.info(*in_pulldown)->states & focusable);
 }
 
-// A host that keeps windows' places to itself (the headless driver, as a
-// compositor): an open pull-down is told where it stands in the frame it
-// belongs to, below its bar, not at a corner of its own.
-TEST_F(AccessibleTreeTest, APullDownIsToldInTheCoordinatesOfItsWindow) {
+// One object for each item: an open pull-down is no object of its own; the
+// File menu's items are, on the screen where the pull-down draws them, the
+// focused one selected and focused. A host that keeps windows' places to
+// itself (the headless driver, as a compositor) has them told in the
+// frame's coordinates, below the bar.
+TEST_F(AccessibleTreeTest, AnOpenPullDownsItemsAreTheMenusOwnWhereTheyAreDrawn) {
     AccessibleTree tree(wm());
     key("F10");
     key("Down");
     run();
-    std::vector<ObjectRef> top_levels = tree.children(ObjectRef{});
-    std::erase(top_levels, ObjectRef{frame(), -1});
-    ASSERT_EQ(top_levels.size(), 1u);
-    const HWND pull_down = top_levels.front().hwnd;
-    const Rect placed = wm().tree().screen_rect(pull_down);
-    const ScreenRect seen = tree.extents(ObjectRef{pull_down, -1}, true);
-    EXPECT_EQ(seen.x, placed.x - 100);
-    EXPECT_EQ(seen.y, (120 + 420) - placed.top());
-    EXPECT_EQ(seen.width, placed.cx);
+    EXPECT_EQ(tree.children(ObjectRef{}), (std::vector<ObjectRef>{ObjectRef{frame(), -1}}));
+    const std::vector<HWND> tops = wm().tree().top_level_windows();
+    const auto pull_down = std::find_if(tops.begin(), tops.end(), [&](HWND h) { return h != frame(); });
+    ASSERT_NE(pull_down, tops.end());
+    const Rect placed = wm().tree().screen_rect(*pull_down);
+    const ScreenRect drawn{placed.x - 100, (120 + 420) - placed.top(), placed.cx, placed.cy};
+
+    const std::optional<ObjectRef> item = tree.focused();
+    ASSERT_TRUE(item);
+    const std::optional<ObjectInfo> info = tree.info(*item);
+    ASSERT_TRUE(info);
+    const a11y::StateSet want = a11y::state_bit(a11y::atspi_state::Showing) |
+                                a11y::state_bit(a11y::atspi_state::Selected) |
+                                a11y::state_bit(a11y::atspi_state::Focused);
+    EXPECT_EQ(info->states & want, want);
     const HWND bar = wm().tree().child_by_id(frame(), controls::FID_MENU);
     const ScreenRect bar_seen = tree.extents(ObjectRef{bar, -1}, true);
-    EXPECT_GE(seen.y, bar_seen.y + bar_seen.height);
-    // Its items inside it, in the same coordinates, screen and window alike.
-    const std::vector<ObjectRef> items = tree.children(ObjectRef{pull_down, -1});
-    ASSERT_FALSE(items.empty());
-    const ScreenRect first = tree.extents(items.front(), false);
-    EXPECT_GE(first.x, seen.x);
-    EXPECT_GE(first.y, seen.y);
-    EXPECT_LE(first.y + first.height, seen.y + seen.height);
-    EXPECT_EQ(first.x, tree.extents(items.front(), true).x);
+    for (ObjectRef sibling : tree.children(tree.parent(*item))) {
+        SCOPED_TRACE(a11y::object_path(sibling));
+        const ScreenRect r = tree.extents(sibling, true);
+        EXPECT_GT(r.height, 0);
+        EXPECT_GE(r.x, drawn.x);
+        EXPECT_GE(r.y, drawn.y);
+        EXPECT_GE(r.y, bar_seen.y + bar_seen.height);
+        EXPECT_LE(r.x + r.width, drawn.x + drawn.width);
+        EXPECT_LE(r.y + r.height, drawn.y + drawn.height);
+        EXPECT_TRUE(tree.info(sibling)->states & a11y::state_bit(a11y::atspi_state::Showing));
+    }
+    // Escape closes it: the items are there still, no longer on the screen.
+    key("Escape");
+    run();
+    EXPECT_EQ(tree.extents(*item, true).width, 0);
+    EXPECT_FALSE(tree.info(*item)->states & a11y::state_bit(a11y::atspi_state::Showing));
 }
 
 }  // namespace

@@ -25,16 +25,18 @@ void ScreenReaderFixture::start_desktop(bool launcher) {
     ASSERT_TRUE(stack_.start(x_server_->display(), &error, launcher)) << error;
 }
 
-void ScreenReaderFixture::start_vantrel_here() {
+void ScreenReaderFixture::start_vantrel_here(const std::map<std::string, std::string>& env) {
     VantrelOptions options;
     options.env = stack_.environment();
+    for (const auto& [name, value] : env)
+        options.env[name] = value;
     options.headless = false;
     options.trace = false;
     vantrel_ = start_vantrel(options);
     ASSERT_TRUE(vantrel_.started()) << vantrel_.start_error;
 }
 
-void ScreenReaderFixture::start(bool accessibility_on) {
+void ScreenReaderFixture::start(bool accessibility_on, const std::map<std::string, std::string>& env) {
     start_desktop(true);
     if (HasFatalFailure())
         return;
@@ -42,7 +44,7 @@ void ScreenReaderFixture::start(bool accessibility_on) {
     if (accessibility_on) {
         ASSERT_TRUE(stack_.set_enabled(true, &error)) << error;
     }
-    start_vantrel_here();
+    start_vantrel_here(env);
 }
 
 void ScreenReaderFixture::TearDown() {

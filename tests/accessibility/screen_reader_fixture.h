@@ -29,11 +29,12 @@ class ScreenReaderFixture : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the X server and the stack (accessibility on or off) and VANTREL.
-    void start(bool accessibility_on);
+    // Starts the X server and the stack (accessibility on or off) and
+    // VANTREL, with `env` added to the desktop's environment.
+    void start(bool accessibility_on, const std::map<std::string, std::string>& env = {});
     // The X server and the session bus, and the launcher if asked for.
     void start_desktop(bool launcher);
-    void start_vantrel_here();
+    void start_vantrel_here(const std::map<std::string, std::string>& env = {});
     Tree tree();
     // Runs the first action of the object with that role and name; its answer.
     std::string act(const std::string& role, const std::string& name);

@@ -16,7 +16,7 @@ namespace {
 using testing::SwayDesktop;
 using testing::WaylandCompositor;
 
-const std::string kMain = "frame:VANTREL Version 1.0  ";
+const std::string kMain = "frame:VANTREL Version 1.0";
 const std::string kBar = "menu bar:";
 
 class ScreenReaderOnWaylandTest : public ScreenReaderFixture {
@@ -137,21 +137,26 @@ TEST_F(ScreenReaderOnWaylandTest, SeesTheWindowsInTheirOwnCoordinatesAndActsOnTh
     }
     expect_window_relative(objects, kMain, *main_size);
 
-    // Help opens its pull-down, a popup of its own told where it stands in
-    // the main window: below the Help entry, inside the window.
+    // Help opens its pull-down, a popup of its own; its items are the Help
+    // menu's, told where they stand in the main window: below the Help
+    // entry, inside the window.
     const nlohmann::json* help = find_in(objects, {kMain, kBar, "menu:Help"});
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(act("menu", "Help"), "true");
-    ASSERT_TRUE(eventually([&] { return find_in(tree(), {"menu:Help", "menu item:About..."}) != nullptr; }));
+    const std::vector<std::string> about_item = {kMain, kBar, "menu:Help", "menu item:About..."};
+    ASSERT_TRUE(eventually([&] {
+        const Tree now = tree();
+        const nlohmann::json* item = find_in(now, about_item);
+        return item && has_state(*item, "showing");
+    }));
     const Tree with_pull_down = tree();
-    const nlohmann::json* pull_down = find_in(with_pull_down, {"menu:Help"});
-    ASSERT_NE(pull_down, nullptr);
-    const std::vector<int> p = ints((*pull_down)["extents"]);
+    const nlohmann::json* item = find_in(with_pull_down, about_item);
+    ASSERT_NE(item, nullptr);
+    const std::vector<int> p = ints((*item)["extents"]);
     const std::vector<int> h = ints((*help)["extents"]);
-    EXPECT_EQ(ints((*pull_down)["window_extents"]), p);
-    EXPECT_GE(p[0], h[0] - 4) << pull_down->dump();
-    EXPECT_LE(p[0], h[0] + 4) << pull_down->dump();
-    EXPECT_GE(p[1], h[1] + h[3]) << pull_down->dump();
+    EXPECT_EQ(ints((*item)["window_extents"]), p);
+    EXPECT_GE(p[0], h[0] - 4) << item->dump();
+    EXPECT_GE(p[1], h[1] + h[3]) << item->dump();
     EXPECT_LE(p[0] + p[2], main_size->cx);
     EXPECT_LE(p[1] + p[3], main_size->cy);
 

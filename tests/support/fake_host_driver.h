@@ -38,7 +38,10 @@ class FakeHostDriver final : public DisplayDriver {
     void top_level_changed(const TopLevelState& state, std::uint32_t changes) override;
     void set_capture(HWND top_level) override { captures.push_back(top_level); }
     void set_cursor(CursorShape) override {}
-    void poll_events(std::vector<InputEvent>&) override {}
+    void poll_events(std::vector<InputEvent>& out) override {
+        out.insert(out.end(), incoming.begin(), incoming.end());
+        incoming.clear();
+    }
     void wait_events(std::vector<InputEvent>& out) override { out.push_back(InputEvent{}); }
     void wake() override {}
     bool blocks() const override { return false; }
@@ -48,6 +51,8 @@ class FakeHostDriver final : public DisplayDriver {
         work_area_ = work_area;
     }
 
+    // Input as the host delivers it, taken at the window manager's next look for input.
+    std::vector<InputEvent> incoming;
     // Every change told, in order; the changes told for one window.
     std::vector<Change> log;
     std::vector<std::uint32_t> changes_for(HWND hwnd) const;

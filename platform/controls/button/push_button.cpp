@@ -121,6 +121,7 @@ bool set_default_button(WindowManager& wm, HWND hwnd, bool is_default) {
     if (style != w->style) {
         w->style = style;
         wm.painting().invalidate_window(hwnd, false);
+        wm.tell_accessibility(hwnd, accessible_change::State);
     }
     return true;
 }

@@ -44,7 +44,9 @@ AccessibleNode describe_entry(const MenuEntry& e, bool in_bar) {
     if (n.name.empty() && (e.style & MIS_SYSCOMMAND) && e.has_submenu())
         n.name = "System menu";
     n.key_binding = accessible_key_binding(e.text, in_bar);
-    n.states = accessible_state::Selectable | (e.is_disabled() ? 0u : accessible_state::Enabled);
+    // The keyboard may rest on any item but a separator, enabled or not.
+    n.states = accessible_state::Selectable | accessible_state::Focusable |
+               (e.is_disabled() ? 0u : accessible_state::Enabled);
     if (e.has_submenu())
         n.states |= accessible_state::HasPopup;
     if (e.attribute & MIA_CHECKED)
@@ -60,43 +62,69 @@ const MenuExtra* open_pulldown_of(WindowManager& wm, const MenuExtra& bar) {
     return menu_extra(wm, bar.session->pulldown);
 }
 
+// A bar's open pull-down shows the items that are the bar item's parts:
+// each one object, with its place in the pull-down (told in the bar's
+// coordinates) and the pull-down's highlight, so that what has the focus is
+// where it is drawn.
+void place_open_items(WindowManager& wm, const Window& bar, const MenuExtra& extra,
+                      const std::vector<MenuPart>& parts, AccessibleDescription& d) {
+    const MenuExtra* pulldown = open_pulldown_of(wm, extra);
+    const Window* window = pulldown ? wm.find(extra.session->pulldown) : nullptr;
+    if (!window || d.focused_part < 0)
+        return;
+    const std::vector<Rect> rects = menu_item_rects(wm.font(), *window, *pulldown);
+    const Rect at = wm.tree().screen_rect(window->handle);
+    const Rect bar_at = wm.tree().screen_rect(bar.handle);
+    const int opener = d.focused_part;
+    for (std::size_t i = static_cast<std::size_t>(opener) + 1; i < parts.size() && parts[i].parent == opener;
+         ++i) {
+        const std::size_t item = i - static_cast<std::size_t>(opener) - 1;
+        AccessibleNode& n = d.parts[i];
+        if (item < rects.size())
+            n.rect = rects[item].translated(at.x - bar_at.x, at.y - bar_at.y);
+        n.drawn_in = window->handle;
+        if (static_cast<int>(item) == pulldown->highlight) {
+            n.states |= accessible_state::Selected;
+            d.focused_part = static_cast<int>(i);  // the keyboard is in the pull-down
+        }
+    }
+}
+
 AccessibleDescription describe_menu(WindowManager& wm, const Window& w) {
     AccessibleDescription d;
     const auto* extra = w.extra_as<MenuExtra>();
     if (!extra)
         return d;
     d.self.states = accessible_state::Enabled;
-    if (extra->is_bar()) {
-        d.self.role = AccessibleRole::MenuBar;
-    } else {
+    if (!extra->is_bar()) {
         d.self.role = AccessibleRole::Menu;
         const MenuExtra* bar = menu_extra(wm, extra->bar);
-        if (const MenuEntry* opener = bar ? bar->highlighted() : nullptr)
-            d.self.name = describe_entry(*opener, true).name;
+        // A bar's pull-down is no object of its own: its items are the bar item's.
+        if (bar && bar->is_bar()) {
+            d.exposed = false;
+            if (const MenuEntry* opener = bar->highlighted())
+                d.self.name = describe_entry(*opener, true).name;
+            return d;
+        }
+    } else {
+        d.self.role = AccessibleRole::MenuBar;
     }
     const std::vector<Rect> rects = menu_item_rects(wm.font(), w, *extra);
     const std::vector<MenuPart> parts = menu_parts(*extra);
-    const MenuExtra* pulldown = open_pulldown_of(wm, *extra);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const MenuPart& p = parts[i];
         AccessibleNode n = describe_entry(*p.entry, extra->is_bar() && p.parent < 0);
         n.parent = p.parent;
         if (p.bar_item >= 0 && static_cast<std::size_t>(p.bar_item) < rects.size())
             n.rect = rects[static_cast<std::size_t>(p.bar_item)];
-        const bool highlighted = p.bar_item >= 0 && p.bar_item == extra->highlight;
-        if (highlighted) {
+        if (p.bar_item >= 0 && p.bar_item == extra->highlight) {
             n.states |= accessible_state::Selected;
             d.focused_part = static_cast<int>(i);
         }
         d.parts.push_back(std::move(n));
     }
-    // With its pull-down open, the keyboard is on the pull-down's highlighted item.
-    if (pulldown && d.focused_part >= 0 && pulldown->highlight >= 0) {
-        const int inside = d.focused_part + 1 + pulldown->highlight;
-        if (inside < static_cast<int>(d.parts.size()) &&
-            parts[static_cast<std::size_t>(inside)].parent == d.focused_part)
-            d.focused_part = inside;
-    }
+    if (extra->is_bar())
+        place_open_items(wm, w, *extra, parts, d);
     return d;
 }
 

@@ -9,6 +9,7 @@
 #include "controls/child_window.h"
 #include "controls/class_names.h"
 #include "controls/message_box/icon.h"
+#include "gfx/character_boxes.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {
@@ -195,9 +196,25 @@ MRESULT message_box_client_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 namespace {
 
+// What the picture says, as a reader speaks it.
+std::string message_icon_name(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Question:
+            return "Question";
+        case MessageIcon::Exclamation:
+            return "Warning";
+        case MessageIcon::Information:
+            return "Information";
+        case MessageIcon::Error:
+            return "Error";
+        case MessageIcon::None:
+            break;
+    }
+    return "";
+}
+
 // Its picture and its text are parts; its buttons are windows of their own.
 AccessibleDescription describe_message_box_client(WindowManager& wm, const Window& w) {
-    (void)wm;
     AccessibleDescription d;
     d.self.role = AccessibleRole::Panel;
     d.self.states = accessible_state::Enabled;
@@ -207,6 +224,7 @@ AccessibleDescription describe_message_box_client(WindowManager& wm, const Windo
     if (!box->layout.icon.empty()) {
         AccessibleNode icon;
         icon.role = AccessibleRole::Icon;
+        icon.name = message_icon_name(box->style.icon);
         icon.states = accessible_state::Enabled;
         icon.rect = box->layout.icon;
         d.parts.push_back(std::move(icon));
@@ -214,14 +232,26 @@ AccessibleDescription describe_message_box_client(WindowManager& wm, const Windo
     AccessibleNode text;
     text.role = AccessibleRole::Label;
     text.states = accessible_state::Enabled;
+    text.is_text = true;
     std::string joined;
-    for (const std::string& line : box->layout.lines)
-        joined += (joined.empty() ? "" : " ") + line;
+    Point baseline = box->layout.first_baseline;
+    for (const std::string& line : box->layout.lines) {
+        if (!joined.empty()) {
+            joined += ' ';
+            text.character_boxes.emplace_back();  // the blank that joins two lines is not drawn
+        }
+        joined += line;
+        const std::vector<Rect> boxes = gfx::line_character_boxes(wm.font(), baseline, line);
+        text.character_boxes.insert(text.character_boxes.end(), boxes.begin(), boxes.end());
+        baseline.y -= box->layout.line_height;
+    }
     text.name = cp437_to_utf8(joined);
+    // Its place: where its lines are drawn, descenders and all.
     const int lines = static_cast<int>(box->layout.lines.size());
-    const int top = box->layout.first_baseline.y + box->layout.line_height;
-    text.rect = Rect{box->layout.first_baseline.x, top - lines * box->layout.line_height,
-                     w.rect.cx - box->layout.first_baseline.x, lines * box->layout.line_height};
+    const int top = box->layout.first_baseline.y + wm.font().ascent();
+    const int bottom =
+        box->layout.first_baseline.y - (lines - 1) * box->layout.line_height - wm.font().descent();
+    text.rect = Rect::from_edges(box->layout.first_baseline.x, bottom, w.rect.cx, top);
     d.parts.push_back(std::move(text));
     return d;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base/cp437.h"
 #include "controls/pointer_icon.h"
+#include "gfx/character_boxes.h"
 #include "gfx/system_colors.h"
 
 namespace vwm::controls {
@@ -148,16 +150,23 @@ MRESULT static_control_proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 namespace {
 
 AccessibleDescription describe_static(WindowManager& wm, const Window& w) {
-    (void)wm;
     AccessibleDescription d;
     d.self.states = w.disabled() ? 0u : accessible_state::Enabled;
     switch (static_kind(w.style)) {
-        case SS_TEXT:
+        case SS_TEXT: {
             d.self.role = AccessibleRole::Label;
             d.self.name = accessible_name(w.text);
+            d.self.is_text = true;
+            d.self.character_boxes =
+                gfx::character_boxes_in_rect(wm.font(), w.local_rect(), w.text, w.style & kTextFlags);
+            // As many as the name has characters (its trailing blanks are cut).
+            d.self.character_boxes.resize(utf8_to_cp437(d.self.name).value_or("").size());
             break;
+        }
         case SS_ICON:
-            d.self.role = AccessibleRole::Icon;  // its text is only the picture's reference
+            // Its text is only the picture's reference; the picture is one of the program's own.
+            d.self.role = AccessibleRole::Icon;
+            d.self.name = "Application icon";
             break;
         case SS_GROUPBOX:
             d.self.role = AccessibleRole::Panel;

@@ -342,6 +342,7 @@ void WaylandDriver::poll_events(std::vector<InputEvent>& out) {
     dispatch(out);
     wl_display_flush(d);
     check_connection();
+    wait_sources_.dispatch_ready();
 }
 
 void WaylandDriver::wait_events(std::vector<InputEvent>& out) {

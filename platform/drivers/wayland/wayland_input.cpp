@@ -238,15 +238,18 @@ void WaylandDriver::emit_key(std::uint32_t key, bool press) {
     // Keys typed into a popup's grab belong to the window it opened from.
     const HWND hwnd =
         focused != nullptr && focused->role() != TopLevelRole::Popup ? focused->hwnd() : active_;
+    // Read before the key changes the modifiers: the compositor sends them after it.
+    NativeKey native = keyboard_->native(key, press);
     auto result = modifier_keys_.key_event(keyboard_->sym(key), press, event(InputKind::Key, hwnd),
                                            [&] { return keyboard_->press(key); });
     if (result.typed)
         clicks_.reset();  // a key between two presses: no double click
-    if (!result.event)
-        return;
+    // A key that gives the window manager nothing still reaches a key listener.
+    InputEvent ev = result.event ? *result.event : event(InputKind::RawKey, hwnd);
     if (const WaylandSurface* w = find(pointer_window_); w != nullptr && result.typed)
-        result.event->pos = pointer_position(*w);
-    events_.push_back(*result.event);
+        ev.pos = pointer_position(*w);
+    ev.native = std::move(native);
+    events_.push_back(std::move(ev));
 }
 
 void WaylandDriver::repeat_key() {

@@ -73,6 +73,12 @@ xkb_keysym_t WaylandKeyboard::sym(std::uint32_t key) const {
     return has_keymap() ? xkb_state_key_get_one_sym(xkb_.state(), key + kEvdevOffset) : XKB_KEY_NoSymbol;
 }
 
+NativeKey WaylandKeyboard::native(std::uint32_t key, bool pressed) const {
+    if (xkb_.state() == nullptr)
+        return NativeKey{};
+    return read_native_key(xkb_.state(), xkb_.keymap(), key + kEvdevOffset, pressed);
+}
+
 XkbKeyPress WaylandKeyboard::press(std::uint32_t key) const {
     if (!has_keymap())
         return XkbKeyPress{};

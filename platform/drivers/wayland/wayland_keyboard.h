@@ -40,6 +40,8 @@ class WaylandKeyboard {
     // `key` is the evdev code the compositor sends.
     XkbKeyPress press(std::uint32_t key) const;
     xkb_keysym_t sym(std::uint32_t key) const;
+    // The key as assistive technology hears it (no keymap: none).
+    NativeKey native(std::uint32_t key, bool pressed) const;
 
     // The timer: readable when a held key repeats.
     int timer_fd() const { return timer_fd_; }

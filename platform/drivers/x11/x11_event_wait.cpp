@@ -23,6 +23,7 @@ void X11Driver::poll_events(std::vector<InputEvent>& out) {
     drain(out);
     xcb_flush(conn_->get());
     check_connection();
+    wait_sources_.dispatch_ready();
 }
 
 void X11Driver::wait_events(std::vector<InputEvent>& out) {

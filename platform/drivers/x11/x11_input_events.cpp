@@ -54,15 +54,19 @@ void X11Driver::on_key(const xcb_key_press_event_t& e, bool press, std::vector<I
     const HWND hwnd = w != nullptr ? w->hwnd : active_;
     if (press && w != nullptr)
         note_user_input(*w, e.time);
+    // Read before the key changes the modifiers, as the server's state says.
+    NativeKey native = keyboard_->native(e.detail, press);
+    native.state = e.state;
     auto key = modifier_keys_.key_event(keyboard_->sym(e.detail), press, event(InputKind::Key, hwnd),
                                         [&] { return keyboard_->press(e.detail); });
     if (key.typed)
         clicks_.reset();  // a key between two presses: no double click
-    if (!key.event)
-        return;
+    // A key that gives the window manager nothing still reaches a key listener.
+    InputEvent ev = key.event ? *key.event : event(InputKind::RawKey, hwnd);
     if (key.typed)
-        key.event->pos = geometry_.to_platform(e.root_x, e.root_y);
-    out.push_back(*key.event);
+        ev.pos = geometry_.to_platform(e.root_x, e.root_y);
+    ev.native = std::move(native);
+    out.push_back(std::move(ev));
 }
 
 void X11Driver::on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out) {

@@ -121,6 +121,10 @@ xkb_keysym_t X11Keyboard::sym(xcb_keycode_t keycode) const {
     return xkb_state_key_get_one_sym(xkb_.state(), keycode);
 }
 
+NativeKey X11Keyboard::native(xcb_keycode_t keycode, bool pressed) const {
+    return read_native_key(xkb_.state(), xkb_.keymap(), keycode, pressed);
+}
+
 XkbKeyPress X11Keyboard::press(xcb_keycode_t keycode) const {
     return read_key_press(xkb_.state(), xkb_.keymap(), keycode);
 }

@@ -34,6 +34,8 @@ class X11Keyboard {
     // What a press of `keycode` means in the current state.
     XkbKeyPress press(xcb_keycode_t keycode) const;
     xkb_keysym_t sym(xcb_keycode_t keycode) const;
+    // The key as assistive technology hears it.
+    NativeKey native(xcb_keycode_t keycode, bool pressed) const;
 
   private:
     X11Keyboard() = default;

@@ -167,4 +167,36 @@ XkbKeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t c
     return key;
 }
 
+NativeKey read_native_key(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code, bool pressed) {
+    NativeKey key;
+    key.pressed = pressed;
+    key.keycode = static_cast<std::uint16_t>(code);
+    key.keysym = xkb_state_key_get_one_sym(state, code);
+    // The X modifiers by their names: a keymap's own order may differ.
+    static constexpr const char* kXModifiers[] = {
+        XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS, XKB_MOD_NAME_CTRL, "Mod1", "Mod2", "Mod3", "Mod4", "Mod5"};
+    for (std::size_t bit = 0; bit < std::size(kXModifiers); ++bit) {
+        const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, kXModifiers[bit]);
+        if (index != XKB_MOD_INVALID &&
+            xkb_state_mod_index_is_active(state, index, XKB_STATE_MODS_EFFECTIVE) > 0)
+            key.state |= static_cast<std::uint16_t>(1u << bit);
+    }
+    char text[16] = {};
+    const int length = xkb_state_key_get_utf8(state, code, text, sizeof text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    // Printable text is told as itself; a blank, control characters and
+    // keys that type nothing by the key's name ("space", "Return", "KP_Enter").
+    const bool printable =
+        length > 0 && length < static_cast<int>(sizeof text) && first >= 0x20 && first != 0x7F;
+    key.is_text = printable;
+    if (printable && first != ' ') {
+        key.text.assign(text, static_cast<std::size_t>(length));
+    } else {
+        char name[64] = {};
+        if (xkb_keysym_get_name(key.keysym, name, sizeof name) > 0)
+            key.text = name;
+    }
+    return key;
+}
+
 }  // namespace vwm

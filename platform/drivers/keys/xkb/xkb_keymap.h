@@ -37,6 +37,11 @@ xkb_keysym_t chord_base(std::span<const xkb_keysym_t> unshifted_by_layout, std::
 // modifiers held, Caps Lock and the unshifted symbol for chords.
 XkbKeyPress read_key_press(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code);
 
+// The key as assistive technology hears it: its symbol, code, the X
+// modifier mask of `state` (before this key changes it) and its text, or its
+// symbol's name where it types nothing printable, as GTK tells it.
+NativeKey read_native_key(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t code, bool pressed);
+
 bool is_alt_keysym(xkb_keysym_t sym);
 bool is_modifier_keysym(xkb_keysym_t sym);
 
