@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "drivers/x11/pure/x11_properties.h"
 #include "drivers/x11/pure/x11_resources.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_keyboard.h"
@@ -189,9 +190,39 @@ void X11Driver::update_manager() {
         running = conn_->check(xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events),
                                /*report=*/false);
     }
+    const bool was_running = manager_running_;
     manager_window_ = running ? child : 0;
     manager_running_ = running;
     work_area_.reset();
+    if (was_running && !running) {
+        manager_ended_ = std::chrono::steady_clock::now();
+    } else if (running && manager_ended_) {
+        settle_manager_change();
+    }
+}
+
+bool X11Driver::managers_changing_hands() const {
+    return !manager_running_ && manager_ended_ &&
+           std::chrono::steady_clock::now() - *manager_ended_ < kManagerChangeTime;
+}
+
+void X11Driver::settle_manager_change() {
+    manager_ended_.reset();
+    for (auto& [hwnd, w] : windows_) {
+        if (!w.iconify_when_settled)
+            continue;
+        w.iconify_when_settled = false;
+        if (w.gone || !w.want_iconic)
+            continue;
+        if (manager_running_) {
+            send_to_root(w.id, conn_->atoms().WM_CHANGE_STATE,
+                         {static_cast<std::uint32_t>(WmState::Iconic), 0, 0, 0, 0});
+        } else {
+            w.want_mapped = false;
+            xcb_unmap_window(conn_->get(), w.id);
+        }
+    }
+    xcb_flush(conn_->get());
 }
 
 int X11Driver::dpi() const {

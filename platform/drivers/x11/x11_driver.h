@@ -105,6 +105,7 @@ class X11Driver final : public PollingDriver {
         bool modal = false;
         bool skip_taskbar = false;
         bool focus_when_mapped = false;
+        bool iconify_when_settled = false;  // minimised while managers changed hands
         // Windows that others change (x11_window_state.cpp).
         bool gone = false;            // destroyed by another client; made again when shown
         bool shown_once = false;      // the manager has read its properties
@@ -126,6 +127,16 @@ class X11Driver final : public PollingDriver {
     bool init(const Options& options, std::string* error);
     // Whether a window manager runs (its check window names itself).
     void update_manager();
+    // A manager ended a moment ago and another may be taking the windows
+    // in: what the old one does to them on its way out (reparent to the
+    // root, unmap, map) is not the user's, and nothing is done on them
+    // that would keep the next one from taking them.
+    bool managers_changing_hands() const;
+    // How long after a manager's end the next one may still be taking the
+    // windows in (a manager's --replace starts the new one first).
+    static constexpr auto kManagerChangeTime = std::chrono::seconds(2);
+    // The end of that moment, or a manager that came: what was put off is done.
+    void settle_manager_change();
 
     // Top-level changes (x11_top_level.cpp).
     Window* create_window(const TopLevelState& state);
@@ -179,6 +190,8 @@ class X11Driver final : public PollingDriver {
     void check_grabs(std::vector<InputEvent>& out);
     // Milliseconds until a refused grab is tried again; -1: none waits.
     int grab_retry_timeout() const;
+    // Milliseconds until the driver has something to do without an event; -1: never.
+    int next_timeout() const;
 
     // Pixels (x11_pixels.cpp).
     // Waits until the server no longer reads the pixels of `window` in
@@ -255,6 +268,7 @@ class X11Driver final : public PollingDriver {
     xcb_colormap_t colormap_ = 0;
     bool manager_running_ = false;
     xcb_window_t manager_window_ = 0;  // its check window, watched for its end
+    std::optional<std::chrono::steady_clock::time_point> manager_ended_;  // and no other came yet
     std::map<HWND, Window> windows_;
     X11PutsInFlight puts_;
     std::deque<xcb_generic_event_t*> deferred_;  // events read while waiting on the server

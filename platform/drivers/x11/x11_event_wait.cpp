@@ -4,6 +4,7 @@
 // idle. A broken connection is reported once.
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "drivers/x11/x11_connection.h"
@@ -25,6 +26,18 @@ void X11Driver::poll_events(std::vector<InputEvent>& out) {
     check_connection();
 }
 
+int X11Driver::next_timeout() const {
+    int timeout = grab_retry_timeout();
+    if (manager_ended_ && !manager_running_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              *manager_ended_ + kManagerChangeTime - std::chrono::steady_clock::now())
+                              .count();
+        const int change = static_cast<int>(std::clamp<long long>(left + 1, 0, 60000));
+        timeout = timeout < 0 ? change : std::min(timeout, change);
+    }
+    return timeout;
+}
+
 void X11Driver::wait_events(std::vector<InputEvent>& out) {
     const std::size_t first_new = out.size();
     while (out.size() == first_new) {
@@ -42,8 +55,9 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
             continue;
         // The sources join the same poll; the nearest of their timeouts bounds it.
         std::vector<pollfd> fds = {{conn_->fd(), POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
-        // A refused grab is tried again when its time comes.
-        int timeout = grab_retry_timeout();
+        // A refused grab is tried again when its time comes, and what a
+        // manager's change put off is done when it is over.
+        int timeout = next_timeout();
         wait_sources_.prepare();
         xcb_flush(conn_->get());
         wait_sources_.add_to_poll(fds, timeout);

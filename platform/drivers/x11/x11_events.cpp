@@ -50,6 +50,8 @@ void X11Driver::drain(std::vector<InputEvent>& out) {
         std::free(e);
     }
     read_translations(out);
+    if (manager_ended_ && !manager_running_ && !managers_changing_hands())
+        settle_manager_change();  // no manager came
     check_grabs(out);
     if (screen_dirty_)
         follow_screen_changes(out);
@@ -63,6 +65,11 @@ void X11Driver::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& ou
     if (type == 0) {
         const auto& error = reinterpret_cast<const xcb_generic_error_t&>(e);
         if (on_shm_error(error))
+            return;
+        // A focus asked for a window that stopped being viewable on the
+        // way (a manager took it in meanwhile): nothing to tell.
+        constexpr std::uint8_t kBadMatch = 8;
+        if (error.error_code == kBadMatch && error.major_code == XCB_SET_INPUT_FOCUS)
             return;
         if (!destroyed_from_outside(error))
             conn_->report_error(error);

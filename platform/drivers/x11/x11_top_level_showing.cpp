@@ -1,13 +1,13 @@
 // Showing, hiding and iconifying a top-level, raising it and asking the
 // focus for it: through the window manager's root messages when one runs,
 // on the X windows themselves when none does.
+#include "drivers/x11/pure/x11_properties.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
 
 namespace vwm {
 namespace {
 
-constexpr std::uint32_t kIconicState = 3;
 constexpr std::uint32_t kSourceApplication = 1;
 
 }  // namespace
@@ -46,7 +46,14 @@ void X11Driver::hide(Window& w, const TopLevelState& state) {
             return;
         w.want_iconic = true;
         if (manager_running_) {
-            send_to_root(w.id, conn_->atoms().WM_CHANGE_STATE, {kIconicState, 0, 0, 0, 0});
+            send_to_root(w.id, conn_->atoms().WM_CHANGE_STATE,
+                         {static_cast<std::uint32_t>(WmState::Iconic), 0, 0, 0, 0});
+            return;
+        }
+        if (managers_changing_hands()) {
+            // Unmapped now, the next manager would not take it in: it
+            // is iconified once it has (or once none came).
+            w.iconify_when_settled = true;
             return;
         }
         w.want_mapped = false;
@@ -82,7 +89,7 @@ void X11Driver::activate(Window& w) {
         return;
     }
     raise(w);
-    if (!w.want_mapped) {
+    if (!w.viewable) {
         w.focus_when_mapped = true;  // focusing an unmapped window is an error
         return;
     }

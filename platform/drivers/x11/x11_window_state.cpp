@@ -7,14 +7,13 @@
 #include <cstdlib>
 
 #include "drivers/x11/pure/x11_net_wm_state.h"
+#include "drivers/x11/pure/x11_properties.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_driver.h"
 
 namespace vwm {
 namespace {
 
-constexpr std::uint32_t kNormalState = 1;
-constexpr std::uint32_t kIconicState = 3;
 constexpr std::uint32_t kNetWmStateRemove = 0;
 constexpr std::uint32_t kNetWmStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
@@ -100,13 +99,13 @@ void X11Driver::on_wm_state(Window& w, std::vector<InputEvent>& out) {
     const X11Atoms& a = conn_->atoms();
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(c, xcb_get_property(c, 0, w.id, a.WM_STATE, a.WM_STATE, 0, 2), nullptr);
-    std::uint32_t state = 0;
+    WmState state = WmState::Withdrawn;
     if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        state = static_cast<WmState>(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)));
     std::free(reply);
-    if (state == kIconicState && w.want_mapped && !w.want_iconic) {
+    if (state == WmState::Iconic && w.want_mapped && !w.want_iconic) {
         host_minimized(w, out);
-    } else if (state == kNormalState) {
+    } else if (state == WmState::Normal) {
         host_restored(w, out);
     }
 }
@@ -134,7 +133,8 @@ void X11Driver::on_net_wm_state(Window& w, std::vector<InputEvent>& out) {
     }
     if (s.hidden && w.want_mapped && !w.want_iconic) {
         host_minimized(w, out);
-    } else if (!s.hidden && !manager_running_ && (w.host_iconic || w.want_iconic)) {
+    } else if (!s.hidden && !manager_running_ && !managers_changing_hands() &&
+               (w.host_iconic || w.want_iconic)) {
         // Without a manager nobody else takes it back from its icon.
         host_restored(w, out);
     }
@@ -148,7 +148,9 @@ void X11Driver::write_wm_state(Window& w, const TopLevelState& state) {
     const X11Atoms& a = conn_->atoms();
     const bool modal = state.modal && w.role == TopLevelRole::Dialog;
     const bool skip_taskbar = w.role == TopLevelRole::Frame && !state.in_task_list;
-    const bool maximized = state.maximized && w.role == TopLevelRole::Frame;
+    // A minimised frame is still the maximised one it was (the core gives
+    // it back so): the manager and pagers keep seeing it that way.
+    const bool maximized = w.role == TopLevelRole::Frame && (state.minimized ? w.maximized : state.maximized);
     if (manager_running_ && w.want_mapped) {
         auto ask = [&](bool now, bool& was, xcb_atom_t atom, xcb_atom_t second) {
             if (now == was)
@@ -181,9 +183,12 @@ void X11Driver::on_map(const xcb_map_notify_event_t& e, std::vector<InputEvent>&
         return;
     w->viewable = true;
     end_startup(*w);
-    // Mapped while iconic: the host restored it (the core's own
-    // restore clears both marks before it maps).
-    host_restored(*w, out);
+    // Mapped while iconic, with no manager: another client restored it
+    // (the core's own restore clears both marks before it maps). A
+    // manager's restore is its WM_STATE; its maps are its own business,
+    // and so are those of one on its way out.
+    if (!manager_running_ && !managers_changing_hands())
+        host_restored(*w, out);
     if (w->focus_when_mapped) {
         w->focus_when_mapped = false;
         if (focus_request_ == w->hwnd && !manager_running_)
@@ -196,8 +201,12 @@ void X11Driver::on_unmap(const xcb_unmap_notify_event_t& e, std::vector<InputEve
     if (w == nullptr || e.event != e.window)
         return;
     w->viewable = false;
-    // Unmapped though we show it: the host iconified it.
-    if (w->role != TopLevelRole::Popup && w->want_mapped && !w->want_iconic)
+    // Unmapped though we show it, by another client while no manager
+    // runs: iconified. A manager says so in WM_STATE and _NET_WM_STATE;
+    // the unmaps of its reparenting, taking a window in or giving it back
+    // on its way out, are no iconify.
+    if (w->role != TopLevelRole::Popup && w->want_mapped && !w->want_iconic && !manager_running_ &&
+        !managers_changing_hands() && w->parent == conn_->root())
         host_minimized(*w, out);
 }
 

@@ -13,6 +13,10 @@
 
 namespace vwm {
 
+// WM_STATE's first value, as a window manager sets it (and the state
+// WM_CHANGE_STATE asks for).
+enum class WmState : std::uint32_t { Withdrawn = 0, Normal = 1, Iconic = 3 };
+
 // _NET_WM_ICON: width, height, then one ARGB cardinal per pixel, top row
 // first; transparent pixels have alpha 0, inverted ones show as black (a
 // taskbar has no background to invert). Empty for an invalid icon.
