@@ -188,6 +188,8 @@ class X11Driver final : public PollingDriver {
     void drop_pointer_grab();
     void ungrab_keyboard();
     void check_grabs(std::vector<InputEvent>& out);
+    // Another client let the keyboard go: refused grabs are tried at once.
+    void retry_grabs_now();
     // Milliseconds until a refused grab is tried again; -1: none waits.
     int grab_retry_timeout() const;
     // Milliseconds until the driver has something to do without an event; -1: never.

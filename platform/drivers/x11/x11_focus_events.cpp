@@ -17,11 +17,18 @@ bool focus_detail_counts(std::uint8_t detail) {
 }  // namespace
 
 void X11Driver::on_focus_in(const xcb_focus_in_event_t& e, std::vector<InputEvent>& out) {
-    if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB || !focus_detail_counts(e.detail))
+    if (e.mode == XCB_NOTIFY_MODE_GRAB || !focus_detail_counts(e.detail))
         return;
     Window* w = find_x(e.event);
     if (w == nullptr || w->role == TopLevelRole::Popup)
         return;
+    if (e.mode == XCB_NOTIFY_MODE_UNGRAB) {
+        // A grab ended and the keys are ours again: a refused grab of ours
+        // is tried now, and a frame the grab had deactivated is active again.
+        retry_grabs_now();
+        if (active_ != 0)
+            return;
+    }
     focused_ = w->id;
     pending_deactivate_.reset();
     if (focus_request_ != 0) {

@@ -1,13 +1,16 @@
 // The pointer and keyboard grabs popups need. Each is asked with the time of
 // the event that opened the popup and its reply is read when it comes, so a
 // menu opens without a round trip. A grab another client holds is tried
-// again a few times; a keyboard that stays someone else's closes the popup
-// (as a deactivation), for a popup that never gets its keys is worse than
-// none. The pointer works without its grab: only presses outside our
-// windows are not seen.
+// again three times within half a second, and at once when that client lets
+// the keyboard go (our window's FocusIn of an ungrab); a keyboard that stays
+// someone else's closes the popup (as a deactivation, which closes the
+// frame's menus), for a popup that never gets its keys is worse than none.
+// The pointer works without its grab: only presses outside our windows are
+// not seen.
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "drivers/x11/x11_connection.h"
@@ -16,8 +19,9 @@
 namespace vwm {
 namespace {
 
-constexpr int kGrabTries = 25;  // half a second in all
-constexpr auto kGrabRetry = std::chrono::milliseconds(20);
+// The pauses before each try again: half a second in all, then given up.
+constexpr std::array<std::chrono::milliseconds, 3> kGrabRetries = {
+    std::chrono::milliseconds(50), std::chrono::milliseconds(150), std::chrono::milliseconds(300)};
 constexpr std::uint16_t kPointerEvents =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 
@@ -131,8 +135,9 @@ void X11Driver::check_grabs(std::vector<InputEvent>& out) {
         }
         if (status == XCB_GRAB_STATUS_INVALID_TIME)
             grab->current_time = true;  // the event is older than another grab, or than the server's clock
-        if (++grab->tries < kGrabTries) {
-            grab->retry_at = now + kGrabRetry;
+        if (static_cast<std::size_t>(grab->tries) < kGrabRetries.size()) {
+            grab->retry_at = now + kGrabRetries[static_cast<std::size_t>(grab->tries)];
+            ++grab->tries;
             return;
         }
         const bool held_elsewhere =
@@ -149,6 +154,13 @@ void X11Driver::check_grabs(std::vector<InputEvent>& out) {
         settle(keyboard_grab_, true);
     if (pointer_grab_)
         settle(pointer_grab_, false);
+}
+
+void X11Driver::retry_grabs_now() {
+    for (auto* grab : {&keyboard_grab_, &pointer_grab_}) {
+        if (*grab && (*grab)->sequence == 0)
+            (*grab)->retry_at = std::chrono::steady_clock::now();
+    }
 }
 
 int X11Driver::grab_retry_timeout() const {
