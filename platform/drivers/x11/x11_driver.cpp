@@ -6,6 +6,7 @@
 #include "drivers/x11/x11_driver.h"
 
 #include <signal.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 
@@ -141,6 +142,7 @@ bool X11Driver::init(const Options& options, std::string* error) {
     xcb_change_window_attributes(c, screen.root, XCB_CW_EVENT_MASK, &root_events);
     update_manager();
     watch_monitors();
+    make_client_leader();
     if (conn_->broken()) {
         *error = connection_error_text(xcb_connection_has_error(c));
         return false;
@@ -151,21 +153,40 @@ bool X11Driver::init(const Options& options, std::string* error) {
 
 X11Driver::~X11Driver() {
     while (!windows_.empty())
-        destroy_window(windows_.begin()->first);
+        destroy_top_level(windows_.begin()->first);
     for (X11PopupPool::Entry& e : popups_.release_all()) {
         e.surface.reset();
         xcb_free_gc(conn_->get(), e.gc);
         xcb_destroy_window(conn_->get(), e.id);
     }
-    for (xcb_generic_event_t* e : deferred_)
-        std::free(e);
+    deferred_.clear();
     if (conn_ && !conn_->broken()) {
         xcb_connection_t* c = conn_->get();
         cursor_theme_.reset();
         if (colormap_ != 0)
             xcb_free_colormap(c, colormap_);
+        if (leader_ != 0)
+            xcb_destroy_window(c, leader_);
         xcb_flush(c);
     }
+}
+
+// The client leader: a window of ours that is never shown and says who we
+// are, which every top-level names, so that a manager treats the main
+// window and its dialogs as one application.
+void X11Driver::make_client_leader() {
+    xcb_connection_t* c = conn_->get();
+    const X11Atoms& a = conn_->atoms();
+    leader_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, leader_, conn_->root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader_, a.WM_CLIENT_LEADER, XCB_ATOM_WINDOW, 32, 1,
+                        &leader_);
+    const std::string cls = wm_class();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(cls.size()), cls.data());
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader_, a._NET_WM_PID, XCB_ATOM_CARDINAL, 32, 1, &pid);
 }
 
 void X11Driver::update_manager() {
@@ -208,20 +229,8 @@ bool X11Driver::managers_changing_hands() const {
 
 void X11Driver::settle_manager_change() {
     manager_ended_.reset();
-    for (auto& [hwnd, w] : windows_) {
-        if (!w.iconify_when_settled)
-            continue;
-        w.iconify_when_settled = false;
-        if (w.gone || !w.want_iconic)
-            continue;
-        if (manager_running_) {
-            send_to_root(w.id, conn_->atoms().WM_CHANGE_STATE,
-                         {static_cast<std::uint32_t>(WmState::Iconic), 0, 0, 0, 0});
-        } else {
-            w.want_mapped = false;
-            xcb_unmap_window(conn_->get(), w.id);
-        }
-    }
+    for (auto& [hwnd, tl] : windows_)
+        tl->settle_manager_change();
     xcb_flush(conn_->get());
 }
 
@@ -249,13 +258,14 @@ void X11Driver::set_cursor(CursorShape shape) {
     cursor_set_ = true;
     if (!cursor_theme_)
         cursor_theme_ = std::make_unique<X11CursorTheme>(conn_->get(), conn_->screen());
-    const xcb_cursor_t cursor = cursor_theme_->cursor(shape);
-    xcb_connection_t* c = conn_->get();
-    for (const auto& [hwnd, w] : windows_) {
-        if (!w.gone)
-            xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursor);
-    }
-    xcb_flush(c);
+    const xcb_cursor_t made = cursor_theme_->cursor(shape);
+    for (const auto& [hwnd, tl] : windows_)
+        tl->set_cursor(made);
+    xcb_flush(conn_->get());
+}
+
+xcb_cursor_t X11Driver::cursor() const {
+    return cursor_theme_ ? cursor_theme_->made(cursor_) : 0;
 }
 
 std::optional<ScreenRect> X11Driver::host_screen_rect(const Rect& r) const {
@@ -273,26 +283,30 @@ void X11Driver::sync() {
 }
 
 xcb_window_t X11Driver::x_window(HWND top_level) const {
-    const Window* w = find(top_level);
-    return w != nullptr ? w->id : 0;
+    return x_window_of(top_level);
+}
+
+xcb_window_t X11Driver::x_window_of(HWND hwnd) const {
+    const X11TopLevel* tl = find(hwnd);
+    return tl != nullptr && !tl->is_gone() ? tl->id() : 0;
 }
 
 bool X11Driver::uses_shared_memory(HWND top_level) const {
-    const Window* w = find(top_level);
-    return w != nullptr && w->surface && w->surface->shared();
+    const X11TopLevel* tl = find(top_level);
+    return tl != nullptr && tl->surface() != nullptr && tl->surface()->shared();
 }
 
-X11Driver::Window* X11Driver::find(HWND hwnd) {
+X11TopLevel* X11Driver::find(HWND hwnd) {
     const auto it = windows_.find(hwnd);
-    return it != windows_.end() ? &it->second : nullptr;
+    return it != windows_.end() ? it->second.get() : nullptr;
 }
 
-const X11Driver::Window* X11Driver::find(HWND hwnd) const {
+const X11TopLevel* X11Driver::find(HWND hwnd) const {
     const auto it = windows_.find(hwnd);
-    return it != windows_.end() ? &it->second : nullptr;
+    return it != windows_.end() ? it->second.get() : nullptr;
 }
 
-X11Driver::Window* X11Driver::find_x(xcb_window_t id) {
+X11TopLevel* X11Driver::find_x(xcb_window_t id) {
     const auto it = by_id_.find(id);
     return it != by_id_.end() ? find(it->second) : nullptr;
 }

@@ -29,8 +29,8 @@ constexpr std::uint16_t kPointerEvents =
 
 void X11Driver::set_capture(HWND top_level) {
     xcb_connection_t* c = conn_->get();
-    const Window* w = find(top_level);
-    if (w == nullptr || w->gone) {
+    const X11TopLevel* tl = find(top_level);
+    if (tl == nullptr || tl->is_gone() || tl->id() == 0) {
         if (capture_ != 0) {
             xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
             xcb_flush(c);
@@ -49,13 +49,13 @@ void X11Driver::set_capture(HWND top_level) {
 // Owner events: presses on our other windows still go to them; presses
 // anywhere else come to the capturing window.
 void X11Driver::send_pointer_grab() {
-    const Window* w = find(capture_);
-    if (w == nullptr || w->gone || !pointer_grab_) {
+    const X11TopLevel* tl = find(capture_);
+    if (tl == nullptr || tl->is_gone() || tl->id() == 0 || !pointer_grab_) {
         drop_pointer_grab();
         return;
     }
     const xcb_timestamp_t time = pointer_grab_->current_time ? XCB_CURRENT_TIME : last_time_;
-    pointer_grab_->sequence = xcb_grab_pointer(conn_->get(), 1, w->id, kPointerEvents, XCB_GRAB_MODE_ASYNC,
+    pointer_grab_->sequence = xcb_grab_pointer(conn_->get(), 1, tl->id(), kPointerEvents, XCB_GRAB_MODE_ASYNC,
                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time)
                                   .sequence;
 }
@@ -71,7 +71,7 @@ void X11Driver::drop_pointer_grab() {
 // us even though popups never take the focus.
 void X11Driver::update_keyboard_grab() {
     const bool popup_open = std::any_of(windows_.begin(), windows_.end(), [](const auto& entry) {
-        return entry.second.role == TopLevelRole::Popup && entry.second.want_mapped;
+        return entry.second->is_popup() && entry.second->shown();
     });
     if (popup_open == keyboard_grabbed_)
         return;
@@ -95,8 +95,8 @@ void X11Driver::ungrab_keyboard() {
 void X11Driver::send_keyboard_grab() {
     xcb_window_t target = focused_;
     if (find_x(target) == nullptr) {
-        const Window* active = find(active_);
-        target = active != nullptr && !active->gone ? active->id : conn_->root();
+        const xcb_window_t active = x_window_of(active_);
+        target = active != 0 ? active : conn_->root();
     }
     const xcb_timestamp_t time = keyboard_grab_->current_time ? XCB_CURRENT_TIME : last_time_;
     keyboard_grab_->sequence =

@@ -128,23 +128,22 @@ void X11Driver::follow_screen_changes(std::vector<InputEvent>& out) {
     if (screen_changed)
         out.push_back(event(InputKind::HostScreen, 0));
     const std::optional<XRect> area = read_net_work_area();
-    for (auto& [hwnd, w] : windows_) {
-        if (w.gone)
+    for (auto& [hwnd, tl] : windows_) {
+        if (tl->is_gone())
             continue;
-        if (w.maximized && w.role == TopLevelRole::Frame && w.want_mapped && !w.want_iconic) {
-            const XRect target = refit_maximised(w.believed, before, monitors_, root_rect_, area);
-            if (target != w.believed) {
-                const Rect rect = geometry_.to_platform(target);
-                move_and_size(w, rect);
+        if (tl->maximized() && tl->role() == TopLevelRole::Frame && tl->shown() && !tl->iconic()) {
+            const XRect target = refit_maximised(tl->believed(), before, monitors_, root_rect_, area);
+            if (target != tl->believed()) {
+                tl->refit(target);
                 InputEvent ev = event(InputKind::HostConfigure, hwnd);
-                ev.rect = rect;
+                ev.rect = geometry_.to_platform(target);
                 out.push_back(ev);
                 continue;
             }
         }
         if (screen_changed) {
             InputEvent ev = event(InputKind::HostConfigure, hwnd);
-            ev.rect = geometry_.to_platform(w.believed);
+            ev.rect = geometry_.to_platform(tl->believed());
             out.push_back(ev);
         }
     }
