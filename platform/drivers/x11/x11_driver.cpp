@@ -140,8 +140,13 @@ bool X11Driver::init(const Options& options, std::string* error) {
     // work area changes.
     const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, screen.root, XCB_CW_EVENT_MASK, &root_events);
-    update_manager();
-    watch_monitors();
+    // What start-up reads of the display is asked at once: one round trip.
+    const auto root_check = ask_manager_check();
+    const auto resources = ask_resources();
+    const MonitorQueries monitors = ask_monitors();
+    read_resources(resources);
+    read_monitors(monitors);
+    update_manager(root_check);
     make_client_leader();
     if (conn_->broken()) {
         *error = connection_error_text(xcb_connection_has_error(c));
@@ -189,27 +194,46 @@ void X11Driver::make_client_leader() {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader_, a._NET_WM_PID, XCB_ATOM_CARDINAL, 32, 1, &pid);
 }
 
+namespace {
+
+xcb_window_t window_in(xcb_get_property_reply_t* reply) {
+    xcb_window_t out = 0;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        out = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return out;
+}
+
+}  // namespace
+
+xcb_get_property_cookie_t X11Driver::ask_manager_check() const {
+    return xcb_get_property(conn_->get(), 0, conn_->root(), conn_->atoms()._NET_SUPPORTING_WM_CHECK,
+                            XCB_ATOM_WINDOW, 0, 1);
+}
+
 void X11Driver::update_manager() {
+    update_manager(ask_manager_check());
+}
+
+void X11Driver::update_manager(xcb_get_property_cookie_t root_check) {
     xcb_connection_t* c = conn_->get();
     const xcb_atom_t check = conn_->atoms()._NET_SUPPORTING_WM_CHECK;
-    auto read_window = [&](xcb_window_t w) -> xcb_window_t {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t out = 0;
-        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-            out = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return out;
-    };
-    const xcb_window_t child = read_window(conn_->root());
+    const xcb_window_t child = window_in(xcb_get_property_reply(c, root_check, nullptr));
     // The manager's own window names itself; a stale property names a
     // window that is gone or names something else. Its destruction tells
     // us when the manager ends, which may leave the root's property behind.
-    bool running = child != 0 && read_window(child) == child;
-    if (running && child != manager_window_) {
+    bool running = false;
+    if (child != 0) {
+        // Watched from now on; the answer comes after the event mask is set,
+        // and a window that is gone fails both, the failure expected.
         const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        running = conn_->check(xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events),
-                               /*report=*/false);
+        const xcb_void_cookie_t watch = xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events);
+        const auto named = xcb_get_property(c, 0, child, check, XCB_ATOM_WINDOW, 0, 1);
+        running = window_in(xcb_get_property_reply(c, named, nullptr)) == child;
+        if (xcb_generic_error_t* error = xcb_request_check(c, watch)) {
+            std::free(error);
+            running = false;
+        }
     }
     const bool was_running = manager_running_;
     manager_window_ = running ? child : 0;
@@ -234,12 +258,13 @@ void X11Driver::settle_manager_change() {
     xcb_flush(conn_->get());
 }
 
-int X11Driver::dpi() const {
+xcb_get_property_cookie_t X11Driver::ask_resources() const {
+    return xcb_get_property(conn_->get(), 0, conn_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16);
+}
+
+void X11Driver::read_resources(xcb_get_property_cookie_t cookie) const {
     // The desktop's resources (what xrdb loads) name the resolution for text.
-    xcb_connection_t* c = conn_->get();
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, conn_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16),
-        nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(conn_->get(), cookie, nullptr);
     std::optional<int> dpi;
     if (reply != nullptr && reply->format == 8) {
         dpi = xft_dpi(
@@ -247,7 +272,13 @@ int X11Driver::dpi() const {
                              static_cast<std::size_t>(std::max(0, xcb_get_property_value_length(reply)))));
     }
     std::free(reply);
-    return dpi.value_or(96);
+    dpi_ = dpi.value_or(96);
+}
+
+int X11Driver::dpi() const {
+    if (!dpi_)
+        read_resources(ask_resources());
+    return *dpi_;
 }
 
 void X11Driver::set_cursor(CursorShape shape) {

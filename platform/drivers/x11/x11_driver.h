@@ -8,6 +8,7 @@
 // driver itself asked for is not reported back (echo suppression).
 #pragma once
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -93,8 +94,14 @@ class X11Driver final : public PollingDriver, private X11TopLevel::Display {
 
     X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost);
     bool init(const Options& options, std::string* error);
-    // Whether a window manager runs (its check window names itself).
+    // Whether a window manager runs (its check window names itself), from
+    // the root's check property asked for with ask_manager_check().
+    xcb_get_property_cookie_t ask_manager_check() const;
+    void update_manager(xcb_get_property_cookie_t root_check);
     void update_manager();
+    // The desktop's resources (RESOURCE_MANAGER): the resolution for text.
+    xcb_get_property_cookie_t ask_resources() const;
+    void read_resources(xcb_get_property_cookie_t cookie) const;
     void make_client_leader();
     // A manager ended a moment ago and another may be taking the windows
     // in: what the old one does to them on its way out (reparent to the
@@ -119,10 +126,15 @@ class X11Driver final : public PollingDriver, private X11TopLevel::Display {
     void on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<InputEvent>& out);
     void send_to_root(const xcb_client_message_event_t& message);
 
-    // Monitors and the work area (x11_monitor_watcher.cpp).
-    void watch_monitors();
-    XRect read_root_rect() const;
-    std::vector<XMonitor> read_monitors() const;
+    // Monitors and the work area (x11_monitor_watcher.cpp): asked without
+    // waiting, read when the answers are needed.
+    struct MonitorQueries {
+        std::optional<xcb_randr_query_version_cookie_t> version;  // the first time only
+        xcb_get_geometry_cookie_t root;
+        std::optional<xcb_randr_get_monitors_cookie_t> monitors;
+    };
+    MonitorQueries ask_monitors();
+    void read_monitors(const MonitorQueries& asked);
     std::optional<XRect> read_net_work_area() const;
     Rect read_work_area() const;
     bool on_randr_event(const xcb_generic_event_t& e);
@@ -209,8 +221,10 @@ class X11Driver final : public PollingDriver, private X11TopLevel::Display {
     std::uint8_t randr_event_base_ = 0;
     XRect root_rect_;
     std::vector<XMonitor> monitors_;
+    bool randr_asked_ = false;
     bool screen_dirty_ = false;  // monitors or work area changed: read again after the batch
     mutable std::optional<Rect> work_area_;
+    mutable std::optional<int> dpi_;  // read again when RESOURCE_MANAGER changes
     X11SurfaceTarget target_;
     xcb_visualid_t visual_ = 0;
     xcb_colormap_t colormap_ = 0;

@@ -13,6 +13,8 @@ void X11Driver::on_property(const xcb_property_notify_event_t& e, std::uint32_t 
     if (e.window == conn_->root()) {
         if (e.atom == a._NET_SUPPORTING_WM_CHECK) {
             update_manager();
+        } else if (e.atom == XCB_ATOM_RESOURCE_MANAGER) {
+            dpi_.reset();  // read again when next asked
         } else if (e.atom == a._NET_WORKAREA || e.atom == a._NET_CURRENT_DESKTOP) {
             work_area_.reset();
             screen_dirty_ = true;  // maximised frames are fitted to it again

@@ -231,14 +231,15 @@ void X11TopLevel::raise() {
 
 void X11TopLevel::focus_directly(xcb_timestamp_t time) {
     raise();
-    if (!viewable_) {
-        // Asked again once it is: focusing an unmapped window is an error
-        // (expected, and not reported, where it was on its way).
+    if (!want_mapped_ || id_ == 0) {
+        // Asked once it is mapped: focusing an unmapped window is an error.
         focus_when_mapped_ = true;
         focus_time_ = time;
+        return;
     }
-    if (want_mapped_ && id_ != 0)
-        xcb_set_input_focus(c(), XCB_INPUT_FOCUS_PARENT, id_, time);
+    // Our own map reaches the server first; one a manager took back on its
+    // way out fails, which is expected and not reported.
+    xcb_set_input_focus(c(), XCB_INPUT_FOCUS_PARENT, id_, time);
 }
 
 void X11TopLevel::set_cursor(xcb_cursor_t cursor) {
