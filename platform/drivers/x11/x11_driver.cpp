@@ -227,7 +227,8 @@ void X11Driver::update_manager(xcb_get_property_cookie_t root_check) {
         // Watched from now on; the answer comes after the event mask is set,
         // and a window that is gone fails both, the failure expected.
         const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        const xcb_void_cookie_t watch = xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events);
+        const xcb_void_cookie_t watch =
+            xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events);
         const auto named = xcb_get_property(c, 0, child, check, XCB_ATOM_WINDOW, 0, 1);
         running = window_in(xcb_get_property_reply(c, named, nullptr)) == child;
         if (xcb_generic_error_t* error = xcb_request_check(c, watch)) {
@@ -259,7 +260,8 @@ void X11Driver::settle_manager_change() {
 }
 
 xcb_get_property_cookie_t X11Driver::ask_resources() const {
-    return xcb_get_property(conn_->get(), 0, conn_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16);
+    return xcb_get_property(conn_->get(), 0, conn_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                            1u << 16);
 }
 
 void X11Driver::read_resources(xcb_get_property_cookie_t cookie) const {

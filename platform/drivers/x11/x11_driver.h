@@ -3,9 +3,13 @@
 // windows (we draw their frames; the host's manager is asked for no
 // decorations); pull-downs and other popups are override-redirect windows.
 //
-// Each window draws into its own surface (x11_surface.h); the host's moves,
-// focus, iconify and close come back as Host* events, and geometry the
-// driver itself asked for is not reported back (echo suppression).
+// This is the display: the connection, the screen and its monitors, the
+// window manager and its changes of hands, the one poll, the focus, the
+// grabs and the kept popups. Each top-level is an X11TopLevel of its own
+// (x11_top_level.h), which owns its X window, pixels and properties and is
+// handed the events that name it. The host's moves, focus, iconify and
+// close come back as Host* events; geometry the driver itself asked for is
+// not reported back (echo suppression).
 #pragma once
 
 #include <xcb/randr.h>

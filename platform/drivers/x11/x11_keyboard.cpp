@@ -42,8 +42,8 @@ void select_events(xcb_connection_t* c, std::int32_t device) {
     details.affectState = state_details;
     details.stateDetails = state_details;
     // Not waited for: a refusal comes back as an error like any other.
-    xcb_xkb_select_events_aux(c, static_cast<xcb_xkb_device_spec_t>(device), events, 0, 0, map_parts, map_parts,
-                              &details);
+    xcb_xkb_select_events_aux(c, static_cast<xcb_xkb_device_spec_t>(device), events, 0, 0, map_parts,
+                              map_parts, &details);
 }
 
 }  // namespace
