@@ -117,8 +117,7 @@ TEST_F(OutsideChangesTest, WmStateIconicThenNormalHidesAndShowsTheMainWindow) {
 // within a moment instead of staying open, and once the keyboard is free
 // again the main window takes keys as before.
 TEST_F(OutsideChangesTest, APullDownWithoutTheKeyboardClosesAndTheKeysComeBackAfter) {
-    const VantrelRun probe = run_vantrel({.script = {"dump d.json"}, .env = {{"VWM_SCREEN", "1280x1024"}}});
-    const auto bar = find_window(probe.dump("d.json")["desktop"], "WC_MENU");
+    const auto bar = menu_bar_on_1280x1024();
     ASSERT_TRUE(bar);
     TestDisplay x({});
     ASSERT_TRUE(x.started());
@@ -136,7 +135,7 @@ TEST_F(OutsideChangesTest, APullDownWithoutTheKeyboardClosesAndTheKeysComeBackAf
     ASSERT_TRUE(grabbed != nullptr && grabbed->status == XCB_GRAB_STATUS_SUCCESS);
     std::free(grabbed);
 
-    const Rect bar_root = x.to_root(rect_of(*bar));
+    const Rect bar_root = x.to_root(*bar);
     ASSERT_EQ(x.xdotool("mousemove " + std::to_string(bar_root.x + 12) + " " +
                         std::to_string(bar_root.y + bar_root.cy / 2) + " click 1"),
               0);
