@@ -50,6 +50,14 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
             break;
         if (!deferred_.empty())
             continue;  // read while waiting on the server during the drain
+        // Events read from the socket while the drain waited for a reply
+        // (a manager's check window, a grab's answer) sit in xcb's queue,
+        // where the poll below would not see them.
+        if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(conn_->get())) {
+            note_sequence(*queued);
+            deferred_.emplace_back(queued);
+            continue;
+        }
         xcb_flush(conn_->get());
         if (!check_connection())
             continue;
