@@ -7,8 +7,9 @@
 # VANTREL runs on a counting display (x11_count_proxy) in front of a private
 # Xvfb at 1280x1024, with libvwm_xcb_waits.so preloaded to count its waits
 # for the server. For each figure: the requests it sent; its round trips
-# twice: "waits", the calls in which it waited (replies, checked requests,
-# events; a reply asked for ahead and read later counts too), and "stalls",
+# three ways: "waits", the calls in which it waited (replies, checked
+# requests, events; a reply asked for ahead and read later counts too),
+# "blocks", those of them in which libxcb had to sleep for the answer, and "stalls",
 # the replies the display saw come back with nothing sent after their
 # request (a batch of replies waited for counts once, a reply asked for
 # without waiting and not needed at once counts too); the windows it made
@@ -68,12 +69,14 @@ stop_proxy() {
         proxy_pid=
     fi
 }
-# counts: "requests R round_trips T CreateWindow C MIT-SHM.Attach A puts P TranslateCoordinates X waits W"
+# counts: "requests R round_trips T CreateWindow C MIT-SHM.Attach A puts P TranslateCoordinates X waits W blocks B"
 counts() {
-    local line
+    local line waits blocks
     echo >&"${PROXY[1]}"
     read -r line <&"${PROXY[0]}"
-    echo "$line waits $(cat "$work/waits" 2> /dev/null || echo 0)"
+    waits=0 blocks=0
+    [ -s "$work/waits" ] && read -r waits blocks < "$work/waits"
+    echo "$line waits ${waits:-0} blocks ${blocks:-0}"
 }
 # settled: the counts once they have not moved for 300 ms (5 s at most)
 settled() {
@@ -91,7 +94,7 @@ field() { echo "$1" | awk -v k="$2" '{ for (i = 1; i < NF; i += 2) if ($i == k) 
 # report LABEL BEFORE AFTER N AIMS: the difference per one of N
 report() {
     local label=$1 before=$2 after=$3 n=$4 aims=$5 out="" k
-    for k in requests waits round_trips CreateWindow MIT-SHM.Attach puts TranslateCoordinates; do
+    for k in requests waits blocks round_trips CreateWindow MIT-SHM.Attach puts TranslateCoordinates; do
         out+=$(awk -v a="$(field "$after" "$k")" -v b="$(field "$before" "$k")" -v n="$n" -v k="$k" \
             'BEGIN { name = k; if (k == "waits") name = "waits"; if (k == "round_trips") name = "stalls";
                      printf "  %s %.1f", name, (a - b) / n }')

@@ -271,7 +271,53 @@ TEST_F(X11PixelsTest, MenusOpenInKeptWindowsWithoutRoundTrips) {
     EXPECT_EQ(opens.of(after_first, "MIT-SHM.Attach"), 0u) << opens.since(after_first);
     EXPECT_EQ(opens.puts(after_first), 10u) << "each menu sent once: " << opens.since(after_first);
     EXPECT_EQ(opens.waits(after_first), 10u) << "only the test's own: " << opens.since(after_first);
+    // The kept window's name, owner and pointer are already right.
+    for (const char* request : {"ChangeProperty", "DeleteProperty", "ChangeWindowAttributes"})
+        EXPECT_EQ(opens.of(after_first, request), 0u) << request << ": " << opens.since(after_first);
     EXPECT_EQ(reader_->children_of_root(), windows_after_first);
+}
+
+// What the core changes before a window is first shown costs nothing on the
+// server: the window is made where and as large as it is shown, with each
+// property said once, and nothing of ours is read back after the first frame.
+TEST_F(X11PixelsTest, AWindowIsMadeWhereItIsShownWithItsPropertiesSaidOnce) {
+    // Counted: a frame shown at once, and one that the core created, placed,
+    // titled and maximised and restored before showing it.
+    const auto requests_to_show = [&](HWND hwnd, bool changed_first) {
+        const Rect at{120, 140, 500, 300};
+        TopLevelState s = top_level(hwnd, TopLevelRole::Frame, changed_first ? Rect{0, 0, 100, 100} : at);
+        const Snapshot before = snapshot();
+        if (changed_first) {
+            s.visible = false;
+            driver_->top_level_changed(s, change::Created);
+            s.rect = at;
+            driver_->top_level_changed(s, change::Moved | change::Sized);
+            s.title = "Another title";
+            driver_->top_level_changed(s, change::Text);
+            s.maximized = true;
+            driver_->top_level_changed(s, change::State);
+            s.maximized = false;
+            driver_->top_level_changed(s, change::State);
+            s.visible = true;
+        }
+        driver_->top_level_changed(s, changed_first ? change::Shown : change::Created | change::Shown);
+        draw_and_present(*driver_, hwnd, 0x404040u);
+        const Snapshot shown = snapshot();
+        EXPECT_EQ(reader_->geometry(driver_->x_window(hwnd)), (XRect{120, kScreenH - 140 - 300, 500, 300}));
+        // Whatever the server tells of it, the driver asks nothing back.
+        wait_for(*driver_, [&] { return reader_->viewable(driver_->x_window(hwnd)); });
+        settle(*driver_, 10);
+        const Snapshot settled = snapshot();
+        EXPECT_EQ(settled.of(shown, "GetProperty"), 0u) << settled.since(shown);
+        EXPECT_EQ(settled.waits(shown), 0u) << settled.since(shown);
+        return shown.sent.since(before.sent);
+    };
+    const auto direct = requests_to_show(1, false);
+    const auto changed = requests_to_show(2, true);
+    EXPECT_EQ(changed.of("ConfigureWindow"), direct.of("ConfigureWindow")) << changed.summary();
+    EXPECT_EQ(changed.of("ChangeProperty"), direct.of("ChangeProperty")) << changed.summary();
+    EXPECT_EQ(changed.of("DeleteProperty"), direct.of("DeleteProperty")) << changed.summary();
+    EXPECT_EQ(changed.of("CreateWindow"), 2u) << "the window and its user-time window: " << changed.summary();
 }
 
 class X11PixelsManagedTest : public X11PixelsTest {

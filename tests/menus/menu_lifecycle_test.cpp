@@ -1,4 +1,4 @@
-// Menus that are open when their frame goes away or loses the focus.
+// Menus that are open when their frame goes away, loses the focus or the activation.
 #include "controls/controls.h"
 #include "menu_fixture.h"
 
@@ -37,6 +37,31 @@ TEST_F(MenuLifecycleTest, AnotherFrameTakingTheFocusClosesTheMenus) {
     EXPECT_EQ(highlighted(menu_bar()), -1);
     EXPECT_EQ(wm().activation().capture(), 0u);
     EXPECT_EQ(wm().activation().focus(), other_client);
+}
+
+// The host says the keys went to another program (or never came to the
+// pull-down): the menus close rather than stay open without keys.
+TEST_F(MenuLifecycleTest, LosingTheActivationToAnotherProgramClosesTheMenus) {
+    key("Alt+F");
+    settle();
+    ASSERT_NE(pulldown(), 0u);
+    InputEvent away;
+    away.kind = InputKind::HostDeactivate;
+    away.window = frame();
+    input(away);
+    settle();
+    EXPECT_EQ(pulldown(), 0u);
+    EXPECT_EQ(highlighted(menu_bar()), -1);
+    EXPECT_EQ(wm().activation().capture(), 0u);
+    EXPECT_EQ(wm().activation().active(), 0u) << "closing them does not take the activation back";
+    // Back in the frame, the keys go where they went before the menus.
+    InputEvent back;
+    back.kind = InputKind::HostActivate;
+    back.window = frame();
+    input(back);
+    settle();
+    EXPECT_EQ(wm().activation().active(), frame());
+    EXPECT_EQ(wm().activation().focus(), client());
 }
 
 }  // namespace

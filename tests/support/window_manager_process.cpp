@@ -34,6 +34,37 @@ bool window_exists(xcb_connection_t* c, xcb_window_t w) {
     return g != nullptr;
 }
 
+// The window a running manager names on the root, that names itself; 0 if none.
+xcb_window_t check_window(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
+    const auto named = [&](xcb_window_t w) -> xcb_window_t {
+        XcbReply<xcb_get_property_reply_t> r(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        return r && r->format == 32 && xcb_get_property_value_length(r.get()) == 4
+                   ? *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()))
+                   : 0;
+    };
+    const xcb_window_t w = named(root);
+    return w != 0 && named(w) == w ? w : 0;
+}
+
+// Waits until a manager names itself on the root: one that took over from
+// another (whose end was waited for) takes the windows in as it starts.
+bool wait_until_announced(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    bool announced = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+        for (int i = 0; i < 500 && !announced; ++i) {
+            announced = check_window(c, root, check) != 0;
+            if (!announced)
+                ::usleep(20000);
+        }
+    }
+    xcb_disconnect(c);
+    return announced;
+}
+
 // Waits until the manager has taken a probe window in: reparented it, or
 // given it a WM_STATE.
 bool wait_until_managing(const std::string& display) {
@@ -81,13 +112,38 @@ bool WindowManagerProcess::available() {
 }
 
 bool WindowManagerProcess::start(const std::string& display, std::string* error) {
+    return launch(display, {}, error) && taking_windows_in(display, error);
+}
+
+bool WindowManagerProcess::replace(const std::string& display, std::string* error) {
+    std::unique_ptr<ChildProcess> old = std::move(process_);
+    if (!launch(display, {"--replace"}, error))
+        return false;
+    if (old && !old->wait_for_exit(10)) {
+        *error = "the manager that was replaced did not end";
+        return false;
+    }
+    if (!wait_until_announced(display)) {
+        stop();
+        *error = "the new openbox did not announce itself";
+        return false;
+    }
+    return true;
+}
+
+bool WindowManagerProcess::launch(const std::string& display, const std::vector<std::string>& options,
+                                  std::string* error) {
+    Launch launch{.args = {"openbox", "--sm-disable"}, .env = environment_with({"DISPLAY=" + display})};
+    launch.args.insert(launch.args.end(), options.begin(), options.end());
     process_ = std::make_unique<ChildProcess>();
-    if (!process_->start(
-            Launch{.args = {"openbox", "--sm-disable"}, .env = environment_with({"DISPLAY=" + display})},
-            error)) {
+    if (!process_->start(launch, error)) {
         process_.reset();
         return false;
     }
+    return true;
+}
+
+bool WindowManagerProcess::taking_windows_in(const std::string& display, std::string* error) {
     if (!wait_until_managing(display)) {
         stop();
         *error = "openbox did not start taking windows in";

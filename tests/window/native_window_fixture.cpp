@@ -33,6 +33,12 @@ Rect rect_of(const nlohmann::json& w) {
                 w["rect"]["cy"].get<int>()};
 }
 
+std::optional<Rect> menu_bar_on_1280x1024() {
+    const VantrelRun probe = run_vantrel({.script = {"dump d.json"}, .env = {{"VWM_SCREEN", "1280x1024"}}});
+    const auto bar = find_window(probe.dump("d.json")["desktop"], "WC_MENU");
+    return bar ? std::optional<Rect>(rect_of(*bar)) : std::nullopt;
+}
+
 void NativeWindowTest::SetUp() {
     if (!TestDisplay::tools_available())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";

@@ -26,6 +26,9 @@ std::filesystem::path scratch(const std::string& name);
 // The top-level windows a dump shows, topmost first, with their rectangles.
 std::vector<nlohmann::json> shown_top_levels(const nlohmann::json& dump);
 Rect rect_of(const nlohmann::json& w);
+// The main window's menu bar on a 1280x1024 screen (platform coordinates),
+// as a headless run of the same program lays it out; nullopt if it has none.
+std::optional<Rect> menu_bar_on_1280x1024();
 
 class NativeWindowTest : public ::testing::Test {
   protected:

@@ -41,8 +41,7 @@ TEST_F(NativeWindowTest, TheHostsCloseAsksTheExitQuestion) {
 // Another program moves the main window: VANTREL's frame is where the X
 // server says, so a click on the File menu there opens it under the bar.
 TEST_F(NativeWindowTest, AMoveByAnotherProgramReachesTheFrame) {
-    const VantrelRun probe = run_vantrel({.script = {"dump d.json"}, .env = {{"VWM_SCREEN", "1280x1024"}}});
-    const auto bar = find_window(probe.dump("d.json")["desktop"], "WC_MENU");
+    const auto bar = menu_bar_on_1280x1024();
     ASSERT_TRUE(bar);
     TestDisplay x({});
     ASSERT_TRUE(x.started());
@@ -54,7 +53,7 @@ TEST_F(NativeWindowTest, AMoveByAnotherProgramReachesTheFrame) {
     ASSERT_TRUE(x.wait_for_windows("vantrel", [&](const auto& list) {
         return list.size() == 1 && list[0].rect == Rect{100, 60, main->rect.cx, main->rect.cy};
     }));
-    const Rect bar_root = x.to_root(rect_of(*bar));
+    const Rect bar_root = x.to_root(*bar);
     const int click_x = bar_root.x + 12 + delta.x;
     const int click_y = bar_root.y + bar_root.cy / 2 + delta.y;
     ASSERT_EQ(x.xdotool("mousemove " + std::to_string(click_x) + " " + std::to_string(click_y) + " click 1"),

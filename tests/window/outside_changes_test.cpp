@@ -3,8 +3,10 @@
 // or the whole client killed, ends the run with a line and a status of
 // its own.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "native_window_fixture.h"
@@ -89,6 +91,53 @@ TEST_F(OutsideChangesTest, WmStateIconicThenNormalHidesAndShowsTheMainWindow) {
     ASSERT_TRUE(mapped(false)) << "iconic: the main window is not shown";
     ASSERT_TRUE(x.set_cardinals(main, "WM_STATE", "WM_STATE", {1, 0}));
     ASSERT_TRUE(mapped(true)) << "normal again: it is shown again";
+    alt_f4_and_yes_end_the_run(x, main, dir_);
+}
+
+// Another program holds the keyboard (a screen locker, a game) when the File
+// menu is clicked open: the pull-down, whose keys would never come, closes
+// within a moment instead of staying open, and once the keyboard is free
+// again the main window takes keys as before.
+TEST_F(OutsideChangesTest, APullDownWithoutTheKeyboardClosesAndTheKeysComeBackAfter) {
+    const auto bar = menu_bar_on_1280x1024();
+    ASSERT_TRUE(bar);
+    TestDisplay x({});
+    ASSERT_TRUE(x.started());
+    const std::uint32_t main = start(x);
+    ASSERT_NE(main, 0u) << err();
+    ASSERT_EQ(x.xdotool(focus_on(main)), 0);
+
+    xcb_connection_t* holder = xcb_connect(x.name().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(holder), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(holder)).data->root;
+    auto* grabbed = xcb_grab_keyboard_reply(
+        holder,
+        xcb_grab_keyboard(holder, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    ASSERT_TRUE(grabbed != nullptr && grabbed->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grabbed);
+
+    const Rect bar_root = x.to_root(*bar);
+    ASSERT_EQ(x.xdotool("mousemove " + std::to_string(bar_root.x + 12) + " " +
+                        std::to_string(bar_root.y + bar_root.cy / 2) + " click 1"),
+              0);
+    // It may open for a moment; it does not stay.
+    x.wait_for_windows(
+        "vantrel", [](const auto& l) { return l.size() == 2; }, 2);
+    ASSERT_TRUE(x.wait_for_windows(
+        "vantrel", [](const auto& l) { return l.size() == 1; }, 5))
+        << "the pull-down stays open without the keyboard\n"
+        << x.describe_tree();
+
+    xcb_ungrab_keyboard(holder, XCB_CURRENT_TIME);
+    xcb_disconnect(holder);
+    ASSERT_EQ(x.xdotool("key alt+f"), 0);
+    EXPECT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 2; }))
+        << "Alt+F opens the File menu again\n"
+        << x.describe_tree();
+    // Escape closes it, a second one leaves the menu bar.
+    ASSERT_EQ(x.xdotool("key Escape Escape"), 0);
+    ASSERT_TRUE(x.wait_for_windows("vantrel", [](const auto& l) { return l.size() == 1; }));
     alt_f4_and_yes_end_the_run(x, main, dir_);
 }
 

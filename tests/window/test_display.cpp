@@ -1,9 +1,11 @@
 #include "test_display.h"
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -42,6 +44,11 @@ void TestDisplay::kill_server() {
 bool TestDisplay::start_window_manager() {
     std::string error;
     return look_ && window_manager_.start(name_, &error);
+}
+
+bool TestDisplay::replace_window_manager() {
+    std::string error;
+    return look_ && window_manager_.replace(name_, &error);
 }
 
 pid_t TestDisplay::spawn(const std::string& program, const std::vector<std::string>& env,
@@ -83,6 +90,10 @@ std::vector<std::uint32_t> TestDisplay::cardinals(std::uint32_t window, const st
 
 std::vector<std::string> TestDisplay::atom_names(std::uint32_t window, const std::string& name) {
     return look_->atom_names(look_->cards(window, name));
+}
+
+std::uint32_t TestDisplay::atom(const std::string& name) {
+    return look_->atom(name);
 }
 
 std::uint32_t TestDisplay::transient_for(std::uint32_t window) {
@@ -176,6 +187,45 @@ bool TestDisplay::send_root_message(std::uint32_t window, const std::string& typ
                                     std::vector<std::uint32_t> data) {
     look_->root_message(window, look_->atom(type), std::move(data));
     return look_->ok();
+}
+
+bool TestDisplay::ping_twice(std::uint32_t window) {
+    // A connection of its own, whose events are only the answers.
+    xcb_connection_t* c = xcb_connect(name_.c_str(), nullptr);
+    bool answered = xcb_connection_has_error(c) == 0;
+    const xcb_window_t root = look_->root();
+    const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    if (answered)
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &events);
+    const xcb_atom_t protocols = look_->atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = look_->atom("_NET_WM_PING");
+    for (std::uint32_t round = 1; answered && round <= 2; ++round) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = protocols;
+        m.data.data32[0] = ping;
+        m.data.data32[1] = round;
+        m.data.data32[2] = window;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        xcb_flush(c);
+        answered = false;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!answered && std::chrono::steady_clock::now() < give_up && !xcb_connection_has_error(c)) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c);
+            if (e == nullptr) {
+                ::usleep(2000);
+                continue;
+            }
+            const auto* r = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            answered = (e->response_type & 0x7F) == XCB_CLIENT_MESSAGE && r->type == protocols &&
+                       r->data.data32[0] == ping && r->data.data32[1] == round && r->data.data32[2] == window;
+            std::free(e);
+        }
+    }
+    xcb_disconnect(c);
+    return answered;
 }
 
 gfx::Image TestDisplay::screen_image() {

@@ -54,6 +54,9 @@ class TestDisplay {
     // Runs a window manager (openbox) on the display until the end; false
     // if it does not take windows in within a few seconds.
     bool start_window_manager();
+    // Restarts it as `openbox --replace` does; false when the old one does
+    // not end or the new one does not take windows in.
+    bool replace_window_manager();
 
     // Starts a program on this display with extra environment; its
     // standard error goes to `stderr_file`.
@@ -82,6 +85,7 @@ class TestDisplay {
     bool set_cardinals(std::uint32_t window, const std::string& atom, const std::string& type,
                        const std::vector<std::uint32_t>& values);
     std::vector<std::string> atom_names(std::uint32_t window, const std::string& atom);
+    std::uint32_t atom(const std::string& name);
     std::uint32_t transient_for(std::uint32_t window);
     // WM_STATE: 1 normal, 3 iconic, 0 none.
     std::uint32_t wm_state(std::uint32_t window);
@@ -96,6 +100,11 @@ class TestDisplay {
     bool destroy_window(std::uint32_t window);
     // A message to the root window as EWMH describes (e.g. _NET_CLOSE_WINDOW).
     bool send_root_message(std::uint32_t window, const std::string& type, std::vector<std::uint32_t> data);
+
+    // Pings the program through `window` (_NET_WM_PING) twice and waits
+    // for both answers: by the second one it has handled everything the
+    // server sent it before the first. False when one does not come.
+    bool ping_twice(std::uint32_t window);
 
     // The whole screen as it looks now.
     gfx::Image screen_image();

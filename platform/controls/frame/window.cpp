@@ -192,11 +192,14 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     FrameExtra* extra = frame_extra(wm, hwnd);
     const HWND client = frame_client(wm, hwnd);
     if (!SHORT1FROMMP(mp1)) {
+        const HWND before_menus = close_frame_menus(wm, hwnd);
         if (extra) {
             // The focus to give back on the next activation; keyboard moving or sizing ends.
             if (extra->tracking.kind == TrackKind::KeyboardMove ||
                 extra->tracking.kind == TrackKind::KeyboardSize) {
                 extra->focus_child = extra->tracking.saved_focus;
+            } else if (before_menus) {
+                extra->focus_child = before_menus;
             } else if (wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())) {
                 extra->focus_child = wm.activation().focus();
             }
@@ -214,7 +217,8 @@ void on_activate(WindowManager& wm, HWND hwnd, MPARAM mp1, MPARAM mp2) {
     HWND target = extra && extra->focus_child && wm.find(extra->focus_child) ? extra->focus_child : client;
     if (!target)
         target = hwnd;
-    if (!(wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())))
+    if (!(wm.activation().focus() && wm.tree().is_ancestor(hwnd, wm.activation().focus())) ||
+        focus_left_on_menus(wm, hwnd))
         wm.activation().set_focus(target);
 }
 

@@ -26,4 +26,13 @@ HWND create_system_menu_button(WindowManager& wm, HWND frame, const IconImage* i
 // Alt+mnemonic, Alt+Space). Returns true if a menu took the key.
 bool menu_handle_frame_key(WindowManager& wm, HWND frame, MPARAM mp1, MPARAM mp2);
 
+// The frame's menus close as it loses the activation to another program,
+// whose keys they would never get. The focus is not moved, which would take
+// the activation back: the window that had it before the menus is returned
+// for the frame to give it to when it is active again (0: none was open).
+HWND close_frame_menus(WindowManager& wm, HWND frame);
+// Whether the focus is still on a menu of the frame with none open (left
+// there by close_frame_menus).
+bool focus_left_on_menus(WindowManager& wm, HWND frame);
+
 }  // namespace vwm::controls

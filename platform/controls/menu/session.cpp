@@ -3,6 +3,7 @@
 #include "controls/class_names.h"
 #include "controls/frame/window.h"
 #include "controls/menu/layout.h"
+#include "controls/menu/menu.h"
 #include "controls/menu/system_menu_model.h"
 
 namespace vwm::controls {
@@ -149,7 +150,7 @@ void close_pulldown(WindowManager& wm, HWND bar) {
     wm.tell_accessibility(bar, accessible_change::Focus | accessible_change::State);
 }
 
-void end_menu_session(WindowManager& wm, HWND frame) {
+void end_menu_session(WindowManager& wm, HWND frame, bool restore_focus) {
     const HWND bar = session_bar(wm, frame);
     MenuExtra* extra = bar_extra(wm, bar);
     if (!extra)
@@ -162,8 +163,21 @@ void end_menu_session(WindowManager& wm, HWND frame) {
     extra = bar_extra(wm, bar);
     if (wm.activation().capture() == bar && !(extra && extra->swallow_release))
         wm.activation().set_capture(0);
-    if (is_menu_of(wm, wm.activation().focus(), frame))
+    if (restore_focus && is_menu_of(wm, wm.activation().focus(), frame))
         wm.activation().set_focus(focus_after_menus(wm, frame, session.saved_focus));
+}
+
+HWND close_frame_menus(WindowManager& wm, HWND frame) {
+    const MenuExtra* extra = bar_extra(wm, session_bar(wm, frame));
+    if (!extra || !extra->session)
+        return 0;
+    const HWND back = focus_after_menus(wm, frame, extra->session->saved_focus);
+    end_menu_session(wm, frame, /*restore_focus=*/false);
+    return back;
+}
+
+bool focus_left_on_menus(WindowManager& wm, HWND frame) {
+    return is_menu_of(wm, wm.activation().focus(), frame) && !session_bar(wm, frame);
 }
 
 void choose_menu_item(WindowManager& wm, HWND frame, MenuEntry item) {

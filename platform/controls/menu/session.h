@@ -28,8 +28,8 @@ void close_pulldown(WindowManager& wm, HWND bar);
 void set_menu_highlight(WindowManager& wm, HWND menu, int item);
 
 // Leaves the menus: pull-down closed, nothing highlighted, capture
-// released, the focus back where it was.
-void end_menu_session(WindowManager& wm, HWND frame);
+// released, the focus back where it was (unless not `restore_focus`).
+void end_menu_session(WindowManager& wm, HWND frame, bool restore_focus = true);
 
 // Closes the menus, then posts the item's command: WM_SYSCOMMAND to the
 // frame for a system command, WM_COMMAND to the client (or the frame

@@ -19,6 +19,7 @@ namespace vwm {
     X(WM_CHANGE_STATE)                \
     X(WM_TAKE_FOCUS)                  \
     X(WM_CLIENT_MACHINE)              \
+    X(WM_CLIENT_LEADER)               \
     X(UTF8_STRING)                    \
     X(_NET_WM_NAME)                   \
     X(_NET_WM_ICON_NAME)              \
@@ -32,6 +33,7 @@ namespace vwm {
     X(_NET_WM_STATE_MAXIMIZED_HORZ)   \
     X(_NET_WM_STATE_HIDDEN)           \
     X(_NET_WM_USER_TIME)              \
+    X(_NET_WM_USER_TIME_WINDOW)       \
     X(_NET_STARTUP_ID)                \
     X(_NET_STARTUP_INFO_BEGIN)        \
     X(_NET_STARTUP_INFO)              \

@@ -5,6 +5,7 @@
 // top-level changes in x11_top_level.cpp, event handling in x11_events.cpp.
 #include "drivers/x11/x11_driver.h"
 
+#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 
@@ -12,6 +13,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "drivers/x11/pure/x11_properties.h"
 #include "drivers/x11/pure/x11_resources.h"
 #include "drivers/x11/x11_connection.h"
 #include "drivers/x11/x11_keyboard.h"
@@ -134,8 +136,14 @@ bool X11Driver::init(const Options& options, std::string* error) {
     // work area changes.
     const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, screen.root, XCB_CW_EVENT_MASK, &root_events);
-    update_manager();
-    watch_monitors();
+    // What start-up reads of the display is asked at once: one round trip.
+    const auto root_check = ask_manager_check();
+    const auto resources = ask_resources();
+    const MonitorQueries monitors = ask_monitors();
+    read_resources(resources);
+    read_monitors(monitors);
+    update_manager(root_check);
+    make_client_leader();
     if (conn_->broken()) {
         *error = connection_error_text(xcb_connection_has_error(c));
         return false;
@@ -146,56 +154,115 @@ bool X11Driver::init(const Options& options, std::string* error) {
 
 X11Driver::~X11Driver() {
     while (!windows_.empty())
-        destroy_window(windows_.begin()->first);
+        destroy_top_level(windows_.begin()->first);
     for (X11PopupPool::Entry& e : popups_.release_all()) {
         e.surface.reset();
         xcb_free_gc(conn_->get(), e.gc);
         xcb_destroy_window(conn_->get(), e.id);
     }
-    for (xcb_generic_event_t* e : deferred_)
-        std::free(e);
+    deferred_.clear();
     if (conn_ && !conn_->broken()) {
         xcb_connection_t* c = conn_->get();
         cursor_theme_.reset();
         if (colormap_ != 0)
             xcb_free_colormap(c, colormap_);
+        if (leader_ != 0)
+            xcb_destroy_window(c, leader_);
         xcb_flush(c);
     }
 }
 
+// The client leader: a window of ours that is never shown and says who we
+// are, which every top-level names, so that a manager treats the main
+// window and its dialogs as one application.
+void X11Driver::make_client_leader() {
+    xcb_connection_t* c = conn_->get();
+    const X11Atoms& a = conn_->atoms();
+    leader_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, leader_, conn_->root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader_, a.WM_CLIENT_LEADER, XCB_ATOM_WINDOW, 32, 1,
+                        &leader_);
+    const std::string cls = wm_class();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(cls.size()), cls.data());
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader_, a._NET_WM_PID, XCB_ATOM_CARDINAL, 32, 1, &pid);
+}
+
+namespace {
+
+xcb_window_t window_in(xcb_get_property_reply_t* reply) {
+    xcb_window_t out = 0;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        out = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return out;
+}
+
+}  // namespace
+
+xcb_get_property_cookie_t X11Driver::ask_manager_check() const {
+    return xcb_get_property(conn_->get(), 0, conn_->root(), conn_->atoms()._NET_SUPPORTING_WM_CHECK,
+                            XCB_ATOM_WINDOW, 0, 1);
+}
+
 void X11Driver::update_manager() {
+    update_manager(ask_manager_check());
+}
+
+void X11Driver::update_manager(xcb_get_property_cookie_t root_check) {
     xcb_connection_t* c = conn_->get();
     const xcb_atom_t check = conn_->atoms()._NET_SUPPORTING_WM_CHECK;
-    auto read_window = [&](xcb_window_t w) -> xcb_window_t {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t out = 0;
-        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-            out = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return out;
-    };
-    const xcb_window_t child = read_window(conn_->root());
+    const xcb_window_t child = window_in(xcb_get_property_reply(c, root_check, nullptr));
     // The manager's own window names itself; a stale property names a
     // window that is gone or names something else. Its destruction tells
     // us when the manager ends, which may leave the root's property behind.
-    bool running = child != 0 && read_window(child) == child;
-    if (running && child != manager_window_) {
+    bool running = false;
+    if (child != 0) {
+        // Watched from now on; the answer comes after the event mask is set,
+        // and a window that is gone fails both, the failure expected.
         const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        running = conn_->check(xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events),
-                               /*report=*/false);
+        const xcb_void_cookie_t watch =
+            xcb_change_window_attributes_checked(c, child, XCB_CW_EVENT_MASK, &events);
+        const auto named = xcb_get_property(c, 0, child, check, XCB_ATOM_WINDOW, 0, 1);
+        running = window_in(xcb_get_property_reply(c, named, nullptr)) == child;
+        if (xcb_generic_error_t* error = xcb_request_check(c, watch)) {
+            std::free(error);
+            running = false;
+        }
     }
+    const bool was_running = manager_running_;
     manager_window_ = running ? child : 0;
     manager_running_ = running;
     work_area_.reset();
+    if (was_running && !running) {
+        manager_ended_ = std::chrono::steady_clock::now();
+    } else if (running && manager_ended_) {
+        settle_manager_change();
+    }
 }
 
-int X11Driver::dpi() const {
+bool X11Driver::managers_changing_hands() const {
+    return !manager_running_ && manager_ended_ &&
+           std::chrono::steady_clock::now() - *manager_ended_ < kManagerChangeTime;
+}
+
+void X11Driver::settle_manager_change() {
+    manager_ended_.reset();
+    for (auto& [hwnd, tl] : windows_)
+        tl->settle_manager_change();
+    xcb_flush(conn_->get());
+}
+
+xcb_get_property_cookie_t X11Driver::ask_resources() const {
+    return xcb_get_property(conn_->get(), 0, conn_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                            1u << 16);
+}
+
+void X11Driver::read_resources(xcb_get_property_cookie_t cookie) const {
     // The desktop's resources (what xrdb loads) name the resolution for text.
-    xcb_connection_t* c = conn_->get();
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, conn_->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16),
-        nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(conn_->get(), cookie, nullptr);
     std::optional<int> dpi;
     if (reply != nullptr && reply->format == 8) {
         dpi = xft_dpi(
@@ -203,7 +270,13 @@ int X11Driver::dpi() const {
                              static_cast<std::size_t>(std::max(0, xcb_get_property_value_length(reply)))));
     }
     std::free(reply);
-    return dpi.value_or(96);
+    dpi_ = dpi.value_or(96);
+}
+
+int X11Driver::dpi() const {
+    if (!dpi_)
+        read_resources(ask_resources());
+    return *dpi_;
 }
 
 void X11Driver::set_cursor(CursorShape shape) {
@@ -214,13 +287,14 @@ void X11Driver::set_cursor(CursorShape shape) {
     cursor_set_ = true;
     if (!cursor_theme_)
         cursor_theme_ = std::make_unique<X11CursorTheme>(conn_->get(), conn_->screen());
-    const xcb_cursor_t cursor = cursor_theme_->cursor(shape);
-    xcb_connection_t* c = conn_->get();
-    for (const auto& [hwnd, w] : windows_) {
-        if (!w.gone)
-            xcb_change_window_attributes(c, w.id, XCB_CW_CURSOR, &cursor);
-    }
-    xcb_flush(c);
+    const xcb_cursor_t made = cursor_theme_->cursor(shape);
+    for (const auto& [hwnd, tl] : windows_)
+        tl->set_cursor(made);
+    xcb_flush(conn_->get());
+}
+
+xcb_cursor_t X11Driver::cursor() const {
+    return cursor_theme_ ? cursor_theme_->made(cursor_) : 0;
 }
 
 std::optional<ScreenRect> X11Driver::host_screen_rect(const Rect& r) const {
@@ -238,26 +312,30 @@ void X11Driver::sync() {
 }
 
 xcb_window_t X11Driver::x_window(HWND top_level) const {
-    const Window* w = find(top_level);
-    return w != nullptr ? w->id : 0;
+    return x_window_of(top_level);
+}
+
+xcb_window_t X11Driver::x_window_of(HWND hwnd) const {
+    const X11TopLevel* tl = find(hwnd);
+    return tl != nullptr && !tl->is_gone() ? tl->id() : 0;
 }
 
 bool X11Driver::uses_shared_memory(HWND top_level) const {
-    const Window* w = find(top_level);
-    return w != nullptr && w->surface && w->surface->shared();
+    const X11TopLevel* tl = find(top_level);
+    return tl != nullptr && tl->surface() != nullptr && tl->surface()->shared();
 }
 
-X11Driver::Window* X11Driver::find(HWND hwnd) {
+X11TopLevel* X11Driver::find(HWND hwnd) {
     const auto it = windows_.find(hwnd);
-    return it != windows_.end() ? &it->second : nullptr;
+    return it != windows_.end() ? it->second.get() : nullptr;
 }
 
-const X11Driver::Window* X11Driver::find(HWND hwnd) const {
+const X11TopLevel* X11Driver::find(HWND hwnd) const {
     const auto it = windows_.find(hwnd);
-    return it != windows_.end() ? &it->second : nullptr;
+    return it != windows_.end() ? it->second.get() : nullptr;
 }
 
-X11Driver::Window* X11Driver::find_x(xcb_window_t id) {
+X11TopLevel* X11Driver::find_x(xcb_window_t id) {
     const auto it = by_id_.find(id);
     return it != by_id_.end() ? find(it->second) : nullptr;
 }

@@ -3,16 +3,22 @@
 // windows (we draw their frames; the host's manager is asked for no
 // decorations); pull-downs and other popups are override-redirect windows.
 //
-// Each window draws into its own surface (x11_surface.h); the host's moves,
-// focus, iconify and close come back as Host* events, and geometry the
-// driver itself asked for is not reported back (echo suppression).
+// This is the display: the connection, the screen and its monitors, the
+// window manager and its changes of hands, the one poll, the focus, the
+// grabs and the kept popups. Each top-level is an X11TopLevel of its own
+// (x11_top_level.h), which owns its X window, pixels and properties and is
+// handed the events that name it. The host's moves, focus, iconify and
+// close come back as Host* events; geometry the driver itself asked for is
+// not reported back (echo suppression).
 #pragma once
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -33,6 +39,7 @@
 #include "drivers/x11/x11_puts_in_flight.h"
 #include "drivers/x11/x11_surface.h"
 #include "drivers/x11/x11_sync_counter.h"
+#include "drivers/x11/x11_top_level.h"
 #include "gfx/region.h"
 
 namespace vwm {
@@ -40,7 +47,7 @@ namespace vwm {
 class X11Connection;
 class X11Keyboard;
 
-class X11Driver final : public PollingDriver {
+class X11Driver final : public PollingDriver, private X11TopLevel::Display {
   public:
     struct Options {
         const char* display = nullptr;      // nullptr: $DISPLAY
@@ -80,95 +87,70 @@ class X11Driver final : public PollingDriver {
     bool window_manager_running() const { return manager_running_; }
     // Waits until the server has carried out everything asked so far.
     void sync();
-    const X11Geometry& geometry() const { return geometry_; }
+    const X11Geometry& geometry() const override { return geometry_; }
 
   private:
-    struct PendingConfigure {
-        XRect rect;
-        std::chrono::steady_clock::time_point when;
+    // Events are freed with free(), as xcb made them.
+    struct FreeEvent {
+        void operator()(xcb_generic_event_t* e) const { std::free(e); }
     };
-    struct Window {
-        HWND hwnd = 0;
-        xcb_window_t id = 0;
-        xcb_gcontext_t gc = 0;
-        TopLevelRole role = TopLevelRole::Frame;
-        std::unique_ptr<X11Surface> surface;
-        XRect believed;                        // where the core believes the window is
-        std::deque<PendingConfigure> pending;  // our ConfigureWindow requests in flight
-        xcb_window_t parent = 0;               // the manager's frame once reparented
-        XRect server;                          // the size the server last reported (real notices only)
-        HWND owner = 0;
-        bool want_mapped = false;  // the core shows it
-        bool want_iconic = false;  // the core minimised it
-        bool host_iconic = false;  // the host iconified it (reported as HostMinimize)
-        bool viewable = false;     // MapNotify seen
-        bool modal = false;
-        bool skip_taskbar = false;
-        bool focus_when_mapped = false;
-        // Windows that others change (x11_window_state.cpp).
-        bool gone = false;            // destroyed by another client; made again when shown
-        bool shown_once = false;      // the manager has read its properties
-        bool maximized = false;       // as the core last said
-        bool host_maximized = false;  // as _NET_WM_STATE last said
-        std::optional<std::chrono::steady_clock::time_point> net_state_asked;  // our request in flight
-        // Pixels (surface coordinates) the server lost and no put has
-        // repaired yet; answered by the next present, or from the surface
-        // once the core has had its chance to draw.
-        gfx::Region owed;
-        bool presented = false;       // the core has presented a frame: the first one sends everything
-        bool awaiting_paint = false;  // resized by the host in this batch: the core draws before we answer
-        std::optional<unsigned int> translating;  // where a reparented window went, asked without waiting
-        std::unique_ptr<X11SyncCounter> sync;     // _NET_WM_SYNC_REQUEST
-        std::optional<std::uint32_t> reused_at;   // a kept popup's first request in its new life
-    };
+    using Event = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
 
     X11Driver(std::unique_ptr<X11Connection> conn, DisplayLost on_lost);
     bool init(const Options& options, std::string* error);
-    // Whether a window manager runs (its check window names itself).
+    // Whether a window manager runs (its check window names itself), from
+    // the root's check property asked for with ask_manager_check().
+    xcb_get_property_cookie_t ask_manager_check() const;
+    void update_manager(xcb_get_property_cookie_t root_check);
     void update_manager();
+    // The desktop's resources (RESOURCE_MANAGER): the resolution for text.
+    xcb_get_property_cookie_t ask_resources() const;
+    void read_resources(xcb_get_property_cookie_t cookie) const;
+    void make_client_leader();
+    // A manager ended a moment ago and another may be taking the windows
+    // in: what the old one does to them on its way out (reparent to the
+    // root, unmap, map) is not the user's, and nothing is done on them
+    // that would keep the next one from taking them.
+    bool managers_changing_hands() const override;
+    // How long after a manager's end the next one may still be taking the
+    // windows in (a manager's --replace starts the new one first).
+    static constexpr auto kManagerChangeTime = std::chrono::seconds(2);
+    // The end of that moment, or a manager that came: what was put off is done.
+    void settle_manager_change();
 
-    // Top-level changes (x11_top_level.cpp).
-    Window* create_window(const TopLevelState& state);
-    void make_x_window(Window& w, const TopLevelState& state);
-    void destroy_window(HWND hwnd);
-    // Kept popups (x11_popup_reuse.cpp).
-    Window* reuse_popup(const TopLevelState& state);
-    void keep_popup(Window& w);
-    // What a manager reads (x11_top_level_properties.cpp).
-    void write_identity(Window& w, const TopLevelState& state);
-    void write_window_type(Window& w);
-    void write_title(Window& w, const std::string& utf8);
-    void write_icon(Window& w, const IconImage* icon);
-    void write_owner(Window& w, HWND owner);
-    void write_size_hints(Window& w);
-    // Place and size (x11_top_level_geometry.cpp).
-    void move_and_size(Window& w, const Rect& rect);
-    void resize_surface(Window& w, Size size);
-    // Showing, hiding and focus (x11_top_level_showing.cpp).
-    void show(Window& w, const TopLevelState& state);
-    void hide(Window& w, const TopLevelState& state);
-    void activate(Window& w);
-    void raise(Window& w);
-    // A client message about `window` to the root, where the manager listens.
-    void send_to_root(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
+    // The display's top-levels (x11_top_levels.cpp): the core's changes
+    // handed to each, made, ended, destroyed by other clients.
+    X11TopLevel* create_top_level(const TopLevelState& state);
+    void destroy_top_level(HWND hwnd);
+    // Its X window is known under its id once made (at the first show, or again).
+    void index(const X11TopLevel& tl);
+    // An error from a request that reached one of our windows after another
+    // client destroyed it, before we heard of it: expected, not reported.
+    bool destroyed_from_outside(const xcb_generic_error_t& error) const;
+    void on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<InputEvent>& out);
     void send_to_root(const xcb_client_message_event_t& message);
 
-    // Monitors and the work area (x11_monitor_watcher.cpp).
-    void watch_monitors();
-    XRect read_root_rect() const;
-    std::vector<XMonitor> read_monitors() const;
+    // Monitors and the work area (x11_monitor_watcher.cpp): asked without
+    // waiting, read when the answers are needed.
+    struct MonitorQueries {
+        std::optional<xcb_randr_query_version_cookie_t> version;  // the first time only
+        xcb_get_geometry_cookie_t root;
+        std::optional<xcb_randr_get_monitors_cookie_t> monitors;
+    };
+    MonitorQueries ask_monitors();
+    void read_monitors(const MonitorQueries& asked);
     std::optional<XRect> read_net_work_area() const;
     Rect read_work_area() const;
     bool on_randr_event(const xcb_generic_event_t& e);
     void follow_screen_changes(std::vector<InputEvent>& out);
 
-    // Focus hints and startup notification (x11_focus.cpp).
+    // Focus, focus hints and startup notification (x11_focus.cpp).
     void read_startup_id();
-    void write_focus_hints(Window& w);
-    void note_user_input(const Window& w, xcb_timestamp_t time);
+    void activate(X11TopLevel& tl);
+    void note_user_input(const X11TopLevel& tl, xcb_timestamp_t time);
     void write_user_time();  // for the batch's last press
-    void on_take_focus(Window& w, xcb_timestamp_t time);
-    void end_startup(const Window& w);
+    void on_take_focus(X11TopLevel& tl, xcb_timestamp_t time);
+    void end_startup(const X11TopLevel& tl);
 
     // Grabs (x11_grabs.cpp).
     void update_keyboard_grab();
@@ -177,25 +159,19 @@ class X11Driver final : public PollingDriver {
     void drop_pointer_grab();
     void ungrab_keyboard();
     void check_grabs(std::vector<InputEvent>& out);
+    // Another client let the keyboard go: refused grabs are tried at once.
+    void retry_grabs_now();
     // Milliseconds until a refused grab is tried again; -1: none waits.
     int grab_retry_timeout() const;
+    // Milliseconds until the driver has something to do without an event; -1: never.
+    int next_timeout() const;
 
-    // Pixels (x11_pixels.cpp).
-    // Waits until the server no longer reads the pixels of `window` in
-    // `area` (surface coordinates; all of them when null).
-    void wait_until_read(xcb_window_t window, const gfx::Region* area = nullptr);
-    // How tall the server has the window when a put sent now reaches it.
-    std::int32_t height_at_server(const Window& w) const;
-    void put_region(Window& w, const gfx::Region& area);
-    // Exposures and sync requests answered once the core has had its chance to draw.
-    void settle(Window& w);
-    void settle_all(bool waiting_ones_too);
-    void on_expose(const xcb_expose_event_t& e, std::uint32_t sequence);
+    // Pixels (x11_pixels.cpp): what every window shares.
     void note_sequence(const xcb_generic_event_t& e);
-    void on_superseded_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence);
+    // Exposures and sync requests answered once the core has had its chance to draw.
+    void settle_all(bool waiting_ones_too);
     // A notice a kept popup's window had from its last use, still on its way.
     bool from_former_life(const xcb_generic_event_t& e);
-    void read_translations(std::vector<InputEvent>& out);
     // An error about shared memory we expect; true when it was one.
     bool on_shm_error(const xcb_generic_error_t& e);
 
@@ -205,12 +181,9 @@ class X11Driver final : public PollingDriver {
     // Events (x11_events.cpp), a handler a kind.
     void drain(std::vector<InputEvent>& out);
     void handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out, std::size_t first_new);
-    // x11_configure_events.cpp
-    void on_configure(const xcb_configure_notify_event_t& e, std::uint32_t sequence,
-                      std::vector<InputEvent>& out);
-    void report_configure(Window& w, XRect at, std::vector<InputEvent>& out);
     // x11_property_events.cpp
-    void on_property(const xcb_property_notify_event_t& e, std::vector<InputEvent>& out);
+    void on_property(const xcb_property_notify_event_t& e, std::uint32_t sequence,
+                     std::vector<InputEvent>& out);
     void on_client_message(const xcb_client_message_event_t& e, std::vector<InputEvent>& out);
     // x11_focus_events.cpp
     void on_focus_in(const xcb_focus_in_event_t& e, std::vector<InputEvent>& out);
@@ -221,23 +194,27 @@ class X11Driver final : public PollingDriver {
     void on_key(const xcb_key_press_event_t& e, bool press, std::vector<InputEvent>& out);
     void on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out);
 
-    // Windows that others change (x11_window_state.cpp).
-    void on_map(const xcb_map_notify_event_t& e, std::vector<InputEvent>& out);
-    void on_unmap(const xcb_unmap_notify_event_t& e, std::vector<InputEvent>& out);
-    void host_minimized(Window& w, std::vector<InputEvent>& out);
-    void host_restored(Window& w, std::vector<InputEvent>& out);
-    void write_wm_state(Window& w, const TopLevelState& state);
-    void make_again(Window& w, const TopLevelState& state);  // after another client destroyed it
-    // An error from a request that reached one of our windows after another
-    // client destroyed it, before we heard of it: expected, not reported.
-    bool destroyed_from_outside(const xcb_generic_error_t& error) const;
-    void on_destroyed(const xcb_destroy_notify_event_t& e, std::vector<InputEvent>& out);
-    void on_wm_state(Window& w, std::vector<InputEvent>& out);
-    void on_net_wm_state(Window& w, std::vector<InputEvent>& out);
+    X11TopLevel* find(HWND hwnd);
+    const X11TopLevel* find(HWND hwnd) const;
+    X11TopLevel* find_x(xcb_window_t id);
 
-    Window* find(HWND hwnd);
-    const Window* find(HWND hwnd) const;
-    Window* find_x(xcb_window_t id);
+    // X11TopLevel::Display
+    X11Connection& connection() const override { return *conn_; }
+    const X11SurfaceTarget& surface_target() const override { return target_; }
+    X11PutsInFlight& puts() override { return puts_; }
+    bool manager_running() const override { return manager_running_; }
+    xcb_visualid_t visual() const override { return visual_; }
+    xcb_colormap_t colormap() const override { return colormap_; }
+    xcb_cursor_t cursor() const override;
+    bool sync_extension() const override { return sync_extension_; }
+    xcb_window_t client_leader() const override { return leader_; }
+    const std::string& startup_id() const override { return startup_id_; }
+    xcb_timestamp_t user_time() const override { return input_time_; }
+    xcb_window_t x_window_of(HWND hwnd) const override;
+    void wait_until_read(xcb_window_t window, const gfx::Region* area) override;
+    void send_to_root(xcb_window_t window, xcb_atom_t type,
+                      const std::array<std::uint32_t, 5>& data) override;
+    InputEvent host_event(InputKind kind, HWND hwnd) const override { return event(kind, hwnd); }
 
     std::unique_ptr<X11Connection> conn_;
     std::unique_ptr<X11Keyboard> keyboard_;
@@ -248,24 +225,29 @@ class X11Driver final : public PollingDriver {
     std::uint8_t randr_event_base_ = 0;
     XRect root_rect_;
     std::vector<XMonitor> monitors_;
+    bool randr_asked_ = false;
     bool screen_dirty_ = false;  // monitors or work area changed: read again after the batch
     mutable std::optional<Rect> work_area_;
+    mutable std::optional<int> dpi_;  // read again when RESOURCE_MANAGER changes
     X11SurfaceTarget target_;
     xcb_visualid_t visual_ = 0;
     xcb_colormap_t colormap_ = 0;
     bool manager_running_ = false;
     xcb_window_t manager_window_ = 0;  // its check window, watched for its end
-    std::map<HWND, Window> windows_;
+    std::optional<std::chrono::steady_clock::time_point> manager_ended_;  // and no other came yet
+    xcb_window_t leader_ = 0;  // the client leader: our windows' group
+    std::map<HWND, std::unique_ptr<X11TopLevel>> windows_;
     X11PutsInFlight puts_;
-    std::deque<xcb_generic_event_t*> deferred_;  // events read while waiting on the server
+    std::deque<Event> deferred_;  // events read while waiting on the server
     bool sync_extension_ = false;
     std::uint8_t shm_major_ = 0;
     bool shm_refused_ = false;
     X11PopupPool popups_;
     std::map<xcb_window_t, HWND> by_id_;
-    std::set<xcb_window_t> destroyed_ids_;  // our windows other clients destroyed
-    xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
-    std::string startup_id_;  // the launch to end once the main window shows
+    std::set<xcb_window_t> destroyed_ids_;           // our windows other clients destroyed
+    xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;   // of the last event that had one
+    xcb_timestamp_t input_time_ = XCB_CURRENT_TIME;  // of the user's last press, or the launch
+    std::string startup_id_;                         // the launch to end once the main window shows
     xcb_window_t user_time_window_ = 0;
     xcb_timestamp_t user_time_ = XCB_CURRENT_TIME;
 

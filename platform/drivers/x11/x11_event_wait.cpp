@@ -4,6 +4,7 @@
 // idle. A broken connection is reported once.
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "drivers/x11/x11_connection.h"
@@ -26,6 +27,18 @@ void X11Driver::poll_events(std::vector<InputEvent>& out) {
     wait_sources_.dispatch_ready();
 }
 
+int X11Driver::next_timeout() const {
+    int timeout = grab_retry_timeout();
+    if (manager_ended_ && !manager_running_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              *manager_ended_ + kManagerChangeTime - std::chrono::steady_clock::now())
+                              .count();
+        const int change = static_cast<int>(std::clamp<long long>(left + 1, 0, 60000));
+        timeout = timeout < 0 ? change : std::min(timeout, change);
+    }
+    return timeout;
+}
+
 void X11Driver::wait_events(std::vector<InputEvent>& out) {
     const std::size_t first_new = out.size();
     while (out.size() == first_new) {
@@ -38,13 +51,22 @@ void X11Driver::wait_events(std::vector<InputEvent>& out) {
             break;
         if (!deferred_.empty())
             continue;  // read while waiting on the server during the drain
+        // Events read from the socket while the drain waited for a reply
+        // (a manager's check window, a grab's answer) sit in xcb's queue,
+        // where the poll below would not see them.
+        if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(conn_->get())) {
+            note_sequence(*queued);
+            deferred_.emplace_back(queued);
+            continue;
+        }
         xcb_flush(conn_->get());
         if (!check_connection())
             continue;
         // The sources join the same poll; the nearest of their timeouts bounds it.
         std::vector<pollfd> fds = {{conn_->fd(), POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
-        // A refused grab is tried again when its time comes.
-        int timeout = grab_retry_timeout();
+        // A refused grab is tried again when its time comes, and what a
+        // manager's change put off is done when it is over.
+        int timeout = next_timeout();
         wait_sources_.prepare();
         xcb_flush(conn_->get());
         wait_sources_.add_to_poll(fds, timeout);

@@ -17,16 +17,23 @@ bool focus_detail_counts(std::uint8_t detail) {
 }  // namespace
 
 void X11Driver::on_focus_in(const xcb_focus_in_event_t& e, std::vector<InputEvent>& out) {
-    if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB || !focus_detail_counts(e.detail))
+    if (e.mode == XCB_NOTIFY_MODE_GRAB || !focus_detail_counts(e.detail))
         return;
-    Window* w = find_x(e.event);
-    if (w == nullptr || w->role == TopLevelRole::Popup)
+    X11TopLevel* tl = find_x(e.event);
+    if (tl == nullptr || tl->is_popup())
         return;
-    focused_ = w->id;
+    if (e.mode == XCB_NOTIFY_MODE_UNGRAB) {
+        // A grab ended and the keys are ours again: a refused grab of ours
+        // is tried now, and a frame the grab had deactivated is active again.
+        retry_grabs_now();
+        if (active_ != 0)
+            return;
+    }
+    focused_ = tl->id();
     pending_deactivate_.reset();
     if (focus_request_ != 0) {
         const bool fresh = std::chrono::steady_clock::now() - focus_request_time_ < kFocusRequestLifetime;
-        if (focus_request_ == w->hwnd) {
+        if (focus_request_ == tl->hwnd()) {
             focus_request_ = 0;
         } else if (fresh) {
             return;  // a step on the way to the window we asked for
@@ -34,23 +41,23 @@ void X11Driver::on_focus_in(const xcb_focus_in_event_t& e, std::vector<InputEven
             focus_request_ = 0;
         }
     }
-    if (active_ == w->hwnd)
+    if (active_ == tl->hwnd())
         return;
-    active_ = w->hwnd;
-    out.push_back(event(InputKind::HostActivate, w->hwnd));
+    active_ = tl->hwnd();
+    out.push_back(event(InputKind::HostActivate, tl->hwnd()));
 }
 
 void X11Driver::on_focus_out(const xcb_focus_out_event_t& e) {
     if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB || !focus_detail_counts(e.detail))
         return;
-    const Window* w = find_x(e.event);
-    if (w == nullptr)
+    const X11TopLevel* tl = find_x(e.event);
+    if (tl == nullptr)
         return;
     modifier_keys_.focus_lost();
-    if (focused_ == w->id)
+    if (focused_ == tl->id())
         focused_ = 0;
     // Reported when the batch ends, unless the focus came to another of ours.
-    pending_deactivate_ = w->hwnd;
+    pending_deactivate_ = tl->hwnd();
 }
 
 void X11Driver::finish_batch(std::vector<InputEvent>& out) {

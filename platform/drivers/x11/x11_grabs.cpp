@@ -1,13 +1,16 @@
 // The pointer and keyboard grabs popups need. Each is asked with the time of
 // the event that opened the popup and its reply is read when it comes, so a
 // menu opens without a round trip. A grab another client holds is tried
-// again a few times; a keyboard that stays someone else's closes the popup
-// (as a deactivation), for a popup that never gets its keys is worse than
-// none. The pointer works without its grab: only presses outside our
-// windows are not seen.
+// again three times within half a second, and at once when that client lets
+// the keyboard go (our window's FocusIn of an ungrab); a keyboard that stays
+// someone else's closes the popup (as a deactivation, which closes the
+// frame's menus), for a popup that never gets its keys is worse than none.
+// The pointer works without its grab: only presses outside our windows are
+// not seen.
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "drivers/x11/x11_connection.h"
@@ -16,8 +19,9 @@
 namespace vwm {
 namespace {
 
-constexpr int kGrabTries = 25;  // half a second in all
-constexpr auto kGrabRetry = std::chrono::milliseconds(20);
+// The pauses before each try again: half a second in all, then given up.
+constexpr std::array<std::chrono::milliseconds, 3> kGrabRetries = {
+    std::chrono::milliseconds(50), std::chrono::milliseconds(150), std::chrono::milliseconds(300)};
 constexpr std::uint16_t kPointerEvents =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 
@@ -25,8 +29,8 @@ constexpr std::uint16_t kPointerEvents =
 
 void X11Driver::set_capture(HWND top_level) {
     xcb_connection_t* c = conn_->get();
-    const Window* w = find(top_level);
-    if (w == nullptr || w->gone) {
+    const X11TopLevel* tl = find(top_level);
+    if (tl == nullptr || tl->is_gone() || tl->id() == 0) {
         if (capture_ != 0) {
             xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
             xcb_flush(c);
@@ -45,13 +49,13 @@ void X11Driver::set_capture(HWND top_level) {
 // Owner events: presses on our other windows still go to them; presses
 // anywhere else come to the capturing window.
 void X11Driver::send_pointer_grab() {
-    const Window* w = find(capture_);
-    if (w == nullptr || w->gone || !pointer_grab_) {
+    const X11TopLevel* tl = find(capture_);
+    if (tl == nullptr || tl->is_gone() || tl->id() == 0 || !pointer_grab_) {
         drop_pointer_grab();
         return;
     }
     const xcb_timestamp_t time = pointer_grab_->current_time ? XCB_CURRENT_TIME : last_time_;
-    pointer_grab_->sequence = xcb_grab_pointer(conn_->get(), 1, w->id, kPointerEvents, XCB_GRAB_MODE_ASYNC,
+    pointer_grab_->sequence = xcb_grab_pointer(conn_->get(), 1, tl->id(), kPointerEvents, XCB_GRAB_MODE_ASYNC,
                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time)
                                   .sequence;
 }
@@ -67,7 +71,7 @@ void X11Driver::drop_pointer_grab() {
 // us even though popups never take the focus.
 void X11Driver::update_keyboard_grab() {
     const bool popup_open = std::any_of(windows_.begin(), windows_.end(), [](const auto& entry) {
-        return entry.second.role == TopLevelRole::Popup && entry.second.want_mapped;
+        return entry.second->is_popup() && entry.second->shown();
     });
     if (popup_open == keyboard_grabbed_)
         return;
@@ -91,8 +95,8 @@ void X11Driver::ungrab_keyboard() {
 void X11Driver::send_keyboard_grab() {
     xcb_window_t target = focused_;
     if (find_x(target) == nullptr) {
-        const Window* active = find(active_);
-        target = active != nullptr && !active->gone ? active->id : conn_->root();
+        const xcb_window_t active = x_window_of(active_);
+        target = active != 0 ? active : conn_->root();
     }
     const xcb_timestamp_t time = keyboard_grab_->current_time ? XCB_CURRENT_TIME : last_time_;
     keyboard_grab_->sequence =
@@ -131,8 +135,9 @@ void X11Driver::check_grabs(std::vector<InputEvent>& out) {
         }
         if (status == XCB_GRAB_STATUS_INVALID_TIME)
             grab->current_time = true;  // the event is older than another grab, or than the server's clock
-        if (++grab->tries < kGrabTries) {
-            grab->retry_at = now + kGrabRetry;
+        if (static_cast<std::size_t>(grab->tries) < kGrabRetries.size()) {
+            grab->retry_at = now + kGrabRetries[static_cast<std::size_t>(grab->tries)];
+            ++grab->tries;
             return;
         }
         const bool held_elsewhere =
@@ -149,6 +154,13 @@ void X11Driver::check_grabs(std::vector<InputEvent>& out) {
         settle(keyboard_grab_, true);
     if (pointer_grab_)
         settle(pointer_grab_, false);
+}
+
+void X11Driver::retry_grabs_now() {
+    for (auto* grab : {&keyboard_grab_, &pointer_grab_}) {
+        if (*grab && (*grab)->sequence == 0)
+            (*grab)->retry_at = std::chrono::steady_clock::now();
+    }
 }
 
 int X11Driver::grab_retry_timeout() const {

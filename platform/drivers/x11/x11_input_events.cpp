@@ -26,15 +26,15 @@ std::optional<int> wm_button(xcb_button_t button) {
 
 void X11Driver::on_motion(const xcb_motion_notify_event_t& e, std::vector<InputEvent>& out,
                           std::size_t first_new) {
-    const Window* w = find_x(e.event);
-    if (w == nullptr)
+    const X11TopLevel* tl = find_x(e.event);
+    if (tl == nullptr)
         return;
     last_time_ = e.time;
     // The theme's arrow from the pointer's first visit on, not at
     // start-up: loading the theme costs round trips.
     if (!cursor_set_)
         set_cursor(cursor_);
-    InputEvent ev = event(InputKind::MouseMove, w->hwnd);
+    InputEvent ev = event(InputKind::MouseMove, tl->hwnd());
     ev.pos = geometry_.to_platform(e.root_x, e.root_y);
     // Only the latest position of a burst of motion matters.
     if (out.size() > first_new && out.back().kind == InputKind::MouseMove) {
@@ -48,12 +48,12 @@ void X11Driver::on_key(const xcb_key_press_event_t& e, bool press, std::vector<I
     if (!keyboard_)
         return;
     last_time_ = e.time;
-    const Window* w = find_x(e.event);
-    if (w == nullptr)
-        w = find_x(focused_);
-    const HWND hwnd = w != nullptr ? w->hwnd : active_;
-    if (press && w != nullptr)
-        note_user_input(*w, e.time);
+    const X11TopLevel* tl = find_x(e.event);
+    if (tl == nullptr)
+        tl = find_x(focused_);
+    const HWND hwnd = tl != nullptr ? tl->hwnd() : active_;
+    if (press && tl != nullptr)
+        note_user_input(*tl, e.time);
     // Read before the key changes the modifiers, as the server's state says.
     NativeKey native = keyboard_->native(e.detail, press);
     native.state = e.state;
@@ -70,16 +70,16 @@ void X11Driver::on_key(const xcb_key_press_event_t& e, bool press, std::vector<I
 }
 
 void X11Driver::on_button(const xcb_button_press_event_t& e, bool press, std::vector<InputEvent>& out) {
-    const Window* w = find_x(e.event);
-    if (w == nullptr)
+    const X11TopLevel* tl = find_x(e.event);
+    if (tl == nullptr)
         return;
     last_time_ = e.time;
     if (press)
-        note_user_input(*w, e.time);
+        note_user_input(*tl, e.time);
     const auto button = wm_button(e.detail);
     if (!button)
         return;
-    InputEvent ev = event(press ? InputKind::ButtonDown : InputKind::ButtonUp, w->hwnd);
+    InputEvent ev = event(press ? InputKind::ButtonDown : InputKind::ButtonUp, tl->hwnd());
     ev.button = *button;
     ev.pos = geometry_.to_platform(e.root_x, e.root_y);
     if (press) {

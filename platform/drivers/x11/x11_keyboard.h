@@ -1,6 +1,7 @@
 // The keyboard as the X server maps it, through xkbcommon: the server's
-// keymap, its modifier and layout state (followed through XKB events), and
-// a new keymap whenever the server's changes.
+// keymap, read when the first key comes, its modifier and layout state
+// (followed through XKB events), and a new keymap whenever the server's
+// changes.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -39,12 +40,15 @@ class X11Keyboard {
 
   private:
     X11Keyboard() = default;
-    bool load();
+    // The keymap and state are read when the first key needs them.
+    bool load() const;
+    void ensure_loaded() const;
 
     xcb_connection_t* c_ = nullptr;
     std::int32_t device_ = -1;
     std::uint8_t event_base_ = 0;
-    XkbKeyboardState xkb_;
+    mutable bool loaded_ = false;
+    mutable XkbKeyboardState xkb_;
 };
 
 }  // namespace vwm

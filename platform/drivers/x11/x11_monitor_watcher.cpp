@@ -16,55 +16,61 @@
 
 namespace vwm {
 
-void X11Driver::watch_monitors() {
+X11Driver::MonitorQueries X11Driver::ask_monitors() {
     xcb_connection_t* c = conn_->get();
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
-    if (ext != nullptr && ext->present) {
-        xcb_randr_query_version_reply_t* version =
-            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr);
+    MonitorQueries asked;
+    if (!randr_asked_) {
+        randr_asked_ = true;
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+        if (ext != nullptr && ext->present) {
+            asked.version = xcb_randr_query_version(c, 1, 5);
+            randr_event_base_ = ext->first_event;
+            xcb_randr_select_input(c, conn_->root(),
+                                   XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+            randr_ = true;
+            // Asked along with the version: a server without RandR 1.5 answers
+            // it with an error, which is read and dropped.
+            asked.monitors = xcb_randr_get_monitors(c, conn_->root(), 1);
+        }
+    } else if (randr_monitors_) {
+        asked.monitors = xcb_randr_get_monitors(c, conn_->root(), 1);
+    }
+    asked.root = xcb_get_geometry(c, conn_->root());
+    return asked;
+}
+
+void X11Driver::read_monitors(const MonitorQueries& asked) {
+    xcb_connection_t* c = conn_->get();
+    if (asked.version) {
+        xcb_randr_query_version_reply_t* version = xcb_randr_query_version_reply(c, *asked.version, nullptr);
         randr_monitors_ =
             version != nullptr &&
             (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
         std::free(version);
-        randr_event_base_ = ext->first_event;
-        xcb_randr_select_input(c, conn_->root(),
-                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
-                                   XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
-        randr_ = true;
     }
-    root_rect_ = read_root_rect();
-    monitors_ = read_monitors();
-    geometry_ = X11Geometry(primary_rect(monitors_, root_rect_));
-}
-
-XRect X11Driver::read_root_rect() const {
-    xcb_connection_t* c = conn_->get();
     const xcb_screen_t& screen = conn_->screen();
-    XRect out{0, 0, screen.width_in_pixels, screen.height_in_pixels};
-    if (xcb_get_geometry_reply_t* g =
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, conn_->root()), nullptr)) {
-        out = XRect{0, 0, g->width, g->height};
+    root_rect_ = XRect{0, 0, screen.width_in_pixels, screen.height_in_pixels};
+    if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, asked.root, nullptr)) {
+        root_rect_ = XRect{0, 0, g->width, g->height};
         std::free(g);
     }
-    return out;
-}
-
-std::vector<XMonitor> X11Driver::read_monitors() const {
-    std::vector<XMonitor> out;
-    if (!randr_monitors_)
-        return out;
-    xcb_connection_t* c = conn_->get();
-    xcb_randr_get_monitors_reply_t* reply =
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, conn_->root(), 1), nullptr);
-    if (reply == nullptr)
-        return out;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
-         xcb_randr_monitor_info_next(&it)) {
-        const xcb_randr_monitor_info_t& m = *it.data;
-        out.push_back(XMonitor{m.name, XRect{m.x, m.y, m.width, m.height}, m.primary != 0});
+    std::vector<XMonitor> found;
+    if (asked.monitors) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_randr_get_monitors_reply_t* reply = xcb_randr_get_monitors_reply(c, *asked.monitors, &error);
+        std::free(error);
+        if (reply != nullptr && randr_monitors_) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+                 xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t& m = *it.data;
+                found.push_back(XMonitor{m.name, XRect{m.x, m.y, m.width, m.height}, m.primary != 0});
+            }
+        }
+        std::free(reply);
     }
-    std::free(reply);
-    return usable_monitors(out);
+    monitors_ = usable_monitors(found);
+    geometry_ = X11Geometry(primary_rect(monitors_, root_rect_));
 }
 
 std::optional<XRect> X11Driver::read_net_work_area() const {
@@ -121,30 +127,27 @@ void X11Driver::follow_screen_changes(std::vector<InputEvent>& out) {
     work_area_.reset();
     const std::vector<XMonitor> before = monitors_;
     const XRect old_screen = geometry_.monitor();
-    root_rect_ = read_root_rect();
-    monitors_ = read_monitors();
-    geometry_ = X11Geometry(primary_rect(monitors_, root_rect_));
+    read_monitors(ask_monitors());
     const bool screen_changed = geometry_.monitor() != old_screen;
     if (screen_changed)
         out.push_back(event(InputKind::HostScreen, 0));
     const std::optional<XRect> area = read_net_work_area();
-    for (auto& [hwnd, w] : windows_) {
-        if (w.gone)
+    for (auto& [hwnd, tl] : windows_) {
+        if (tl->is_gone())
             continue;
-        if (w.maximized && w.role == TopLevelRole::Frame && w.want_mapped && !w.want_iconic) {
-            const XRect target = refit_maximised(w.believed, before, monitors_, root_rect_, area);
-            if (target != w.believed) {
-                const Rect rect = geometry_.to_platform(target);
-                move_and_size(w, rect);
+        if (tl->maximized() && tl->role() == TopLevelRole::Frame && tl->shown() && !tl->iconic()) {
+            const XRect target = refit_maximised(tl->believed(), before, monitors_, root_rect_, area);
+            if (target != tl->believed()) {
+                tl->refit(target);
                 InputEvent ev = event(InputKind::HostConfigure, hwnd);
-                ev.rect = rect;
+                ev.rect = geometry_.to_platform(target);
                 out.push_back(ev);
                 continue;
             }
         }
         if (screen_changed) {
             InputEvent ev = event(InputKind::HostConfigure, hwnd);
-            ev.rect = geometry_.to_platform(w.believed);
+            ev.rect = geometry_.to_platform(tl->believed());
             out.push_back(ev);
         }
     }

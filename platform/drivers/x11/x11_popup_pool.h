@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/geometry.h"
@@ -22,6 +23,10 @@ class X11PopupPool {
         xcb_window_t id = 0;
         xcb_gcontext_t gc = 0;
         std::unique_ptr<X11Surface> surface;  // may be null: the popup was never shown
+        // What its window says already, so that the next popup sends only what differs.
+        std::string title;
+        xcb_window_t transient_for = 0;
+        xcb_cursor_t cursor = 0;
     };
     // A menu, its submenu and the system menu are open at most together.
     static constexpr std::size_t kMaxKept = 3;

@@ -1,16 +1,19 @@
-// What the core tells of its top-level windows, carried out on X windows:
-// the one entry for every change, and the making and ending of the X
-// windows themselves (a popup's kept window in x11_popup_reuse.cpp). Their
-// properties are in x11_top_level_properties.cpp, their place and size in
-// x11_top_level_geometry.cpp, showing, hiding and focusing in
-// x11_top_level_showing.cpp.
+// A top-level's X window: made at its first show where and as large as it is
+// then, shown, hidden and iconified (through the manager when one runs),
+// ended or kept for the next popup, and made again after another client
+// destroyed it. Its properties are in x11_top_level_properties.cpp, its
+// place and size in x11_top_level_geometry.cpp, its pixels in
+// x11_top_level_pixels.cpp, what others do to it in x11_top_level_notices.cpp.
+#include "drivers/x11/x11_top_level.h"
+
+#include <vector>
+
+#include "drivers/x11/pure/x11_properties.h"
 #include "drivers/x11/x11_connection.h"
-#include "drivers/x11/x11_driver.h"
+#include "drivers/x11/x11_puts_in_flight.h"
 
 namespace vwm {
 namespace {
-
-namespace change = top_level_change;
 
 constexpr std::uint32_t kWindowEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE |
@@ -20,97 +23,58 @@ constexpr std::uint32_t kWindowEvents =
 
 }  // namespace
 
-void X11Driver::top_level_changed(const TopLevelState& state, std::uint32_t changes) {
-    if (lost_)
-        return;
-    if (changes & change::Destroyed) {
-        destroy_window(state.hwnd);
-        xcb_flush(conn_->get());
-        return;
-    }
-    Window* w = find(state.hwnd);
-    if (w != nullptr && w->gone) {
-        // Destroyed by another client: nothing to change until it is shown again.
-        if (!state.visible || (changes & (change::Shown | change::Created)) == 0)
-            return;
-        make_again(*w, state);
-        changes |= change::Shown;
-    }
-    if (w == nullptr) {
-        // A window we were never told of is created now, whatever the change.
-        w = create_window(state);
-        if (w == nullptr)
-            return;
-        changes |= change::Shown | change::Hidden;  // settle its visibility below
-    } else {
-        if (changes & (change::Moved | change::Sized))
-            move_and_size(*w, state.rect);
-        if (changes & change::Text)
-            write_title(*w, state.title);
-        if (changes & change::Icon)
-            write_icon(*w, state.icon);
-        if (changes & change::Owner) {
-            // A frame that gets an owner after its creation (a message box) is a dialog from now on.
-            if (w->role != TopLevelRole::Popup && state.role != TopLevelRole::Popup &&
-                w->role != state.role) {
-                w->role = state.role;
-                write_window_type(*w);
-            }
-            write_owner(*w, state.owner);
-        }
-        if (changes & (change::State | change::Owner))
-            write_wm_state(*w, state);
-    }
-    if ((changes & (change::Shown | change::Hidden)) != 0) {
-        if (state.visible) {
-            show(*w, state);
-        } else if (w->want_mapped) {
-            hide(*w, state);
-        }
-    }
-    if ((changes & change::Restacked) && w->role == TopLevelRole::Popup && state.visible)
-        raise(*w);
-    if (changes & change::Activated) {
-        if (state.active && w->role != TopLevelRole::Popup) {
-            active_ = state.hwnd;
-            activate(*w);
-        } else if (!state.active && active_ == state.hwnd) {
-            active_ = 0;
-        }
-    }
-    xcb_flush(conn_->get());
+X11TopLevel::X11TopLevel(Display& display, const TopLevelState& state)
+    : display_(display),
+      hwnd_(state.hwnd),
+      role_(state.role),
+      owner_(state.owner),
+      title_(state.title),
+      icon_(state.icon) {
+    believed_ = clamp_to_protocol(display_.geometry().to_root(state.rect), gfx::Framebuffer::kMaxSide);
+    server_ = believed_;
+    modal_ = state.modal && role_ == TopLevelRole::Dialog;
+    skip_taskbar_ = role_ == TopLevelRole::Frame && !state.in_task_list;
+    maximized_ = state.maximized && role_ == TopLevelRole::Frame;
+    minimized_ = state.minimized;
 }
 
-X11Driver::Window* X11Driver::create_window(const TopLevelState& state) {
-    if (state.role == TopLevelRole::Popup) {
-        if (Window* reused = reuse_popup(state))
-            return reused;
+X11TopLevel::X11TopLevel(Display& display, const TopLevelState& state, X11PopupPool::Entry kept)
+    : X11TopLevel(display, state) {
+    id_ = kept.id;
+    gc_ = kept.gc;
+    parent_ = display_.connection().root();
+    title_written_ = kept.title;
+    transient_for_written_ = kept.transient_for;
+    cursor_written_ = kept.cursor;
+    if (kept.surface) {
+        display_.wait_until_read(id_, nullptr);
+        if (kept.surface->reshape(surface_size_for(display_.geometry().to_platform(believed_)),
+                                  /*keep_pixels=*/false))
+            surface_ = std::move(kept.surface);
     }
-    Window w;
-    w.hwnd = state.hwnd;
-    w.role = state.role;
-    w.owner = state.owner;
-    // Its pixels come when it is first shown: a window is usually placed
-    // after its creation, and a surface of the size it was made with would
-    // only be thrown away.
-    const XRect at = clamp_to_protocol(geometry_.to_root(state.rect), gfx::Framebuffer::kMaxSide);
-    w.believed = at;
-    w.server = at;
-    make_x_window(w, state);
-
-    auto [it, inserted] = windows_.emplace(state.hwnd, std::move(w));
-    (void)inserted;
-    by_id_[it->second.id] = state.hwnd;
-    write_identity(it->second, state);
-    return &it->second;
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(believed_.x), static_cast<std::uint32_t>(believed_.y),
+        static_cast<std::uint32_t>(believed_.width), static_cast<std::uint32_t>(believed_.height)};
+    reused_at_ = xcb_configure_window(c(), id_,
+                                      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                          XCB_CONFIG_WINDOW_HEIGHT,
+                                      values)
+                     .sequence;
+    set_cursor(display_.cursor());
+    retitle(state.title);
+    write_owner();
 }
 
-void X11Driver::make_x_window(Window& w, const TopLevelState& state) {
-    xcb_connection_t* c = conn_->get();
-    w.id = xcb_generate_id(c);
-    w.parent = conn_->root();
-    const XRect at = w.believed;
+X11TopLevel::~X11TopLevel() = default;
 
+xcb_connection_t* X11TopLevel::c() const {
+    return display_.connection().get();
+}
+
+void X11TopLevel::make_x_window() {
+    const XRect at = believed_;
+    id_ = xcb_generate_id(c());
+    parent_ = display_.connection().root();
     // Value order follows the attribute bits: back pixmap, border pixel,
     // bit gravity, override redirect, event mask, colormap, cursor.
     std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
@@ -119,67 +83,201 @@ void X11Driver::make_x_window(Window& w, const TopLevelState& state) {
         XCB_BACK_PIXMAP_NONE,    // nothing is painted before our pixels arrive
         0,                       // border pixel: needed with a visual of our own
         XCB_GRAVITY_SOUTH_WEST,  // a resize keeps the pixels by the lower-left corner, as the surface does
-        state.role == TopLevelRole::Popup ? 1u : 0u,
+        is_popup() ? 1u : 0u,
         kWindowEvents,
     };
-    if (colormap_ != 0) {
+    if (const xcb_colormap_t colormap = display_.colormap(); colormap != 0) {
         mask |= XCB_CW_COLORMAP;
-        values.push_back(colormap_);
+        values.push_back(colormap);
     }
-    if (const xcb_cursor_t cursor = cursor_theme_ ? cursor_theme_->made(cursor_) : 0; cursor != 0) {
+    if (const xcb_cursor_t cursor = display_.cursor(); cursor != 0) {
         mask |= XCB_CW_CURSOR;
         values.push_back(cursor);
+        cursor_written_ = cursor;
     }
-    xcb_create_window(c, target_.format.depth, w.id, conn_->root(), static_cast<std::int16_t>(at.x),
-                      static_cast<std::int16_t>(at.y), static_cast<std::uint16_t>(at.width),
-                      static_cast<std::uint16_t>(at.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_, mask,
-                      values.data());
-    if (w.gc != 0)
-        xcb_free_gc(c, w.gc);
-    w.gc = xcb_generate_id(c);
+    xcb_create_window(c(), display_.surface_target().format.depth, id_, parent_,
+                      static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y),
+                      static_cast<std::uint16_t>(at.width), static_cast<std::uint16_t>(at.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, display_.visual(), mask, values.data());
+    if (gc_ != 0)
+        xcb_free_gc(c(), gc_);
+    gc_ = xcb_generate_id(c());
     const std::uint32_t no_exposures = 0;
-    xcb_create_gc(c, w.gc, w.id, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
-    if (sync_extension_ && state.role != TopLevelRole::Popup && !w.sync)
-        w.sync = std::make_unique<X11SyncCounter>(c);
+    xcb_create_gc(c(), gc_, id_, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+    if (display_.sync_extension() && !is_popup() && !sync_)
+        sync_ = std::make_unique<X11SyncCounter>(c());
+    if (!is_popup()) {
+        // The user's input times go on a window of their own, so that a key
+        // does not wake the manager with a change of the frame's properties.
+        user_time_window_ = xcb_generate_id(c());
+        xcb_create_window(c(), XCB_COPY_FROM_PARENT, user_time_window_, id_, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
 }
 
-void X11Driver::destroy_window(HWND hwnd) {
-    Window* w = find(hwnd);
-    if (w == nullptr)
+void X11TopLevel::make_again(const TopLevelState& state) {
+    believed_ = clamp_to_protocol(display_.geometry().to_root(state.rect), gfx::Framebuffer::kMaxSide);
+    server_ = believed_;
+    // The new window has none of the old one's pixels, and none of its properties.
+    presented_ = false;
+    owed_.clear();
+    gone_ = false;
+    id_ = 0;
+    title_written_.reset();
+    transient_for_written_.reset();
+    cursor_written_.reset();
+    size_hints_written_.reset();
+    net_state_written_.reset();
+    own_net_state_writes_.clear();
+}
+
+void X11TopLevel::gone() {
+    display_.puts().forget(id_);  // no completion will come for a window that is gone
+    gone_ = true;
+    viewable_ = false;
+    want_mapped_ = false;
+    want_iconic_ = false;
+    host_iconic_ = false;
+    pending_.clear();
+    net_state_asked_.reset();
+    parent_ = 0;
+    user_time_window_ = 0;  // went with it
+}
+
+bool X11TopLevel::show(const TopLevelState& state) {
+    if (want_mapped_ && !want_iconic_ && !host_iconic_) {
+        if (is_popup())
+            raise();
+        return true;
+    }
+    if (!surface_) {
+        surface_ = X11Surface::create(display_.surface_target(), surface_size_for(state.rect));
+        if (!surface_)
+            return false;  // no memory for its pixels: the window stays unshown
+    }
+    if (id_ == 0) {
+        make_x_window();
+        write_identity(state);
+    }
+    want_mapped_ = true;
+    want_iconic_ = false;
+    host_iconic_ = false;
+    xcb_map_window(c(), id_);
+    if (is_popup())
+        raise();
+    return true;
+}
+
+void X11TopLevel::hide(const TopLevelState& state) {
+    if (id_ == 0)
         return;
-    xcb_connection_t* c = conn_->get();
-    if (capture_ == hwnd) {
-        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-        capture_ = 0;
-        drop_pointer_grab();
+    const X11Atoms& a = display_.connection().atoms();
+    if (state.minimized && !is_popup()) {
+        if (want_iconic_)
+            return;
+        want_iconic_ = true;
+        if (display_.manager_running()) {
+            display_.send_to_root(id_, a.WM_CHANGE_STATE,
+                                  {static_cast<std::uint32_t>(WmState::Iconic), 0, 0, 0, 0});
+            return;
+        }
+        if (display_.managers_changing_hands()) {
+            // Unmapped now, the next manager would not take it in: it is
+            // iconified once it has (or once none came).
+            iconify_when_settled_ = true;
+            return;
+        }
+        want_mapped_ = false;
+        xcb_unmap_window(c(), id_);
+        return;
     }
-    if (active_ == hwnd)
-        active_ = 0;
-    if (focus_request_ == hwnd)
-        focus_request_ = 0;
-    if (pending_deactivate_ == hwnd)
-        pending_deactivate_.reset();
-    if (focused_ == w->id)
-        focused_ = 0;
-    if (w->translating)
-        xcb_discard_reply(c, *w->translating);
-    if (w->gone) {
-        // Another client destroyed it: only what is ours alone is left.
-        puts_.forget(w->id);
-        w->surface.reset();
-        xcb_free_gc(c, w->gc);
-    } else if (w->role == TopLevelRole::Popup && !conn_->broken()) {
-        by_id_.erase(w->id);
-        keep_popup(*w);  // what the server still reads of it is waited for when it is used again
+    want_mapped_ = false;
+    want_iconic_ = false;
+    xcb_unmap_window(c(), id_);
+    if (display_.manager_running() && !is_popup()) {
+        // Withdrawing: the manager also hears it from us, as it does for an
+        // iconic window that the plain unmap does not reach.
+        xcb_unmap_notify_event_t e{};
+        e.response_type = XCB_UNMAP_NOTIFY;
+        e.event = display_.connection().root();
+        e.window = id_;
+        xcb_send_event(c(), 0, display_.connection().root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+    }
+}
+
+void X11TopLevel::settle_manager_change() {
+    if (!iconify_when_settled_)
+        return;
+    iconify_when_settled_ = false;
+    if (gone_ || !want_iconic_)
+        return;
+    if (display_.manager_running()) {
+        display_.send_to_root(id_, display_.connection().atoms().WM_CHANGE_STATE,
+                              {static_cast<std::uint32_t>(WmState::Iconic), 0, 0, 0, 0});
     } else {
-        by_id_.erase(w->id);
-        puts_.forget(w->id);
-        w->surface.reset();  // detaches the segment before the window goes
-        xcb_free_gc(c, w->gc);
-        xcb_destroy_window(c, w->id);
+        want_mapped_ = false;
+        xcb_unmap_window(c(), id_);
     }
-    windows_.erase(hwnd);
-    update_keyboard_grab();
+}
+
+void X11TopLevel::raise() {
+    if (id_ == 0)
+        return;
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c(), id_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+}
+
+void X11TopLevel::focus_directly(xcb_timestamp_t time) {
+    raise();
+    if (!want_mapped_ || id_ == 0) {
+        // Asked once it is mapped: focusing an unmapped window is an error.
+        focus_when_mapped_ = true;
+        focus_time_ = time;
+        return;
+    }
+    // Our own map reaches the server first; one a manager took back on its
+    // way out fails, which is expected and not reported.
+    xcb_set_input_focus(c(), XCB_INPUT_FOCUS_PARENT, id_, time);
+}
+
+void X11TopLevel::set_cursor(xcb_cursor_t cursor) {
+    if (id_ == 0 || gone_ || cursor == 0 || cursor_written_ == cursor)
+        return;
+    cursor_written_ = cursor;
+    xcb_change_window_attributes(c(), id_, XCB_CW_CURSOR, &cursor);
+}
+
+void X11TopLevel::end(X11PopupPool& pool) {
+    if (translating_)
+        xcb_discard_reply(c(), *translating_);
+    if (id_ == 0)
+        return;
+    if (gone_) {
+        // Another client destroyed it: only what is ours alone is left.
+        surface_.reset();
+        xcb_free_gc(c(), gc_);
+        return;
+    }
+    if (is_popup() && !display_.connection().broken()) {
+        // What the server still reads of it is waited for when it is used again.
+        if (want_mapped_)
+            xcb_unmap_window(c(), id_);
+        X11PopupPool::Entry entry{id_,
+                                  gc_,
+                                  std::move(surface_),
+                                  title_written_.value_or(""),
+                                  transient_for_written_.value_or(0),
+                                  cursor_written_.value_or(0)};
+        if (pool.keep(entry))
+            return;
+        surface_ = std::move(entry.surface);
+    }
+    display_.puts().forget(id_);
+    surface_.reset();  // detaches the segment before the window goes
+    xcb_free_gc(c(), gc_);
+    xcb_destroy_window(c(), id_);
 }
 
 }  // namespace vwm

@@ -171,6 +171,8 @@ NativeKey read_native_key(xkb_state* state, xkb_keymap* keymap, xkb_keycode_t co
     NativeKey key;
     key.pressed = pressed;
     key.keycode = static_cast<std::uint16_t>(code);
+    if (state == nullptr || keymap == nullptr)
+        return key;  // no keymap yet: the key by its code alone
     key.keysym = xkb_state_key_get_one_sym(state, code);
     // The X modifiers by their names: a keymap's own order may differ.
     static constexpr const char* kXModifiers[] = {

@@ -11,6 +11,7 @@ constexpr std::uint32_t kProgramPosition = 1u << 2;
 constexpr std::uint32_t kProgramSize = 1u << 3;
 constexpr std::uint32_t kInputHint = 1u << 0;
 constexpr std::uint32_t kStateHint = 1u << 1;
+constexpr std::uint32_t kWindowGroupHint = 1u << 6;
 constexpr std::uint32_t kNormalState = 1;
 
 }  // namespace
@@ -59,11 +60,12 @@ std::array<std::uint32_t, 18> wm_size_hints(const XRect& r) {
     return hints;
 }
 
-std::array<std::uint32_t, 9> wm_hints() {
+std::array<std::uint32_t, 9> wm_hints(std::uint32_t group) {
     std::array<std::uint32_t, 9> hints{};
-    hints[0] = kInputHint | kStateHint;
+    hints[0] = kInputHint | kStateHint | (group != 0 ? kWindowGroupHint : 0);
     hints[1] = 1;  // input: the manager may give us the focus
     hints[2] = kNormalState;
+    hints[8] = group;
     return hints;
 }
 
