@@ -94,7 +94,7 @@ std::optional<ObjectInfo> AccessibleTree::info(ObjectRef ref) const {
     const bool placed = ref.part < 0 || !out.node.rect.empty();
     if (w->visible())
         out.states |= state_bit(atspi_state::Visible);
-    if (wm_.tree().is_showing(ref.hwnd) && placed)
+    if (wm_.tree().is_showing(ref.hwnd) && placed && !hidden_by_host(ref))
         out.states |= state_bit(atspi_state::Showing);
     if (ref.part < 0 && w->parent == HWND_DESKTOP && wm_.activation().active() == ref.hwnd)
         out.states |= state_bit(atspi_state::Active);
@@ -217,13 +217,40 @@ ScreenRect AccessibleTree::extents_within(ObjectRef ref, Rect in_window, bool sc
     return told(ref, in_window.translated(window.x, window.y), screen);
 }
 
+HWND AccessibleTree::drawn_in(ObjectRef ref) const {
+    if (ref.part >= 0) {
+        const AccessibleDescription& d = description(ref.hwnd);
+        if (ref.part < static_cast<int>(d.parts.size()) &&
+            d.parts[static_cast<std::size_t>(ref.part)].drawn_in)
+            return d.parts[static_cast<std::size_t>(ref.part)].drawn_in;
+    }
+    return wm_.tree().top_level_of(ref.hwnd);
+}
+
+std::optional<Rect> AccessibleTree::hidden_part(HWND top) const {
+    const Rect window = wm_.tree().screen_rect(top);
+    const Rect shown = wm_.driver().host_shown_rect(top, window);
+    if (shown == window)
+        return std::nullopt;
+    return shown;
+}
+
+bool AccessibleTree::hidden_by_host(ObjectRef ref) const {
+    const HWND top = wm_.tree().top_level_of(ref.hwnd);
+    if (drawn_in(ref) != top)
+        return false;  // an open pull-down's items, drawn in the pull-down
+    const std::optional<Rect> shown = hidden_part(top);
+    return shown && platform_rect(ref).intersect(*shown).empty();
+}
+
 ScreenRect AccessibleTree::told(ObjectRef ref, Rect r, bool screen) const {
     if (r.empty())
         return ScreenRect{};
     const std::optional<ScreenRect> on_screen = wm_.driver().host_screen_rect(r);
     if (screen && on_screen)
         return *on_screen;
-    HWND top = wm_.tree().top_level_of(ref.hwnd);
+    const HWND own = wm_.tree().top_level_of(ref.hwnd);
+    HWND top = own;
     // Where the host keeps windows' places to itself, a pull-down stands
     // where we placed it against the window it belongs to, and is told in
     // that window's coordinates, so that a menu keeps its place below its bar.
@@ -234,7 +261,15 @@ ScreenRect AccessibleTree::told(ObjectRef ref, Rect r, bool screen) const {
             break;
         top = owner;
     }
-    const Rect window = wm_.tree().screen_rect(top);
+    // Told from the corner of what the host shows of that window; what lies
+    // in the part the host stands for is not on the screen.
+    const std::optional<Rect> shown = hidden_part(top);
+    const Rect window = shown.value_or(wm_.tree().screen_rect(top));
+    if (shown && top == own && drawn_in(ref) == own) {
+        r = r.intersect(*shown);
+        if (r.empty())
+            return ScreenRect{};
+    }
     return ScreenRect{r.x - window.x, window.top() - r.top(), r.cx, r.cy};
 }
 
@@ -254,13 +289,7 @@ std::vector<std::pair<ObjectRef, int>> AccessibleTree::below(ObjectRef ref) cons
 }
 
 int AccessibleTree::z_rank(ObjectRef ref) const {
-    HWND drawn = wm_.tree().top_level_of(ref.hwnd);
-    if (ref.part >= 0) {
-        const AccessibleDescription& d = description(ref.hwnd);
-        if (ref.part < static_cast<int>(d.parts.size()) &&
-            d.parts[static_cast<std::size_t>(ref.part)].drawn_in)
-            drawn = d.parts[static_cast<std::size_t>(ref.part)].drawn_in;
-    }
+    const HWND drawn = drawn_in(ref);
     // The desktop's children stand front first.
     const std::vector<HWND> tops = wm_.tree().top_level_windows();
     const auto it = std::find(tops.begin(), tops.end(), drawn);

@@ -87,6 +87,16 @@ class AccessibleTree {
     Rect platform_rect(ObjectRef ref) const;
     // A rectangle on the platform's screen as the object's extents are told.
     ScreenRect told(ObjectRef ref, Rect r, bool screen) const;
+    // The top-level window the object is drawn in: its own, or for an open
+    // pull-down's items the pull-down.
+    HWND drawn_in(ObjectRef ref) const;
+    // What the host shows of `top` where it stands for part of it (a
+    // compositor that decorates the window draws the frame's title bar and
+    // border itself); nullopt where it shows the whole window.
+    std::optional<Rect> hidden_part(HWND top) const;
+    // True when the object lies wholly in the part of its window that the
+    // host stands for: it is not on the screen.
+    bool hidden_by_host(ObjectRef ref) const;
 
     WindowManager& wm_;
     mutable std::unordered_map<HWND, AccessibleDescription> descriptions_;

@@ -202,6 +202,14 @@ class DisplayDriver {
         (void)r;
         return std::nullopt;
     }
+    // The part of `top_level` (at `window` on the screen) that the host
+    // shows: all of it, unless the host stands for the window's own
+    // decorations (a compositor that decorates it), which are then not on
+    // the screen and the window's corner is where its content begins.
+    virtual Rect host_shown_rect(HWND top_level, const Rect& window) const {
+        (void)top_level;
+        return window;
+    }
 };
 
 }  // namespace vwm

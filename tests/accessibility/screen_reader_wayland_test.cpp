@@ -27,13 +27,15 @@ class ScreenReaderOnWaylandTest : public ScreenReaderFixture {
             GTEST_SKIP() << "sway and its tools, the accessibility stack or python3 is not installed";
     }
 
-    // Sway (VANTREL's window floating at its own size), the stack with
-    // accessibility on and no X display, and VANTREL on Wayland.
-    void start_on_wayland() {
+    // Sway (VANTREL's window floating at its own size, or tiled, where sway
+    // draws its title bar and border), the stack with accessibility on and
+    // no X display, and VANTREL on Wayland.
+    void start_on_wayland(bool floating = true) {
         std::string error;
-        ASSERT_TRUE(sway_.start({.kind = WaylandCompositor::Kind::Sway,
-                                 .sway_lines = {"for_window [app_id=vantrel] floating enable"}},
-                                &error))
+        std::vector<std::string> lines;
+        if (floating)
+            lines.push_back("for_window [app_id=vantrel] floating enable");
+        ASSERT_TRUE(sway_.start({.kind = WaylandCompositor::Kind::Sway, .sway_lines = lines}, &error))
             << error;
         desktop_ = std::make_unique<SwayDesktop>(sway_);
         ASSERT_TRUE(desktop_->ready()) << desktop_->why();
@@ -174,6 +176,35 @@ TEST_F(ScreenReaderOnWaylandTest, SeesTheWindowsInTheirOwnCoordinatesAndActsOnTh
     ASSERT_TRUE(eventually([&] { return find_in(tree(), {"dialog:About"}) == nullptr; }));
     EXPECT_TRUE(vantrel_running());
     EXPECT_EQ(count(vantrel_stderr(), "accessibility"), 0) << vantrel_stderr();
+}
+
+// Tiled, sway decorates the window: its surface begins at the menu bar, so
+// that is where the window's corner is, and the frame's own title bar,
+// which sway stands for, is not on the screen.
+TEST_F(ScreenReaderOnWaylandTest, WhereTheCompositorDecoratesTheWindowItsContentIsTheWindow) {
+    start_on_wayland(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto list = desktop_->wait_for(VANTREL_APP_ID, [](const auto& l) {
+        return l.size() == 1 && !l[0].floating && l[0].border == "normal";
+    });
+    ASSERT_TRUE(list) << desktop_->describe();
+    // A tiled window's surface is its tile.
+    const Size surface{(*list)[0].rect.cx, (*list)[0].rect.cy};
+    ASSERT_TRUE(eventually([&] {
+        const Tree now = tree();
+        const nlohmann::json* top = find_in(now, {kMain});
+        return top && ints((*top)["extents"]) == std::vector<int>{0, 0, surface.cx, surface.cy};
+    })) << vantrel_stderr()
+        << desktop_->describe();
+    const Tree objects = tree();
+    expect_window_relative(objects, kMain, surface);
+    const nlohmann::json* bar = find_in(objects, {kMain, kBar});
+    ASSERT_NE(bar, nullptr);
+    const std::vector<int> b = ints((*bar)["extents"]);
+    EXPECT_EQ(b[1], 0) << "the menu bar is the top of what sway shows: " << bar->dump();
+    const nlohmann::json* minimize = find_in(objects, {kMain, "panel:", "push button:Minimize"});
+    ASSERT_NE(minimize, nullptr);
+    EXPECT_FALSE(has_state(*minimize, "showing")) << minimize->dump();
 }
 
 }  // namespace

@@ -417,6 +417,13 @@ bool WaylandDriver::is_popup_shown(HWND top_level) const {
     return w != nullptr && w->popup_shown();
 }
 
+Rect WaylandDriver::host_shown_rect(HWND top_level, const Rect& window) const {
+    const WaylandToplevel* w = toplevel(top_level);
+    if (w == nullptr || !w->host_decorated())
+        return window;
+    return w->visible_rect();
+}
+
 bool WaylandDriver::host_decorated(HWND top_level) const {
     const WaylandToplevel* w = toplevel(top_level);
     return w != nullptr && w->host_decorated();

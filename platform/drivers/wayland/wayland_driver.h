@@ -63,6 +63,7 @@ class WaylandDriver final : public PollingDriver, private WaylandSurfaceHost {
     void set_cursor(CursorShape shape) override;
     bool begin_host_move(HWND top_level) override;
     bool begin_host_resize(HWND top_level, HostEdge edge) override;
+    Rect host_shown_rect(HWND top_level, const Rect& window) const override;
     void poll_events(std::vector<InputEvent>& out) override;
     void wait_events(std::vector<InputEvent>& out) override;
 
