@@ -139,11 +139,10 @@ int get_child_at_index(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto call = index_call(ctx, m, error, &status);
     if (!call)
         return status;
-    const std::int32_t index = call->index;
-    const std::vector<ObjectRef> kids = ctx.tree.children(call->found.ref);
-    if (index < 0 || index >= static_cast<std::int32_t>(kids.size()))
+    const std::optional<ObjectRef> kid = at_index(ctx.tree.children(call->found.ref), call->index);
+    if (!kid)
         return refuse_call(m, ctx, error, "no child at that index");
-    return reply_with(m, [&](sd_bus_message* r) { return append_reference(r, ctx, kids[index]); });
+    return reply_with(m, [&](sd_bus_message* r) { return append_reference(r, ctx, *kid); });
 }
 
 int get_children(sd_bus_message* m, void* ud, sd_bus_error* error) {

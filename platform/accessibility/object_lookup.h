@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "accessibility/bus_context.h"
 
@@ -28,6 +29,13 @@ struct IndexCall {
     std::int32_t index = 0;
 };
 std::optional<IndexCall> index_call(BusContext& ctx, sd_bus_message* call, sd_bus_error* error, int* status);
+
+// The object at a call's `index` in `list`, if the index is inside it.
+inline std::optional<ObjectRef> at_index(const std::vector<ObjectRef>& list, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return std::nullopt;
+    return list[static_cast<std::size_t>(index)];
+}
 
 // A fallback vtable's find for an interface that objects other than the
 // root offer when `offers` says so of them.

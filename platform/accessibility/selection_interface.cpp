@@ -34,12 +34,9 @@ int get_selected_child(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto call = index_call(ctx, m, error, &status);
     if (!call)
         return status;
-    const std::int32_t index = call->index;
-    const std::vector<ObjectRef> selected = selected_children(ctx, call->found.ref);
+    const std::optional<ObjectRef> child = at_index(selected_children(ctx, call->found.ref), call->index);
     return reply_with(m, [&](sd_bus_message* r) {
-        return index >= 0 && index < static_cast<std::int32_t>(selected.size())
-                   ? append_reference(r, ctx, selected[static_cast<std::size_t>(index)])
-                   : append_null_reference(r, ctx);
+        return child ? append_reference(r, ctx, *child) : append_null_reference(r, ctx);
     });
 }
 
@@ -49,13 +46,9 @@ int is_child_selected(sd_bus_message* m, void* ud, sd_bus_error* error) {
     const auto call = index_call(ctx, m, error, &status);
     if (!call)
         return status;
-    const std::int32_t index = call->index;
-    const std::vector<ObjectRef> kids = ctx.tree.children(call->found.ref);
-    bool selected = false;
-    if (index >= 0 && index < static_cast<std::int32_t>(kids.size())) {
-        const auto info = ctx.tree.info(kids[static_cast<std::size_t>(index)]);
-        selected = info && (info->states & state_bit(atspi_state::Selected));
-    }
+    const std::optional<ObjectRef> kid = at_index(ctx.tree.children(call->found.ref), call->index);
+    const auto info = kid ? ctx.tree.info(*kid) : std::nullopt;
+    const bool selected = info && (info->states & state_bit(atspi_state::Selected));
     return sd_bus_reply_method_return(m, "b", selected ? 1 : 0);
 }
 
