@@ -174,5 +174,25 @@ TEST_F(MenuKeyboardTest, KeysTheMenusDoNotTakeStillReachTheFrame) {
     EXPECT_EQ(messages(WM_CLOSE).size(), 1u);
 }
 
+// Alt+F4 closes the window from the menus too: they end first, and the
+// frame's close comes as it does from anywhere else.
+TEST_F(MenuKeyboardTest, AltF4InTheMenusLeavesThemAndClosesTheWindow) {
+    const char* const ways_in[] = {"F10", "Alt+F"};
+    for (std::size_t closes = 1; closes <= std::size(ways_in); ++closes) {
+        const char* into = ways_in[closes - 1];
+        SCOPED_TRACE(into);
+        key(into);
+        settle();
+        ASSERT_EQ(highlighted(menu_bar()), kFile);
+        key("Alt+F4");
+        settle();
+        EXPECT_EQ(pulldown(), 0u);
+        EXPECT_EQ(highlighted(menu_bar()), -1);
+        EXPECT_EQ(wm().activation().focus(), client());
+        EXPECT_EQ(messages(WM_CLOSE).size(), closes);
+        EXPECT_TRUE(messages(WM_COMMAND).empty());
+    }
+}
+
 }  // namespace
 }  // namespace vwm::test

@@ -31,6 +31,7 @@ struct Key {
     bool alt_space() const { return alt() && (vk == VK_SPACE || ch == ' '); }
     // F10, or Alt pressed and released alone.
     bool toggles_menus() const { return vk == VK_F10 || (vk == VK_ALT && ch == 0); }
+    bool closes_window() const { return alt() && vk == VK_F4; }
 };
 
 struct BarItem {
@@ -176,6 +177,11 @@ void menu_session_key(WindowManager& wm, HWND frame, MPARAM mp1, MPARAM mp2) {
         return;
     if (key.toggles_menus()) {
         end_menu_session(wm, frame);
+    } else if (key.closes_window()) {
+        // Alt+F4 closes the window from the menus too: they end, and the
+        // frame takes the key as it does anywhere else.
+        end_menu_session(wm, frame);
+        wm.send(frame, WM_CHAR, mp1, mp2);
     } else if (key.alt_space()) {
         open_system_menu(wm, frame);
     } else if (const HWND pulldown = extra->session->pulldown; pulldown && wm.find(pulldown)) {
